@@ -1,0 +1,6 @@
+#include "schema.h"
+
+QVector<TableDef> Schema::accountSystemTables()
+{
+    return {};
+}

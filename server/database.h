@@ -1,0 +1,74 @@
+#pragma once
+// The engine interface: every backend (SQLite, PostgreSQL) offers these operations on native SQL.
+// Jet-dialect text reaches an engine only through JetDatabase, which translates it first.
+#include "ddlwriter.h"
+#include "fieldtype.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+
+struct ColumnInfo {
+    QString name;
+    FieldType type = FieldType::Text;
+    int size = 0;
+    QString table;  // table the value comes from; empty for computed columns
+    QString origin; // column name in that table
+};
+
+class Cursor {
+public:
+    virtual ~Cursor() = default;
+    const QVector<ColumnInfo> &columns() const { return m_columns; }
+    int columnIndex(const QString &name) const; // without regard to case; -1 when missing
+    // Moves to the next row; false after the last one.
+    virtual bool next() = 0;
+    // Value of the current row: int, double, bool, QString, QDate, QDateTime or QByteArray; null QVariant for NULL.
+    virtual QVariant value(int column) const = 0;
+
+protected:
+    QVector<ColumnInfo> m_columns;
+};
+
+class Database {
+public:
+    virtual ~Database() = default;
+    virtual SqlDialect dialect() const = 0;
+    // Runs a statement that returns no rows; the result is the number of rows changed.
+    virtual int execute(const QString &sql) = 0;
+    virtual std::unique_ptr<Cursor> query(const QString &sql) = 0;
+    // Table names in creation order; views and the engine's own tables only when asked.
+    virtual QStringList tables(bool includeViews = false, bool includeSystem = false) = 0;
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+    virtual bool inTransaction() const = 0;
+};
+
+// Rolls back unless committed; for code paths that may throw.
+class Transaction {
+public:
+    explicit Transaction(Database &db) : m_db(db) { m_db.begin(); }
+    ~Transaction()
+    {
+        if (!m_done) {
+            try {
+                m_db.rollback();
+            } catch (...) {
+            }
+        }
+    }
+    void commit()
+    {
+        m_db.commit();
+        m_done = true;
+    }
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+private:
+    Database &m_db;
+    bool m_done = false;
+};

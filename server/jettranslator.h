@@ -1,0 +1,11 @@
+#pragma once
+// Rewrites the Jet dialect that clients speak into an engine's own SQL. The only entry point is translate();
+// string literals, quoted names and comments are never rewritten inside.
+#include "ddlwriter.h"
+
+#include <QString>
+
+namespace JetTranslator {
+// Throws DbError on text that cannot be read (an unterminated literal, an unknown date).
+QString translate(const QString &jetSql, SqlDialect dialect);
+}

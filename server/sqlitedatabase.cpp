@@ -1,0 +1,383 @@
+#include "sqlitedatabase.h"
+
+#include "dberror.h"
+#include "schema.h"
+#include "sqltext.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QThread>
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+constexpr int BusyTimeoutMs = 5000;
+
+// Jet raises an error on division by zero where SQLite would give NULL; the translator routes every divisor
+// through this function.
+void jetNonZero(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    sqlite3_value *v = argv[0];
+    const int type = sqlite3_value_numeric_type(v);
+    if ((type == SQLITE_INTEGER && sqlite3_value_int64(v) == 0) || (type == SQLITE_FLOAT && sqlite3_value_double(v) == 0.0)) {
+        sqlite3_result_error(ctx, "Division by zero", -1);
+        return;
+    }
+    sqlite3_result_value(ctx, v);
+}
+
+QString utf16(const void *text)
+{
+    return text ? QString::fromUtf16(static_cast<const char16_t *>(text)) : QString();
+}
+
+QString utf8(const char *text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+// Type of a column whose origin is not in the schema, from its declared type.
+bool typeFromDecl(const QString &decl, FieldType &type, int &size)
+{
+    const QString d = decl.toUpper();
+    if (d.isEmpty())
+        return false;
+    size = 0;
+    const int open = d.indexOf(QLatin1Char('('));
+    if (open > 0)
+        size = d.mid(open + 1, d.indexOf(QLatin1Char(')'), open) - open - 1).section(QLatin1Char(','), 0, 0).toInt();
+    if (d.startsWith(QLatin1String("VARCHAR")))
+        type = FieldType::Text;
+    else if (d.startsWith(QLatin1String("CHAR")))
+        type = FieldType::FixedText;
+    else if (d.startsWith(QLatin1String("TEXT")) || d.contains(QLatin1String("CLOB")))
+        type = FieldType::Memo;
+    else if (d.startsWith(QLatin1String("SMALLINT")))
+        type = FieldType::SmallInt;
+    else if (d.contains(QLatin1String("INT")))
+        type = FieldType::Integer;
+    else if (d.startsWith(QLatin1String("FLOAT")) || d.startsWith(QLatin1String("DOUBLE")) || d.startsWith(QLatin1String("REAL")))
+        type = FieldType::Float;
+    else if (d.startsWith(QLatin1String("DECIMAL")) || d.startsWith(QLatin1String("NUMERIC")))
+        type = FieldType::Decimal;
+    else if (d.startsWith(QLatin1String("BOOL")))
+        type = FieldType::Boolean;
+    else if (d.startsWith(QLatin1String("DATETIME")) || d.startsWith(QLatin1String("TIMESTAMP")))
+        type = FieldType::DateTime;
+    else if (d.startsWith(QLatin1String("DATE")))
+        type = FieldType::Date;
+    else if (d.startsWith(QLatin1String("BLOB")))
+        type = FieldType::Blob;
+    else
+        return false;
+    return true;
+}
+
+QVariant dateValue(const QString &text, FieldType type)
+{
+    if (text.size() == 10) {
+        const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+        if (d.isValid())
+            return type == FieldType::Date ? QVariant(d) : QVariant(QDateTime(d, QTime(0, 0)));
+    } else if (text.size() == 19) {
+        const QDateTime dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (dt.isValid())
+            return type == FieldType::Date ? QVariant(dt.date()) : QVariant(dt);
+    }
+    return text; // not a stored date: hand back what is there rather than lose it
+}
+
+class SqliteCursor : public Cursor {
+public:
+    SqliteCursor(sqlite3 *db, sqlite3_stmt *stmt) : m_db(db), m_stmt(stmt)
+    {
+        m_pending = step();
+        const int n = sqlite3_column_count(m_stmt);
+        m_columns.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            ColumnInfo c;
+            c.name = utf16(sqlite3_column_name16(m_stmt, i));
+            c.table = utf8(sqlite3_column_table_name(m_stmt, i));
+            c.origin = utf8(sqlite3_column_origin_name(m_stmt, i));
+            const TableDef *table = c.table.isEmpty() ? nullptr : Schema::find(c.table);
+            const ColumnDef *def = table ? table->column(c.origin) : nullptr;
+            if (def) {
+                c.type = def->type;
+                c.size = def->size;
+            } else if (!typeFromDecl(utf8(sqlite3_column_decltype(m_stmt, i)), c.type, c.size)) {
+                // computed column: typed by its first value
+                switch (m_pending ? sqlite3_column_type(m_stmt, i) : SQLITE_NULL) {
+                case SQLITE_INTEGER: c.type = FieldType::Integer; break;
+                case SQLITE_FLOAT: c.type = FieldType::Float; break;
+                case SQLITE_BLOB: c.type = FieldType::Blob; break;
+                default: c.type = FieldType::Text; c.size = 255; break;
+                }
+            }
+            m_columns << c;
+        }
+    }
+    ~SqliteCursor() override { sqlite3_finalize(m_stmt); }
+
+    bool next() override
+    {
+        if (m_first) {
+            m_first = false;
+            m_onRow = m_pending;
+            return m_onRow;
+        }
+        m_onRow = m_onRow && step();
+        return m_onRow;
+    }
+
+    QVariant value(int column) const override
+    {
+        if (!m_onRow || column < 0 || column >= m_columns.size())
+            return QVariant();
+        const int storage = sqlite3_column_type(m_stmt, column);
+        if (storage == SQLITE_NULL)
+            return QVariant();
+        const FieldType type = m_columns.at(column).type;
+        switch (type) {
+        case FieldType::Boolean:
+            return sqlite3_column_int64(m_stmt, column) != 0;
+        case FieldType::SmallInt:
+        case FieldType::Integer:
+        case FieldType::AutoNumber:
+            if (storage == SQLITE_INTEGER) {
+                const qint64 v = sqlite3_column_int64(m_stmt, column);
+                return (v >= INT_MIN && v <= INT_MAX) ? QVariant(int(v)) : QVariant(qlonglong(v));
+            }
+            break;
+        case FieldType::Float:
+        case FieldType::Decimal:
+            if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+                return sqlite3_column_double(m_stmt, column);
+            break;
+        case FieldType::Date:
+        case FieldType::DateTime:
+            if (storage == SQLITE_TEXT)
+                return dateValue(utf16(sqlite3_column_text16(m_stmt, column)), type);
+            break;
+        case FieldType::Blob:
+            return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, column)), sqlite3_column_bytes(m_stmt, column));
+        default:
+            break;
+        }
+        // by what is stored
+        switch (storage) {
+        case SQLITE_INTEGER: {
+            const qint64 v = sqlite3_column_int64(m_stmt, column);
+            if (FieldTypes::isText(type))
+                return QString::number(v);
+            return (v >= INT_MIN && v <= INT_MAX) ? QVariant(int(v)) : QVariant(qlonglong(v));
+        }
+        case SQLITE_FLOAT:
+            if (FieldTypes::isText(type))
+                return QString::number(sqlite3_column_double(m_stmt, column), 'g', 15);
+            return sqlite3_column_double(m_stmt, column);
+        case SQLITE_BLOB:
+            return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, column)), sqlite3_column_bytes(m_stmt, column));
+        default:
+            return utf16(sqlite3_column_text16(m_stmt, column));
+        }
+    }
+
+private:
+    bool step()
+    {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+    }
+
+    sqlite3 *m_db;
+    sqlite3_stmt *m_stmt;
+    bool m_pending = false;
+    bool m_first = true;
+    bool m_onRow = false;
+};
+
+sqlite3_stmt *prepare(sqlite3 *db, const QString &sql, QString *rest)
+{
+    sqlite3_stmt *stmt = nullptr;
+    const void *tail = nullptr;
+    const int rc = sqlite3_prepare16_v2(db, sql.utf16(), int(sql.size() * sizeof(char16_t)), &stmt, &tail);
+    if (rc != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(stmt);
+        throw DbError(message);
+    }
+    if (rest) {
+        const qsizetype used = tail ? (static_cast<const char16_t *>(tail) - reinterpret_cast<const char16_t *>(sql.utf16())) : sql.size();
+        *rest = sql.mid(used).trimmed();
+    }
+    return stmt;
+}
+}
+
+std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString &path, Mode mode)
+{
+    if (mode == Mode::OpenExisting && !QFileInfo::exists(path))
+        throw DbError(QStringLiteral("Database file not found: %1").arg(path));
+    std::unique_ptr<SqliteDatabase> db(new SqliteDatabase);
+    db->m_path = path;
+
+    db->m_lockFd = ::open(lockFilePath(path).toLocal8Bit().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (db->m_lockFd < 0)
+        throw DbError(QStringLiteral("Cannot open the lock file of %1").arg(path));
+    // A compaction holds the lock exclusively for a moment; wait for it as for a busy database.
+    bool locked = false;
+    for (int waited = 0; waited <= BusyTimeoutMs; waited += 50) {
+        if (::flock(db->m_lockFd, LOCK_SH | LOCK_NB) == 0) {
+            locked = true;
+            break;
+        }
+        QThread::msleep(50);
+    }
+    if (!locked)
+        throw DbError(QStringLiteral("Database is locked for maintenance: %1").arg(path));
+
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (mode == Mode::Create ? SQLITE_OPEN_CREATE : 0);
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db->m_db, flags, nullptr) != SQLITE_OK) {
+        const QString message = db->m_db ? QString::fromUtf8(sqlite3_errmsg(db->m_db)) : QStringLiteral("out of memory");
+        throw DbError(QStringLiteral("Cannot open %1: %2").arg(path, message));
+    }
+    db->configure();
+    return db;
+}
+
+std::unique_ptr<SqliteDatabase> SqliteDatabase::openMemory()
+{
+    std::unique_ptr<SqliteDatabase> db(new SqliteDatabase);
+    if (sqlite3_open_v2(":memory:", &db->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        throw DbError(QStringLiteral("Cannot open an in-memory database"));
+    db->configure();
+    return db;
+}
+
+void SqliteDatabase::configure()
+{
+    sqlite3_busy_timeout(m_db, BusyTimeoutMs);
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_create_function_v2(m_db, "jet_nonzero", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, jetNonZero, nullptr, nullptr, nullptr);
+    if (!m_path.isEmpty())
+        execute(QStringLiteral("PRAGMA journal_mode=WAL"));
+}
+
+SqliteDatabase::~SqliteDatabase()
+{
+    closeConnection();
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+}
+
+void SqliteDatabase::closeConnection()
+{
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+QString SqliteDatabase::lockFilePath(const QString &databasePath)
+{
+    return databasePath + QStringLiteral("-lock");
+}
+
+void SqliteDatabase::fail(const QString &context) const
+{
+    const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("connection closed");
+    throw DbError(context.isEmpty() ? message : context + QStringLiteral(": ") + message);
+}
+
+int SqliteDatabase::execute(const QString &sql)
+{
+    if (!m_db)
+        fail(QString());
+    int changed = 0;
+    QString rest = sql;
+    // Several statements separated by ";" run one after the other.
+    while (!rest.isEmpty()) {
+        QString next;
+        sqlite3_stmt *stmt = prepare(m_db, rest, &next);
+        if (stmt) {
+            int rc;
+            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            }
+            if (rc != SQLITE_DONE) {
+                const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+                sqlite3_finalize(stmt);
+                throw DbError(message);
+            }
+            if (!sqlite3_stmt_readonly(stmt))
+                changed += sqlite3_changes(m_db);
+            sqlite3_finalize(stmt);
+        }
+        rest = next;
+    }
+    return changed;
+}
+
+std::unique_ptr<Cursor> SqliteDatabase::query(const QString &sql)
+{
+    if (!m_db)
+        fail(QString());
+    sqlite3_stmt *stmt = prepare(m_db, sql, nullptr);
+    if (!stmt)
+        throw DbError(QStringLiteral("Empty statement"));
+    return std::make_unique<SqliteCursor>(m_db, stmt);
+}
+
+QStringList SqliteDatabase::tables(bool includeViews, bool includeSystem)
+{
+    QStringList names;
+    auto cursor = query(QStringLiteral("SELECT name, type FROM sqlite_schema WHERE type IN ('table','view') ORDER BY rowid"));
+    while (cursor->next()) {
+        const QString name = cursor->value(0).toString();
+        const bool view = cursor->value(1).toString() == QLatin1String("view");
+        const bool system = name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+        if ((view && !includeViews) || (system && !includeSystem))
+            continue;
+        names << name;
+    }
+    return names;
+}
+
+void SqliteDatabase::begin()
+{
+    execute(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+void SqliteDatabase::commit()
+{
+    execute(QStringLiteral("COMMIT"));
+}
+
+void SqliteDatabase::rollback()
+{
+    if (inTransaction())
+        execute(QStringLiteral("ROLLBACK"));
+}
+
+bool SqliteDatabase::inTransaction() const
+{
+    return m_db && !sqlite3_get_autocommit(m_db);
+}
+
+bool SqliteDatabase::tryLockExclusive()
+{
+    return m_lockFd >= 0 && ::flock(m_lockFd, LOCK_EX | LOCK_NB) == 0;
+}
+
+void SqliteDatabase::vacuumInto(const QString &target)
+{
+    execute(QStringLiteral("VACUUM INTO ") + SqlText::quoted(target));
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Turns the rows of a table into the statements that recreate them: "delete from T" followed by one
+// "insert into T(F1,...) Values(...)" per row, each entry ending in ") \r\n". Used for the server's backup
+// and the client's export of tables as SQL text.
+#include "scriptrowsource.h"
+
+#include <QStringList>
+
+class TableScript {
+public:
+    // Appends the script of table to lines; a table without rows, or one that is never scripted
+    // (names with "MSys" or "vi_", "QY1", "QY3"), appends nothing.
+    static void appendTable(ScriptRowSource &source, const QString &table, QStringList &lines);
+    static bool isScripted(const QString &table);
+    // One value as written in a Values(...) list.
+    static QString valueText(const QVariant &value, FieldType type);
+    // Writes lines as UTF-8 text, each statement followed by an empty line; false when the file cannot be written.
+    static bool save(const QStringList &lines, const QString &path);
+};

@@ -1,0 +1,265 @@
+#include "tablescript.h"
+#include "testrunner.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <stdexcept>
+
+namespace {
+// A table held in memory; remembers the statements it was asked to open.
+class FakeRowSource : public ScriptRowSource {
+public:
+    QVector<Field> columns;
+    QVector<QVariantList> rows;
+    QStringList opened;
+    bool canOpen = true;
+
+    bool open(const QString &selectSql) override
+    {
+        opened << selectSql;
+        m_row = -1;
+        return canOpen;
+    }
+    QVector<Field> fields() const override { return columns; }
+    bool next() override { return ++m_row < rows.size(); }
+    QVariant value(int field) const override
+    {
+        if (m_row < 0 || m_row >= rows.size())
+            throw std::logic_error("value read off the rows");
+        return rows.at(m_row).at(field);
+    }
+
+private:
+    int m_row = -1;
+};
+
+FakeRowSource employees()
+{
+    FakeRowSource source;
+    source.columns = {{QStringLiteral("ID"), FieldType::Integer}, {QStringLiteral("XM"), FieldType::Text}, {QStringLiteral("BZ"), FieldType::Memo}};
+    source.rows = {{1, QStringLiteral("abc "), QStringLiteral("some memo")}, {2, QVariant(), QVariant()}};
+    return source;
+}
+}
+
+class TestTableScript : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void scriptsEveryRowAfterOneDelete()
+    {
+        FakeRowSource source = employees();
+        QStringList lines;
+        TableScript::appendTable(source, QStringLiteral("Yg"), lines);
+        QCOMPARE(source.opened, QStringList{QStringLiteral("select * from Yg")});
+        const QStringList expected = {
+            QStringLiteral("delete from Yg"),
+            QStringLiteral("insert into Yg(ID,XM,BZ) Values(1,'abc','some memo') \r\n"),
+            QStringLiteral("insert into Yg(ID,XM,BZ) Values(2,Null,Null) \r\n"),
+        };
+        QCOMPARE(lines, expected);
+    }
+
+    void appendsAfterWhatIsThere()
+    {
+        FakeRowSource source = employees();
+        QStringList lines{QStringLiteral("earlier")};
+        TableScript::appendTable(source, QStringLiteral("Yg"), lines);
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.first(), QStringLiteral("earlier"));
+        QCOMPARE(lines.at(1), QStringLiteral("delete from Yg"));
+    }
+
+    void skippedTables_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("scripted");
+        QTest::newRow("view prefix") << "vi_Yg" << false;
+        QTest::newRow("view infix") << "Yg_vi_old" << false;
+        QTest::newRow("QY1") << "QY1" << false;
+        QTest::newRow("QY3") << "QY3" << false;
+        QTest::newRow("MSys") << "MSysObjects" << false;
+        QTest::newRow("MSys infix") << "OldMSysCopy" << false;
+        QTest::newRow("QY2 is an ordinary table") << "QY2" << true;
+        QTest::newRow("QY1 as part of a name") << "QY10" << true;
+        QTest::newRow("other case of MSys") << "msysLike" << true;
+        QTest::newRow("other case of vi_") << "VI_Yg" << true;
+    }
+    void skippedTables()
+    {
+        QFETCH(QString, table);
+        QFETCH(bool, scripted);
+        FakeRowSource source = employees();
+        QStringList lines;
+        TableScript::appendTable(source, table, lines);
+        QCOMPARE(TableScript::isScripted(table), scripted);
+        QCOMPARE(!lines.isEmpty(), scripted);
+        // a skipped table is not even read
+        QCOMPARE(source.opened.isEmpty(), !scripted);
+    }
+
+    void emptyOrUnopenedTableGivesNoLines_data()
+    {
+        QTest::addColumn<bool>("canOpen");
+        QTest::addColumn<bool>("hasRows");
+        QTest::newRow("no rows") << true << false;
+        QTest::newRow("not open") << false << true;
+    }
+    void emptyOrUnopenedTableGivesNoLines()
+    {
+        QFETCH(bool, canOpen);
+        QFETCH(bool, hasRows);
+        FakeRowSource source = employees();
+        source.canOpen = canOpen;
+        if (!hasRows)
+            source.rows.clear();
+        QStringList lines;
+        TableScript::appendTable(source, QStringLiteral("Yg"), lines);
+        QVERIFY(lines.isEmpty());
+    }
+
+    void values_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("expected");
+        const auto t = [](FieldType type) { return int(type); };
+
+        QTest::newRow("null text") << QVariant() << t(FieldType::Text) << "Null";
+        QTest::newRow("null blob") << QVariant() << t(FieldType::Blob) << "Null";
+        QTest::newRow("null boolean") << QVariant() << t(FieldType::Boolean) << "Null";
+        QTest::newRow("typed null") << QVariant(QMetaType::fromType<QString>()) << t(FieldType::Text) << "Null";
+
+        QTest::newRow("text trimmed") << QVariant(QStringLiteral("  abc \t")) << t(FieldType::Text) << "'abc'";
+        QTest::newRow("fixed text trimmed") << QVariant(QStringLiteral("01  ")) << t(FieldType::FixedText) << "'01'";
+        QTest::newRow("inner blanks kept") << QVariant(QStringLiteral(" a  b ")) << t(FieldType::Text) << "'a  b'";
+        QTest::newRow("empty text") << QVariant(QString(QLatin1String(""))) << t(FieldType::Text) << "''";
+        QTest::newRow("blank text") << QVariant(QStringLiteral("   ")) << t(FieldType::Text) << "''";
+        QTest::newRow("quote doubled") << QVariant(QStringLiteral("O'Brien")) << t(FieldType::Text) << "'O''Brien'";
+        QTest::newRow("only quotes") << QVariant(QStringLiteral("''")) << t(FieldType::Text) << "''''''";
+        QTest::newRow("chinese") << QVariant(QStringLiteral("张三 销售部")) << t(FieldType::Text) << "'张三 销售部'";
+        QTest::newRow("ideographic space is not a blank") << QVariant(QStringLiteral("\u3000张三\u3000")) << t(FieldType::Text)
+                                                          << "'\u3000张三\u3000'";
+
+        QTest::newRow("memo not trimmed") << QVariant(QStringLiteral(" memo ")) << t(FieldType::Memo) << "' memo '";
+        QTest::newRow("memo quote doubled") << QVariant(QStringLiteral("it's")) << t(FieldType::Memo) << "'it''s'";
+
+        QTest::newRow("crlf inside") << QVariant(QStringLiteral("a\r\nb")) << t(FieldType::Memo) << "'a' & Chr(13) & Chr(10) & 'b'";
+        QTest::newRow("lf inside text") << QVariant(QStringLiteral("a\nb")) << t(FieldType::Text) << "'a' & Chr(10) & 'b'";
+        QTest::newRow("only a line break") << QVariant(QStringLiteral("\n")) << t(FieldType::Memo) << "Chr(10)";
+        QTest::newRow("breaks at both ends of memo") << QVariant(QStringLiteral("\rx'y\n\n")) << t(FieldType::Memo)
+                                                     << "Chr(13) & 'x''y' & Chr(10) & Chr(10)";
+        QTest::newRow("text trimmed of end breaks") << QVariant(QStringLiteral("\r\nabc\r\n")) << t(FieldType::Text) << "'abc'";
+
+        QTest::newRow("date") << QVariant(QDate(2024, 5, 31)) << t(FieldType::Date) << "'2024-05-31'";
+        QTest::newRow("date-time at midnight") << QVariant(QDateTime(QDate(2024, 5, 31), QTime(0, 0))) << t(FieldType::DateTime)
+                                               << "'2024-05-31'";
+        QTest::newRow("date-time afternoon") << QVariant(QDateTime(QDate(2024, 1, 2), QTime(15, 4, 5))) << t(FieldType::DateTime)
+                                             << "'2024-01-02 15:04:05'";
+        QTest::newRow("date-time one second after midnight") << QVariant(QDateTime(QDate(2024, 1, 2), QTime(0, 0, 1)))
+                                                             << t(FieldType::DateTime) << "'2024-01-02 00:00:01'";
+        QTest::newRow("unreadable date kept as text") << QVariant(QStringLiteral(" 2024/5/31 ")) << t(FieldType::Date)
+                                                      << "'2024/5/31'";
+
+        QTest::newRow("true") << QVariant(true) << t(FieldType::Boolean) << "True";
+        QTest::newRow("false") << QVariant(false) << t(FieldType::Boolean) << "False";
+
+        QTest::newRow("integer") << QVariant(42) << t(FieldType::Integer) << "42";
+        QTest::newRow("negative small") << QVariant(-7) << t(FieldType::SmallInt) << "-7";
+        QTest::newRow("auto-number") << QVariant(9) << t(FieldType::AutoNumber) << "9";
+        QTest::newRow("long") << QVariant(qlonglong(9007199254740993LL)) << t(FieldType::Integer) << "9007199254740993";
+        QTest::newRow("tenth") << QVariant(0.1) << t(FieldType::Float) << "0.1";
+        QTest::newRow("salary") << QVariant(1234567.89) << t(FieldType::Float) << "1234567.89";
+        QTest::newRow("whole float") << QVariant(3.0) << t(FieldType::Float) << "3";
+        QTest::newRow("negative decimal") << QVariant(-2.5) << t(FieldType::Decimal) << "-2.5";
+        QTest::newRow("sum of tenths") << QVariant(0.1 + 0.2) << t(FieldType::Float) << "0.30000000000000004";
+        QTest::newRow("large without exponent") << QVariant(1e20) << t(FieldType::Float) << "100000000000000000000";
+        QTest::newRow("small without exponent") << QVariant(1.5e-7) << t(FieldType::Float) << "0.00000015";
+        QTest::newRow("infinity") << QVariant(qInf()) << t(FieldType::Float) << "Null";
+        QTest::newRow("text in a numeric column") << QVariant(QStringLiteral("n/a")) << t(FieldType::Integer) << "'n/a'";
+
+        QTest::newRow("blob") << QVariant(QByteArray("\x00\xff\x10\xab", 4)) << t(FieldType::Blob) << "0x00ff10ab";
+        QTest::newRow("empty blob") << QVariant(QByteArray("")) << t(FieldType::Blob) << "0x";
+    }
+    void values()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(int, type);
+        QFETCH(QString, expected);
+        QCOMPARE(TableScript::valueText(value, FieldType(type)), expected);
+
+        // the same value as the only field of a scripted row
+        FakeRowSource source;
+        source.columns = {{QStringLiteral("F"), FieldType(type)}};
+        source.rows = {{value}};
+        QStringList lines;
+        TableScript::appendTable(source, QStringLiteral("T"), lines);
+        QCOMPARE(lines.value(1), QStringLiteral("insert into T(F) Values(") + expected + QStringLiteral(") \r\n"));
+    }
+
+    void floatsReadBackExactly_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::newRow("tenth") << 0.1;
+        QTest::newRow("third") << 1.0 / 3.0;
+        QTest::newRow("salary") << 98765.4321;
+        QTest::newRow("tiny") << 5e-324;
+        QTest::newRow("huge") << 1.7976931348623157e308;
+        QTest::newRow("negative") << -123456789.000001;
+    }
+    void floatsReadBackExactly()
+    {
+        QFETCH(double, value);
+        const QString text = TableScript::valueText(value, FieldType::Float);
+        QVERIFY2(!text.contains(QLatin1Char('e'), Qt::CaseInsensitive), qPrintable(text));
+        bool ok = false;
+        QCOMPARE(text.toDouble(&ok), value);
+        QVERIFY(ok);
+    }
+
+    void oneStatementPerLineWithBreaksInside()
+    {
+        FakeRowSource source = employees();
+        source.rows = {{3, QStringLiteral("x"), QStringLiteral("line one\r\nline two\n")}};
+        QStringList lines;
+        TableScript::appendTable(source, QStringLiteral("Yg"), lines);
+        const QString entry = lines.value(1);
+        QCOMPARE(entry, QStringLiteral("insert into Yg(ID,XM,BZ) Values(3,'x','line one' & Chr(13) & Chr(10) & 'line two' & Chr(10)) \r\n"));
+        QCOMPARE(entry.count(QLatin1Char('\n')), 1);
+        QCOMPARE(entry.count(QLatin1Char('\r')), 1);
+    }
+
+    void savedFileHasEmptyLineAfterEachStatement()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("备份.txt"));
+        FakeRowSource source = employees();
+        source.rows[0][1] = QStringLiteral("王五");
+        QStringList lines;
+        TableScript::appendTable(source, QStringLiteral("Yg"), lines);
+        QVERIFY(TableScript::save(lines, path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray expected = QStringLiteral("delete from Yg\r\n\r\n"
+                                                   "insert into Yg(ID,XM,BZ) Values(1,'王五','some memo') \r\n\r\n"
+                                                   "insert into Yg(ID,XM,BZ) Values(2,Null,Null) \r\n\r\n")
+                                        .toUtf8();
+        QCOMPARE(file.readAll(), expected);
+    }
+
+    void saveOverwritesAndReportsFailure()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.txt"));
+        QVERIFY(TableScript::save({QStringLiteral("first one, longer")}, path));
+        QVERIFY(TableScript::save({QStringLiteral("second")}, path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("second\r\n\r\n"));
+        QVERIFY(!TableScript::save({QStringLiteral("x")}, dir.filePath(QStringLiteral("missing/folder/out.txt"))));
+    }
+};
+LUMO_TEST(TestTableScript)
+#include "tst_tablescript.moc"

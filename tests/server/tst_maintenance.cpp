@@ -1,0 +1,282 @@
+#include "compaction.h"
+#include "dberror.h"
+#include "enginerowsource.h"
+#include "scriptbackup.h"
+#include "sqlitedatabase.h"
+#include "tablelister.h"
+#include "tablescript.h"
+#include "testrunner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sqlite3.h>
+
+namespace {
+// Table names stay clear of the schema so that column types come from the declarations below.
+void createListingFixture(Database &db)
+{
+    db.execute(QStringLiteral("CREATE TABLE T_Staff (ID INTEGER PRIMARY KEY AUTOINCREMENT, XM VARCHAR(20))"));
+    db.execute(QStringLiteral("CREATE TABLE MSysCopy (ID INTEGER)"));
+    db.execute(QStringLiteral("CREATE TABLE rpt_Salary (ID INTEGER)"));
+    db.execute(QStringLiteral("CREATE TABLE T_Dept (ID INTEGER)"));
+    db.execute(QStringLiteral("CREATE TABLE Old_rpt_x (ID INTEGER)"));
+    db.execute(QStringLiteral("CREATE TABLE RPT_Upper (ID INTEGER)"));
+    db.execute(QStringLiteral("CREATE TABLE msysLower (ID INTEGER)"));
+    db.execute(QStringLiteral("CREATE VIEW T_StaffView AS SELECT * FROM T_Staff"));
+    db.execute(QStringLiteral("CREATE VIEW rpt_View AS SELECT * FROM T_Staff"));
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString compactionError(const QString &path)
+{
+    try {
+        Compaction::compactAccountFile(path);
+    } catch (const DbError &e) {
+        return e.message();
+    }
+    return QString();
+}
+
+const QString InUse = QStringLiteral("数据库正被其他用户使用，不能压缩！");
+
+// An account file with rows worth keeping and free pages worth compacting away; closed on return.
+void createAccountFile(const QString &path)
+{
+    auto db = SqliteDatabase::open(path, SqliteDatabase::Mode::Create);
+    db->execute(QStringLiteral("CREATE TABLE T_Staff (ID INTEGER, XM VARCHAR(20), PAD BLOB)"));
+    db->execute(QStringLiteral("INSERT INTO T_Staff VALUES (1, 'O''Brien', NULL), (2, '张三', NULL)"));
+    db->execute(QStringLiteral("CREATE TABLE T_Waste (PAD BLOB)"));
+    db->execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                               "INSERT INTO T_Waste SELECT randomblob(4000) FROM n"));
+    db->execute(QStringLiteral("DELETE FROM T_Waste"));
+}
+
+QStringList staffNames(const QString &path)
+{
+    auto db = SqliteDatabase::open(path);
+    QStringList names;
+    auto c = db->query(QStringLiteral("SELECT XM FROM T_Staff ORDER BY ID"));
+    while (c->next())
+        names << c->value(0).toString();
+    return names;
+}
+
+QStringList workFiles(const QDir &dir)
+{
+    QStringList found;
+    for (const QString &name : {QStringLiteral("db1.mdb"), QStringLiteral("LumoData.$$$"), QStringLiteral("db1.mdb-lock")}) {
+        if (dir.exists(name))
+            found << name;
+    }
+    return found;
+}
+}
+
+class TestMaintenance : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void listing_data()
+    {
+        QTest::addColumn<bool>("includeSystem");
+        QTest::addColumn<bool>("includeViews");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList user = {"T_Staff", "T_Dept", "RPT_Upper", "msysLower"};
+        QTest::newRow("user tables") << false << false << user;
+        QTest::newRow("with views") << false << true << QStringList{"T_Staff", "T_Dept", "RPT_Upper", "msysLower", "T_StaffView"};
+        QTest::newRow("with system tables") << true << false << QStringList{"T_Staff", "sqlite_sequence", "T_Dept", "RPT_Upper", "msysLower"};
+    }
+    void listing()
+    {
+        QFETCH(bool, includeSystem);
+        QFETCH(bool, includeViews);
+        QFETCH(QStringList, expected);
+        auto db = SqliteDatabase::openMemory();
+        createListingFixture(*db);
+        QCOMPARE(TableLister::listTables(*db, includeSystem, includeViews), expected);
+    }
+
+    void joinedNames()
+    {
+        auto db = SqliteDatabase::openMemory();
+        QCOMPARE(TableLister::joinedTableNames(*db), QString());
+        db->execute(QStringLiteral("CREATE TABLE T_Only (ID INTEGER)"));
+        QCOMPARE(TableLister::joinedTableNames(*db), QStringLiteral("T_Only"));
+        createListingFixture(*db);
+        QCOMPARE(TableLister::joinedTableNames(*db), QStringLiteral("T_Only|T_Staff|T_Dept|RPT_Upper|msysLower"));
+    }
+
+    void scriptFromEngine()
+    {
+        auto db = SqliteDatabase::openMemory();
+        db->execute(QStringLiteral("CREATE TABLE T_Probe (ID INTEGER, XM VARCHAR(20), DM CHAR(4), BZ TEXT, JE FLOAT, "
+                                   "ZT BOOLEAN, RQ DATE, SJ DATETIME, TP BLOB)"));
+        db->execute(QStringLiteral("INSERT INTO T_Probe VALUES (1, ' O''Brien ', '01  ', 'a' || char(13) || char(10) || 'b ', "
+                                   "1234567.89, 1, '2024-05-31', '2024-05-31 08:09:10', x'00ff')"));
+        db->execute(QStringLiteral("INSERT INTO T_Probe VALUES (2, NULL, NULL, NULL, 0.1, 0, NULL, '2024-06-01', x'')"));
+        EngineRowSource source(*db);
+        QStringList lines;
+        TableScript::appendTable(source, QStringLiteral("T_Probe"), lines);
+        const QString header = QStringLiteral("insert into T_Probe(ID,XM,DM,BZ,JE,ZT,RQ,SJ,TP) ");
+        const QStringList expected = {
+            QStringLiteral("delete from T_Probe"),
+            header + QStringLiteral("Values(1,'O''Brien','01','a' & Chr(13) & Chr(10) & 'b ',1234567.89,True,'2024-05-31',"
+                                    "'2024-05-31 08:09:10',0x00ff) \r\n"),
+            header + QStringLiteral("Values(2,Null,Null,Null,0.1,False,Null,'2024-06-01',0x) \r\n"),
+        };
+        QCOMPARE(lines, expected);
+    }
+
+    void engineErrorsEndTheScript()
+    {
+        auto db = SqliteDatabase::openMemory();
+        EngineRowSource source(*db);
+        QStringList lines;
+        QVERIFY_THROWS_EXCEPTION(DbError, TableScript::appendTable(source, QStringLiteral("T_Missing"), lines));
+        QVERIFY(lines.isEmpty());
+    }
+
+    void backupScriptsListedTablesInOrder()
+    {
+        auto db = SqliteDatabase::openMemory();
+        createListingFixture(*db);
+        db->execute(QStringLiteral("CREATE TABLE vi_Hidden (ID INTEGER)"));
+        db->execute(QStringLiteral("CREATE TABLE QY1 (ID INTEGER)"));
+        for (const char *table : {"T_Staff", "MSysCopy", "rpt_Salary", "RPT_Upper", "vi_Hidden", "QY1"})
+            db->execute(QStringLiteral("INSERT INTO %1 (ID) VALUES (7)").arg(table));
+        db->execute(QStringLiteral("UPDATE T_Staff SET XM = '李四'"));
+        const QStringList expected = {
+            QStringLiteral("delete from T_Staff"),
+            QStringLiteral("insert into T_Staff(ID,XM) Values(7,'李四') \r\n"),
+            QStringLiteral("delete from RPT_Upper"),
+            QStringLiteral("insert into RPT_Upper(ID) Values(7) \r\n"),
+        };
+        QCOMPARE(ScriptBackup::script(*db), expected);
+    }
+
+    void backupFileName()
+    {
+        const QDateTime when(QDate(2024, 3, 5), QTime(14, 7, 9));
+        QCOMPARE(ScriptBackup::filePath(QStringLiteral("/srv/lumo"), when), QStringLiteral("/srv/lumo/Setupbackup/20240305140709_备份数据.txt"));
+    }
+
+    void backupWritesTheFile()
+    {
+        QTemporaryDir home;
+        auto db = SqliteDatabase::openMemory();
+        db->execute(QStringLiteral("CREATE TABLE T_Staff (ID INTEGER, XM VARCHAR(20))"));
+        db->execute(QStringLiteral("INSERT INTO T_Staff VALUES (1, '王五')"));
+        const QDateTime when(QDate(2024, 12, 31), QTime(23, 59, 58));
+        const QString path = ScriptBackup::save(*db, home.path(), when);
+        QCOMPARE(path, home.path() + QStringLiteral("/Setupbackup/20241231235958_备份数据.txt"));
+        QCOMPARE(fileBytes(path), QStringLiteral("delete from T_Staff\r\n\r\ninsert into T_Staff(ID,XM) Values(1,'王五') \r\n\r\n").toUtf8());
+
+        // a second backup in the same second replaces the first
+        db->execute(QStringLiteral("DELETE FROM T_Staff"));
+        QCOMPARE(ScriptBackup::save(*db, home.path(), when), path);
+        QCOMPARE(fileBytes(path), QByteArray());
+    }
+
+    void backupReportsAFolderItCannotWrite()
+    {
+        QTemporaryDir home;
+        // a file where the backup folder should be
+        QFile blocker(home.filePath(QStringLiteral("Setupbackup")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        auto db = SqliteDatabase::openMemory();
+        QCOMPARE(ScriptBackup::save(*db, home.path()), QString());
+    }
+
+    void compactionKeepsNameAndData_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("account file") << "LumoData.mdb";
+        QTest::newRow("other name") << "Other.mdb";
+    }
+    void compactionKeepsNameAndData()
+    {
+        QFETCH(QString, fileName);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(fileName);
+        createAccountFile(path);
+        // stale work files of an interrupted compaction
+        for (const QString &stale : {QStringLiteral("db1.mdb"), QStringLiteral("LumoData.$$$")}) {
+            QFile file(dir.filePath(stale));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("stale");
+        }
+        const qint64 before = QFileInfo(path).size();
+
+        Compaction::compactAccountFile(path);
+
+        QVERIFY(QFileInfo::exists(path));
+        QVERIFY2(QFileInfo(path).size() < before / 4, qPrintable(QString::number(QFileInfo(path).size())));
+        QCOMPARE(workFiles(QDir(dir.path())), QStringList());
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
+        QVERIFY(QFileInfo::exists(SqliteDatabase::lockFilePath(path)));
+        QCOMPARE(staffNames(path), (QStringList{QStringLiteral("O'Brien"), QStringLiteral("张三")}));
+        // still compactable and writable afterwards
+        Compaction::compactAccountFile(path);
+        auto db = SqliteDatabase::open(path);
+        QCOMPARE(db->execute(QStringLiteral("UPDATE T_Staff SET XM = 'x' WHERE ID = 1")), 1);
+    }
+
+    void compactionRefusedWhileInUse()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("LumoData.mdb"));
+        createAccountFile(path);
+        const QByteArray before = fileBytes(path);
+        QFile stale(dir.filePath(QStringLiteral("LumoData.$$$")));
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.write("other compaction");
+        stale.close();
+        {
+            auto other = SqliteDatabase::open(path);
+            QCOMPARE(compactionError(path), InUse);
+            QCOMPARE(fileBytes(path), before);
+            QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("db1.mdb"))));
+            // work files are left alone without the lock
+            QCOMPARE(fileBytes(stale.fileName()), QByteArray("other compaction"));
+            QCOMPARE(other->execute(QStringLiteral("UPDATE T_Staff SET XM = 'y' WHERE ID = 2")), 1);
+        }
+        QCOMPARE(staffNames(path), (QStringList{QStringLiteral("O'Brien"), QStringLiteral("y")}));
+    }
+
+    void compactionRefusedBesideAConnectionOutsideTheLock()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("LumoData.mdb"));
+        createAccountFile(path);
+        const QByteArray before = fileBytes(path);
+        sqlite3 *raw = nullptr;
+        QCOMPARE(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(raw, "SELECT count(*) FROM T_Staff", nullptr, nullptr, nullptr), SQLITE_OK);
+        const QString error = compactionError(path);
+        const QByteArray after = fileBytes(path);
+        QCOMPARE(sqlite3_exec(raw, "UPDATE T_Staff SET XM = 'z' WHERE ID = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+        QCOMPARE(error, InUse);
+        QCOMPARE(after, before);
+        QCOMPARE(workFiles(QDir(dir.path())), QStringList());
+        QCOMPARE(staffNames(path), (QStringList{QStringLiteral("z"), QStringLiteral("张三")}));
+    }
+
+    void compactionOfAMissingFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("LumoData.mdb"));
+        QVERIFY(!compactionError(path).isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    }
+};
+LUMO_TEST(TestMaintenance)
+#include "tst_maintenance.moc"

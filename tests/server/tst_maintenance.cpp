@@ -259,9 +259,11 @@ private Q_SLOTS:
         const QByteArray before = fileBytes(path);
         sqlite3 *raw = nullptr;
         QCOMPARE(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(raw, "SELECT count(*) FROM T_Staff", nullptr, nullptr, nullptr), SQLITE_OK);
+        // an idle connection holds no lock the engine can see; one in the middle of a read does
+        QCOMPARE(sqlite3_exec(raw, "BEGIN; SELECT count(*) FROM T_Staff;", nullptr, nullptr, nullptr), SQLITE_OK);
         const QString error = compactionError(path);
         const QByteArray after = fileBytes(path);
+        QCOMPARE(sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
         QCOMPARE(sqlite3_exec(raw, "UPDATE T_Staff SET XM = 'z' WHERE ID = 1", nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(raw);
         QCOMPARE(error, InUse);

@@ -1,0 +1,257 @@
+#include "dberror.h"
+#include "jetdatabase.h"
+#include "jettranslator.h"
+#include "schema.h"
+#include "sqlitedatabase.h"
+#include "testrunner.h"
+
+#include <QTest>
+
+namespace {
+// Every account table, empty, in memory.
+std::unique_ptr<JetDatabase> freshAccountDatabase()
+{
+    auto engine = SqliteDatabase::openMemory();
+    for (const TableDef &t : Schema::accountTables()) {
+        for (const QString &ddl : DdlWriter::createTable(t, SqlDialect::SQLite))
+            engine->execute(ddl);
+    }
+    return std::make_unique<JetDatabase>(std::move(engine));
+}
+
+QVariantList column(JetDatabase &db, const QString &sql, int col = 0)
+{
+    QVariantList values;
+    auto c = db.query(sql);
+    while (c->next())
+        values << c->value(col);
+    return values;
+}
+
+QVariant scalar(JetDatabase &db, const QString &sql)
+{
+    auto c = db.query(sql);
+    return c->next() ? c->value(0) : QVariant();
+}
+}
+
+class TestJetTranslator : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<JetDatabase> db;
+
+private Q_SLOTS:
+    void init()
+    {
+        db = freshAccountDatabase();
+        const QStringList rows = {
+            "insert into BM(ID,MC,ParentCode,ZT) values (1,'公司',0,False)",
+            "insert into BM(ID,MC,ParentCode,ZT) values (2,'销售 部',1,False)",
+            "insert into BM(ID,MC,ParentCode,ZT) values (3,'Finance',1,True)",
+            "insert into YG(ID,BH,XM,BMID,LZ,JSFF,RZRQ,JBGZ) values (1,'0001','张三',2,False,1,#2024-05-01#,3000)",
+            "insert into YG(ID,BH,XM,BMID,LZ,JSFF,RZRQ,JBGZ) values (2,'0002','李四',3,True,2,#2024-05-31#,4500.5)",
+            "insert into YG(ID,BH,XM,BMID,LZ,JSFF,RZRQ,JBGZ) values (3,'0003','O''Brien',9,False,7,#2024-06-01 08:30:00#,Null)",
+            "insert into Gz_GZong(ID,F_Name) values (1,'车工')",
+            "insert into Gz_GXu(ID,F_Name,F_Dw,F_Dj,F_GzID) values (1,'粗车','件',2.5,1)",
+            "insert into Gz_JJGZ(ID,RQ,F_empID,F_GxID,F_DJ,F_SL,F_JBGZ) values (1,#2024-05-10#,1,1,2.5,4,10)",
+            "insert into Gz_JJGZ(ID,RQ,F_empID,F_GxID,F_DJ,F_SL,F_JBGZ) values (2,#2024-05-11#,3,1,2.5,2,0)",
+        };
+        for (const QString &sql : rows)
+            db->execute(sql);
+    }
+
+    void keyIdiomOnEmptyAndFilledTables_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("empty") << "Rs_Contract" << 1;
+        QTest::newRow("filled") << "YG" << 4;
+        QTest::newRow("lower case name") << "bm" << 4;
+    }
+    void keyIdiomOnEmptyAndFilledTables()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, expected);
+        QCOMPARE(scalar(*db, "select iif(isnull(max(ID)), 1, max(ID)+1) from " + table).toInt(), expected);
+    }
+
+    void expressions_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("expected");
+        QTest::newRow("iif on boolean") << "select iif(LZ,'是','否') as aLZ from YG order by ID" << QVariantList{"否", "是", "否"};
+        QTest::newRow("switch") << "select switch(JSFF=1,'月薪',JSFF=2,'计件') from YG order by ID" << QVariantList{"月薪", "计件", QVariant()};
+        QTest::newRow("isnull as function") << "select ID from YG where isnull(JBGZ)" << QVariantList{3};
+        QTest::newRow("month day year") << "select year(RZRQ)*10000+month(RZRQ)*100+day(RZRQ) from YG order by ID"
+                                        << QVariantList{20240501, 20240531, 20240601};
+        QTest::newRow("true and false") << "select ID from YG where LZ = True or ID = 3 and LZ = false order by ID" << QVariantList{2, 3};
+        QTest::newRow("double-quoted text") << "select ID from YG where XM = \"张三\"" << QVariantList{1};
+        QTest::newRow("concatenation") << "select BH & '-' & XM from YG where ID = 1" << QVariantList{"0001-张三"};
+        QTest::newRow("apostrophe in a name") << "select ID from YG where XM = 'O''Brien'" << QVariantList{3};
+        QTest::newRow("text ignores case") << "select ID from BM where MC = 'FINANCE'" << QVariantList{3};
+        QTest::newRow("like prefix") << "select ID from YG where XM like '张%'" << QVariantList{1};
+        QTest::newRow("in subquery") << "select ID from YG where BMID in (select ID from BM where ZT = False) order by ID" << QVariantList{1};
+        QTest::newRow("not in subquery") << "select ID from YG where BMID not in (select ID from BM) order by ID" << QVariantList{3};
+        QTest::newRow("scalar subquery") << "select (select MC from BM where ID = Y.BMID) from YG Y where Y.ID = 2" << QVariantList{"Finance"};
+        QTest::newRow("quoted number against integer") << "select XM from YG where ID = '2'" << QVariantList{"李四"};
+        QTest::newRow("bracketed names") << "select [XM] from [YG] where [ID] = 1" << QVariantList{"张三"};
+        QTest::newRow("literals are never rewritten") << "select 'iif(a,b) #2024-01-01# TOP 1 True & x/0' from YG where ID = 1"
+                                                      << QVariantList{"iif(a,b) #2024-01-01# TOP 1 True & x/0"};
+        QTest::newRow("comment kept") << "select ID from YG /* iif( True */ where ID = 1" << QVariantList{1};
+        QTest::newRow("department name wrapped twice in an IN list")
+            << "select Y.XM from YG Y, BM C where Y.BMID = C.ID and C.MC in (\"'销售 部'\",'Finance') order by Y.XM"
+            << QVariantList{"张三", "李四"};
+    }
+    void expressions()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, expected);
+        QCOMPARE(column(*db, sql), expected);
+    }
+
+    void dates_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("expected");
+        QTest::newRow("between includes the last day") << "select ID from YG where RZRQ between #2024-05-01# and #2024-05-31# order by ID"
+                                                        << QVariantList{1, 2};
+        QTest::newRow("end of day") << "select ID from YG where RZRQ <= #2024-05-31 23:59:59# order by ID" << QVariantList{1, 2};
+        QTest::newRow("time of day counts") << "select ID from YG where RZRQ > #2024-06-01# order by ID" << QVariantList{3};
+        QTest::newRow("US literal") << "select ID from YG where RZRQ = #5/31/2024#" << QVariantList{2};
+        QTest::newRow("unpadded text") << "select ID from YG where RZRQ = '2024-5-1'" << QVariantList{1};
+    }
+    void dates()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, expected);
+        QCOMPARE(column(*db, sql), expected);
+    }
+
+    void storedDatesKeepTheirForm()
+    {
+        db->execute("update YG set ZZRQ = #2024-07-01 00:00:00#, LZRQ = '2024-07-02 13:05:00' where ID = 1");
+        QCOMPARE(scalar(*db, "select ZZRQ from YG where ID = 1"), QVariant(QDateTime(QDate(2024, 7, 1), QTime(0, 0))));
+        auto raw = db->engine().query("select ZZRQ, LZRQ, RZRQ from YG where ID = 1");
+        QVERIFY(raw->next());
+        auto text = db->engine().query("select typeof(ZZRQ), ZZRQ || '', LZRQ || '', RZRQ || '' from YG where ID = 1");
+        QVERIFY(text->next());
+        QCOMPARE(text->value(1).toString(), QStringLiteral("2024-07-01"));
+        QCOMPARE(text->value(2).toString(), QStringLiteral("2024-07-02 13:05:00"));
+        QCOMPARE(text->value(3).toString(), QStringLiteral("2024-05-01"));
+    }
+
+    void topInUnionMembers()
+    {
+        db->execute("insert into AppUserGroup(ID,gName,gMemo,bmid) values (1,'组','3',1)");
+        const QString used = " select top 1 1 from CK where BMID = %1 union  select top 1 1 from AppUserGroup where gMemo = '%1' union  select top 1 1 from YG where bmid = %1";
+        QCOMPARE(column(*db, used.arg(2)), QVariantList{1});
+        QCOMPARE(column(*db, used.arg(3)), QVariantList{1});
+        QVERIFY(column(*db, used.arg(5)).isEmpty());
+        QCOMPARE(column(*db, "select top 2 ID from YG order by ID desc"), (QVariantList{3, 2}));
+        QCOMPARE(column(*db, "select * from (select distinct top 1 BMID from YG order by BMID) T"), QVariantList{2});
+    }
+
+    void commaListAliasJoins()
+    {
+        const QString work = " select Z.*,F_Name as Gx_Name,Y.XM as YG_Name,Y.BH as F_Code  from Gz_JJGZ Z,Gz_Gxu b,YG y,BM c,   Z left join  b on "
+                             "Z.F_GxID=b.id,   Z left join y on F_empID=y.id,    Y left join c on y.bmid=c.id   where 1=1 and C.ID In(1,2)";
+        auto c = db->query(work);
+        QVERIFY(c->columnIndex("Gx_Name") >= 0);
+        QVERIFY(c->next());
+        QCOMPARE(c->value(c->columnIndex("YG_Name")).toString(), QStringLiteral("张三"));
+        QCOMPARE(c->value(c->columnIndex("Gx_Name")).toString(), QStringLiteral("粗车"));
+        QCOMPARE(c->value(c->columnIndex("F_Code")).toString(), QStringLiteral("0001"));
+        QVERIFY(!c->next()); // O'Brien's department 9 does not exist
+
+        // the unfiltered list keeps rows without a match (left joins)
+        QCOMPARE(column(*db, work.left(work.indexOf("where")) + " order by Z.ID", 0), (QVariantList{1, 2}));
+
+        db->execute("insert into SRZCLB(ID,BH,MC,SRL) values (1,'01','差旅',False)");
+        db->execute("insert into FYKZ(ZBID,HH,SRZCLBID,JE) values (5,2,1,80)");
+        db->execute("insert into FYKZ(ZBID,HH,SRZCLBID,JE) values (5,1,1,20.5)");
+        db->execute("insert into FYKZ(ZBID,HH,SRZCLBID,JE) values (5,3,7,1)");
+        QCOMPARE(column(*db, "select M.*, L.BH as aBH, L.MC as aMC from FYKZ M, SRZCLB L, M inner join L on M.SRZCLBID=L.ID where ZBID = 5 order by M.HH", 1),
+                 (QVariantList{1, 2}));
+
+        db->execute("insert into ZH(ID,MC,YHL) values (1,'现金',False)");
+        db->execute("insert into ZH(ID,MC,YHL) values (2,'工行',True)");
+        db->execute("insert into YHCKQK(ID,ZCZHID,ZRZHID,JE) values (1,1,2,500)");
+        auto t = db->query("select Z.*, ZC.MC as aZCZHMC, ZR.MC as aZRZHMC from YHCKQK Z, ZH ZC, ZH ZR, Z left join ZC on Z.ZCZHID = ZC.ID, "
+                           "Z left join ZR on Z.ZRZHID = ZR.ID where Z.ID = 1");
+        QVERIFY(t->next());
+        QCOMPARE(t->value(t->columnIndex("aZCZHMC")).toString(), QStringLiteral("现金"));
+        QCOMPARE(t->value(t->columnIndex("aZRZHMC")).toString(), QStringLiteral("工行"));
+    }
+
+    void nestedJoinsAndDerivedTables()
+    {
+        db->execute("insert into SFKFS(ID,MC,ZHID) values (1,'现金支付',1)");
+        db->execute("insert into ZH(ID,MC,YHL) values (1,'现金',False)");
+        db->execute("insert into FYKZZB(ID,DJBH,RQ,SFKFSID,ZHID,GYSID,JE) values (7,'KZ2024050001',#2024-05-02#,1,1,Null,100)");
+        auto c = db->query(" select Z.*, S.MC as aSFKFSMC, H.MC as aZHMC,G.MC AS aGYSMC from ((FYKZZB Z left join SFKFS S on Z.SFKFSID = S.ID) "
+                           "left join ZH H on Z.ZHID = H.ID) left join GYS G on Z.GYSID=G.ID where Z.ID = 7 order by Z.DJBH");
+        QVERIFY(c->next());
+        QCOMPARE(c->value(c->columnIndex("aSFKFSMC")).toString(), QStringLiteral("现金支付"));
+        QCOMPARE(c->value(c->columnIndex("aZHMC")).toString(), QStringLiteral("现金"));
+        QVERIFY(c->value(c->columnIndex("aGYSMC")).isNull());
+
+        QCOMPARE(column(*db, " SELECT A.MC  AS ParentName, C.*  FROM  (select * from BM where ID > 1) C LEFT JOIN (select * from BM) A "
+                             "ON C.ParentCode=A.ID order by C.ID"),
+                 (QVariantList{"公司", "公司"}));
+    }
+
+    void chineseAliasesAndGrouping()
+    {
+        auto c = db->query(" select b.mc as 部门, count(*) as 人数 from yg a,bm b where a.bmid=b.id group by b.mc order by b.mc");
+        QCOMPARE(c->columns().at(0).name, QStringLiteral("部门"));
+        QCOMPARE(c->columns().at(1).name, QStringLiteral("人数"));
+        QVERIFY(c->next());
+    }
+
+    void insertsAndUpdates()
+    {
+        // without a column list the stored column order is the format
+        db->execute("insert into Sys_GroupFuncRight values('LUMO',1,'0101','mnuYgdy','Insert,Delete','2024-05-01')");
+        QCOMPARE(scalar(*db, "select FuncItems from Sys_GroupFuncRight where UserGroupNo = 1").toString(), QStringLiteral("Insert,Delete"));
+        // numbers into text columns, quoted numbers into integer columns
+        db->execute("insert into YG(ID,BH,XM,BMID) values ('10',42,'王五','2')");
+        QCOMPARE(scalar(*db, "select BH from YG where ID = 10"), QVariant(QStringLiteral("42")));
+        QCOMPARE(scalar(*db, "select count(*) from YG where BMID = 2").toInt(), 2);
+        db->execute(" insert into Gz_ItemConfig(F_Year,F_Month,F_Name,F_function,F_Gs) select 2024,5,F_Name,F_function,F_Gs from Gz_Item");
+        db->execute("delete * from Gz_ItemConfig");
+        QCOMPARE(db->execute("update YG set JBGZ = JBGZ * 2 where BMID in (2, 3)"), 3); // 1, 2 and the new 10
+    }
+
+    void jetDivision()
+    {
+        QCOMPARE(scalar(*db, "select 7/2 from YG where ID = 1").toDouble(), 3.5);
+        QCOMPARE(scalar(*db, "select JBGZ/ID/2 from YG where ID = 2").toDouble(), 4500.5 / 2 / 2);
+        QCOMPARE(scalar(*db, "select 10 - 6/-4 from YG where ID = 1").toDouble(), 11.5);
+        QCOMPARE(scalar(*db, "select sum(JBGZ)/count(*) from YG where ID < 3").toDouble(), (3000 + 4500.5) / 2);
+        QVERIFY(scalar(*db, "select JBGZ/2 from YG where ID = 3").isNull());
+    }
+
+    void divisionByZeroFailsAndChangesNothing()
+    {
+        QVERIFY_THROWS_EXCEPTION(DbError, scalar(*db, "select 1/0 from YG"));
+        QVERIFY_THROWS_EXCEPTION(DbError, db->execute("update YG set JBGZ = 100 / (ID - 2)"));
+        QCOMPARE(column(*db, "select JBGZ from YG order by ID"), (QVariantList{3000.0, 4500.5, QVariant()}));
+    }
+
+    void unreadableText_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("open text") << "select 'abc from YG";
+        QTest::newRow("open date") << "select * from YG where RZRQ = #2024-05-01";
+        QTest::newRow("bad date") << "select * from YG where RZRQ = #2024-02-30#";
+        QTest::newRow("open parenthesis") << "select (1 from YG";
+        QTest::newRow("iif arity") << "select iif(1,2) from YG";
+    }
+    void unreadableText()
+    {
+        QFETCH(QString, sql);
+        QVERIFY_THROWS_EXCEPTION(DbError, JetTranslator::translate(sql, SqlDialect::SQLite));
+    }
+};
+LUMO_TEST(TestJetTranslator)
+#include "tst_jettranslator.moc"

@@ -131,7 +131,7 @@ void TableScript::appendTable(ScriptRowSource &source, const QString &table, QSt
     } while (source.next());
 }
 
-bool TableScript::save(const QStringList &lines, const QString &path)
+QString TableScript::text(const QStringList &lines)
 {
     QString text;
     for (const QString &line : lines) {
@@ -140,6 +140,12 @@ bool TableScript::save(const QStringList &lines, const QString &path)
             text += LineEnd;
         text += LineEnd;
     }
+    return text;
+}
+
+bool TableScript::save(const QStringList &lines, const QString &path)
+{
+    const QString text = TableScript::text(lines);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;

@@ -14,6 +14,8 @@ public:
     static bool isScripted(const QString &table);
     // One value as written in a Values(...) list.
     static QString valueText(const QVariant &value, FieldType type);
+    // The lines as one text, each statement followed by an empty line.
+    static QString text(const QStringList &lines);
     // Writes lines as UTF-8 text, each statement followed by an empty line; false when the file cannot be written.
     static bool save(const QStringList &lines, const QString &path);
 };

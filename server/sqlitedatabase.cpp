@@ -78,18 +78,33 @@ bool typeFromDecl(const QString &decl, FieldType &type, int &size)
     return true;
 }
 
-QVariant dateValue(const QString &text, FieldType type)
+// Reads the digits at text[from, from + count); -1 when any is not a digit.
+int digits(const char16_t *text, int from, int count)
 {
-    if (text.size() == 10) {
-        const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-        if (d.isValid())
-            return type == FieldType::Date ? QVariant(d) : QVariant(QDateTime(d, QTime(0, 0)));
-    } else if (text.size() == 19) {
-        const QDateTime dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (dt.isValid())
-            return type == FieldType::Date ? QVariant(dt.date()) : QVariant(dt);
+    int v = 0;
+    for (int i = from; i < from + count; ++i) {
+        const char16_t c = text[i];
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
     }
-    return text; // not a stored date: hand back what is there rather than lose it
+    return v;
+}
+
+// Stored dates are "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS"; parsed by hand because reading is on the hot path.
+QVariant dateValue(const char16_t *text, int length, FieldType type)
+{
+    if ((length == 10 || length == 19) && text[4] == u'-' && text[7] == u'-') {
+        const QDate d(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2));
+        if (d.isValid()) {
+            if (length == 10)
+                return type == FieldType::Date ? QVariant(d) : QVariant(QDateTime(d, QTime(0, 0)));
+            const QTime t(digits(text, 11, 2), digits(text, 14, 2), digits(text, 17, 2));
+            if (text[10] == u' ' && text[13] == u':' && text[16] == u':' && t.isValid())
+                return type == FieldType::Date ? QVariant(d) : QVariant(QDateTime(d, t));
+        }
+    }
+    return QString::fromUtf16(text, length); // not a stored date: hand back what is there rather than lose it
 }
 
 class SqliteCursor : public Cursor {
@@ -160,8 +175,10 @@ public:
             break;
         case FieldType::Date:
         case FieldType::DateTime:
-            if (storage == SQLITE_TEXT)
-                return dateValue(utf16(sqlite3_column_text16(m_stmt, column)), type);
+            if (storage == SQLITE_TEXT) {
+                const auto *text = static_cast<const char16_t *>(sqlite3_column_text16(m_stmt, column));
+                return dateValue(text, sqlite3_column_bytes16(m_stmt, column) / 2, type);
+            }
             break;
         case FieldType::Blob:
             return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, column)), sqlite3_column_bytes(m_stmt, column));
@@ -182,8 +199,10 @@ public:
             return sqlite3_column_double(m_stmt, column);
         case SQLITE_BLOB:
             return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, column)), sqlite3_column_bytes(m_stmt, column));
-        default:
-            return utf16(sqlite3_column_text16(m_stmt, column));
+        default: {
+            const auto *text = static_cast<const char16_t *>(sqlite3_column_text16(m_stmt, column));
+            return QString::fromUtf16(text, sqlite3_column_bytes16(m_stmt, column) / 2);
+        }
         }
     }
 

@@ -1,0 +1,80 @@
+// Reading 100k employee rows through the engine (typed values, column metadata) versus the sqlite3 shell
+// reading the same file.
+#include "ddlwriter.h"
+#include "jetdatabase.h"
+#include "schema.h"
+#include "sqlitedatabase.h"
+#include "sqltext.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace {
+constexpr int Rows = 100000;
+
+const QString &employeeFile()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString file = dir.filePath(QStringLiteral("LumoData.mdb"));
+        auto db = SqliteDatabase::open(file, SqliteDatabase::Mode::Create);
+        const TableDef *yg = Schema::find(QStringLiteral("YG"));
+        for (const QString &ddl : DdlWriter::createTable(*yg, SqlDialect::SQLite))
+            db->execute(ddl);
+        JetDatabase jet(std::move(db));
+        Transaction t(jet.engine());
+        for (int i = 1; i <= Rows; ++i) {
+            jet.execute(QStringLiteral("insert into YG(ID,BH,XM,ZJM,XB,BMID,ZW,CSRQ,XL,MZ,RZRQ,QDRQ,HTDQSJ,JBGZ,HF,CB,LZ,JSFF,ZZ,SFZCODE,LXDH,BZ) "
+                                       "values (%1,%2,%3,'ZS','男',%4,'职员',#1985-03-0%5#,'本科','汉族',#2020-01-15#,#2020-01-15#,"
+                                       "#2026-01-14#,%6,True,False,False,1,%7,'110101198503011234','13800000000',Null)")
+                            .arg(i)
+                            .arg(SqlText::quoted(QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'))))
+                            .arg(SqlText::quoted(QStringLiteral("员工%1").arg(i)))
+                            .arg(i % 12 + 1)
+                            .arg(i % 9 + 1)
+                            .arg(3000 + i % 5000)
+                            .arg(SqlText::quoted(QStringLiteral("北京市海淀区中关村大街%1号").arg(i))));
+        }
+        t.commit();
+        return file;
+    }();
+    return path;
+}
+
+void readThroughEngine(benchmark::State &state)
+{
+    const QString file = employeeFile();
+    auto db = SqliteDatabase::open(file);
+    for (auto _ : state) {
+        auto c = db->query(QStringLiteral("select * from YG"));
+        const int n = c->columns().size();
+        qint64 rows = 0;
+        while (c->next()) {
+            for (int i = 0; i < n; ++i)
+                benchmark::DoNotOptimize(c->value(i));
+            ++rows;
+        }
+        if (rows != Rows)
+            state.SkipWithError("wrong row count");
+    }
+    state.SetItemsProcessed(state.iterations() * Rows);
+}
+BENCHMARK(readThroughEngine)->Unit(benchmark::kMillisecond);
+
+void readThroughSqliteShell(benchmark::State &state)
+{
+    const QString file = employeeFile();
+    const QByteArray command = "sqlite3 -batch " + QDir::toNativeSeparators(file).toLocal8Bit() + " 'select * from YG' > /dev/null";
+    for (auto _ : state) {
+        if (std::system(command.constData()) != 0)
+            state.SkipWithError("sqlite3 shell failed");
+    }
+    state.SetItemsProcessed(state.iterations() * Rows);
+}
+BENCHMARK(readThroughSqliteShell)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK_MAIN();

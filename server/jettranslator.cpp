@@ -317,6 +317,7 @@ public:
             if (n.kind == Kind::Group)
                 n.children = rewrite(n.children);
         }
+        nodes = nameExpressions(nodes);
         nodes = rewriteCalls(nodes);
         nodes = rewriteWords(nodes);
         nodes = rewriteDivision(nodes);
@@ -326,6 +327,61 @@ public:
     }
 
 private:
+    // Jet names an unnamed computed column Expr1000, Expr1001, ...; clients see the same names on every engine.
+    static Nodes nameExpressions(const Nodes &nodes)
+    {
+        for (qsizetype i = 0; i < nodes.size(); ++i) {
+            if (!isWord(nodes.at(i), "select"))
+                continue;
+            qsizetype b = nextSolid(nodes, i + 1);
+            while (b < nodes.size() && (isWord(nodes.at(b), "distinct") || isWord(nodes.at(b), "distinctrow") || isWord(nodes.at(b), "all")))
+                b = nextSolid(nodes, b + 1);
+            if (b < nodes.size() && isWord(nodes.at(b), "top")) {
+                b = nextSolid(nodes, nextSolid(nodes, b + 1) + 1);
+                if (b < nodes.size() && isWord(nodes.at(b), "percent"))
+                    b = nextSolid(nodes, b + 1);
+            }
+            qsizetype e = b;
+            while (e < nodes.size() && !isWord(nodes.at(e), "from") && !isWord(nodes.at(e), "into") && !isClauseEnd(nodes.at(e)))
+                ++e;
+            QVector<Nodes> items = splitArgs(nodes.mid(b, e - b));
+            int counter = 1000;
+            bool changed = false;
+            for (Nodes &item : items) {
+                const Nodes w = solid(item);
+                if (w.isEmpty() || isNamed(w))
+                    continue;
+                item = solidEnds(item);
+                item << raw(QStringLiteral(" AS Expr%1").arg(counter++));
+                changed = true;
+            }
+            if (!changed)
+                return nodes;
+            Nodes out = nodes.mid(0, b);
+            out += joinArgs(items);
+            if (e < nodes.size())
+                out << raw(QStringLiteral(" "));
+            out += nodes.mid(e);
+            return out;
+        }
+        return nodes;
+    }
+
+    // "*", "T.*", "col", "T.col" and anything ending in "AS name" keep their names
+    static bool isNamed(const Nodes &w)
+    {
+        const qsizetype n = w.size();
+        if (n >= 2 && isWord(w.at(n - 2), "as"))
+            return true;
+        for (qsizetype k = 0; k < n; ++k) {
+            const bool name = w.at(k).kind == Kind::Word || w.at(k).kind == Kind::Name || isOp(w.at(k), "*");
+            const bool dot = isOp(w.at(k), ".");
+            if (k % 2 == 0 ? !name : !dot)
+                return false;
+        }
+        return n % 2 == 1;
+    }
+
     [[noreturn]] void argumentError(const QString &function) const
     {
         syntaxError(QStringLiteral("wrong number of arguments to %1").arg(function));

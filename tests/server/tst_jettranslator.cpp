@@ -208,6 +208,16 @@ private Q_SLOTS:
         QVERIFY(c->next());
     }
 
+    void unnamedExpressionsAreNamedAsJetNamesThem()
+    {
+        auto c = db->query("select ID, Y.XM, max(ID)+1, count(*), iif(LZ,1,0) as aLZ, Y.* from YG Y group by ID");
+        QStringList names;
+        for (const ColumnInfo &col : c->columns())
+            names << col.name;
+        QCOMPARE(names.mid(0, 6), (QStringList{"ID", "XM", "Expr1000", "Expr1001", "aLZ", "ID"}));
+        QCOMPARE(db->query("select top 1 1 from YG")->columns().at(0).name, QStringLiteral("Expr1000"));
+    }
+
     void insertsAndUpdates()
     {
         // without a column list the stored column order is the format

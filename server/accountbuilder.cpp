@@ -1,0 +1,118 @@
+#include "accountbuilder.h"
+
+#include "dberror.h"
+#include "demopayroll.h"
+#include "demostaff.h"
+#include "jetdatabase.h"
+#include "rowwriter.h"
+#include "schema.h"
+#include "sqlitedatabase.h"
+#include "templatecontent.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+void removeDatabaseFiles(const QString &path)
+{
+    const QStringList files = {path, path + u"-wal"_s, path + u"-shm"_s, path + u"-journal"_s, SqliteDatabase::lockFilePath(path)};
+    for (const QString &file : files)
+        QFile::remove(file);
+}
+
+// Creates a new database file with the given tables and fills it in one transaction; a failure leaves no file.
+void build(const QString &path, const QVector<TableDef> &tables, const std::function<void(RowWriter &)> &fill)
+{
+    if (QFileInfo::exists(path))
+        throw DbError(u"Database file exists already, it is not overwritten: %1"_s.arg(path));
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        throw DbError(u"Cannot create the folder of %1"_s.arg(path));
+    try {
+        JetDatabase db(SqliteDatabase::open(path, SqliteDatabase::Mode::Create));
+        Transaction transaction(db.engine());
+        for (const TableDef &table : tables) {
+            for (const QString &statement : DdlWriter::createTable(table, db.engine().dialect()))
+                db.engine().execute(statement);
+        }
+        RowWriter writer(db);
+        fill(writer);
+        transaction.commit();
+    } catch (...) {
+        removeDatabaseFiles(path);
+        throw;
+    }
+}
+
+void fillTemplate(RowWriter &writer)
+{
+    TemplateContent::write(writer, QDate::currentDate());
+}
+}
+
+QString AccountBuilder::companyCode()
+{
+    return u"6D2B9E41-7C05-4A8F-93B6-0E5F1A2C7D84"_s;
+}
+
+QString AccountBuilder::systemDatabasePath(const QString &programFolder)
+{
+    return QDir(programFolder).filePath(u"data/LumoSys.mdb"_s);
+}
+
+QString AccountBuilder::accountDatabasePath(const QString &programFolder, const QString &code)
+{
+    return QDir(programFolder).filePath(u"data/%1/LumoData.mdb"_s.arg(code));
+}
+
+void AccountBuilder::createSystemDatabase(const QString &programFolder)
+{
+    build(systemDatabasePath(programFolder), Schema::systemTables(), [](RowWriter &) {});
+}
+
+void AccountBuilder::createTemplate(const QString &path)
+{
+    build(path, Schema::accountTables(), fillTemplate);
+}
+
+void AccountBuilder::registerAccount(const QString &programFolder, const QString &code, const QString &name,
+                                     const QString &companyName)
+{
+    const QString path = systemDatabasePath(programFolder);
+    if (!QFileInfo::exists(path))
+        createSystemDatabase(programFolder);
+    JetDatabase db(SqliteDatabase::open(path));
+    RowWriter writer(db);
+    if (writer.scalar(u"select count(*) from Act_LUMOSys where AccountNo = "_s + RowWriter::literal(code)).toInt() > 0)
+        throw DbError(u"Account set %1 is listed already"_s.arg(code));
+    writer.insert(u"Act_LUMOSys"_s, {{u"CompanyCode"_s, companyCode()}, {u"AccountNo"_s, code}, {u"AccountName"_s, name},
+                                     {u"CompanyName"_s, companyName}});
+}
+
+void AccountBuilder::createDemoAccount(const QString &programFolder, const QString &code, const QString &name,
+                                       const QDate &today)
+{
+    const QString path = accountDatabasePath(programFolder, code);
+    const QString systemPath = systemDatabasePath(programFolder);
+    if (QFileInfo::exists(systemPath)) { // refuse a listed code before building anything
+        JetDatabase db(SqliteDatabase::open(systemPath));
+        RowWriter writer(db);
+        if (writer.scalar(u"select count(*) from Act_LUMOSys where AccountNo = "_s + RowWriter::literal(code)).toInt() > 0)
+            throw DbError(u"Account set %1 is listed already"_s.arg(code));
+    }
+    build(path, Schema::accountTables(), [&](RowWriter &writer) {
+        TemplateContent::write(writer, today);
+        DemoStaff::write(writer, today);
+        DemoPayroll::write(writer, today);
+    });
+    try {
+        registerAccount(programFolder, code, name, DemoStaff::companyName());
+    } catch (...) {
+        removeDatabaseFiles(path);
+        throw;
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Creates the databases of a server's program folder: the system database listing the account sets, an
+// empty account database with the content the client relies on, and a demo account set to try things on.
+// Every builder refuses to overwrite an existing database file (DbError).
+#include <QDate>
+#include <QString>
+
+class AccountBuilder {
+public:
+    // Every account set created by the client carries this company code.
+    static QString companyCode();
+    // programFolder/data/LumoSys.mdb and programFolder/data/<code>/LumoData.mdb.
+    static QString systemDatabasePath(const QString &programFolder);
+    static QString accountDatabasePath(const QString &programFolder, const QString &code);
+
+    static void createSystemDatabase(const QString &programFolder);
+    static void createTemplate(const QString &path);
+    // Builds the account database and lists it in the system database (created when missing). Reminder
+    // dates and the salary month are placed relative to today.
+    static void createDemoAccount(const QString &programFolder, const QString &code = QStringLiteral("001"),
+                                  const QString &name = QStringLiteral("演示帐套"),
+                                  const QDate &today = QDate::currentDate());
+    // Lists an account set in the system database; refuses an account code that is listed already.
+    static void registerAccount(const QString &programFolder, const QString &code, const QString &name,
+                                const QString &companyName);
+};

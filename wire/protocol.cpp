@@ -1,0 +1,614 @@
+#include "protocol.h"
+
+#include "remoteerror.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <limits>
+
+namespace Key = Protocol::Key;
+
+namespace {
+
+[[noreturn]] void malformed(const QString &what)
+{
+    throw RemoteError(RemoteError::Kind::Protocol, QStringLiteral("Malformed message: %1").arg(what));
+}
+
+int narrowed(qint64 value, QLatin1String key)
+{
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        malformed(QStringLiteral("\"%1\" is out of range").arg(key));
+    return int(value);
+}
+
+bool requiredBool(const QCborMap &message, QLatin1String key)
+{
+    const QCborValue value = message.value(key);
+    if (!value.isBool())
+        malformed(QStringLiteral("\"%1\" must be a boolean").arg(key));
+    return value.toBool();
+}
+
+bool optionalBool(const QCborMap &message, QLatin1String key)
+{
+    const QCborValue value = message.value(key);
+    if (value.isUndefined())
+        return false;
+    if (!value.isBool())
+        malformed(QStringLiteral("\"%1\" must be a boolean").arg(key));
+    return value.toBool();
+}
+
+QCborArray requiredArray(const QCborMap &message, QLatin1String key)
+{
+    const QCborValue value = message.value(key);
+    if (!value.isArray())
+        malformed(QStringLiteral("\"%1\" must be an array").arg(key));
+    return value.toArray();
+}
+
+QCborArray optionalArray(const QCborMap &message, QLatin1String key)
+{
+    const QCborValue value = message.value(key);
+    if (value.isUndefined())
+        return QCborArray();
+    if (!value.isArray())
+        malformed(QStringLiteral("\"%1\" must be an array").arg(key));
+    return value.toArray();
+}
+
+QCborMap asMap(const QCborValue &value, const char *what)
+{
+    if (!value.isMap())
+        malformed(QStringLiteral("%1 must be a map").arg(QLatin1String(what)));
+    return value.toMap();
+}
+
+QCborArray encodeRows(const RowList &rows)
+{
+    QCborArray array;
+    for (const QVariantList &row : rows)
+        array.append(Protocol::encodeValues(row));
+    return array;
+}
+
+RowList decodeRows(const QCborArray &array, const QVector<FieldDescription> &fields)
+{
+    RowList rows;
+    rows.reserve(array.size());
+    for (const QCborValue &rowValue : array) {
+        if (!rowValue.isArray())
+            malformed(QStringLiteral("a row must be an array"));
+        const QCborArray cells = rowValue.toArray();
+        if (!fields.isEmpty() && cells.size() != fields.size())
+            malformed(QStringLiteral("a row has %1 values for %2 fields").arg(cells.size()).arg(fields.size()));
+        QVariantList row;
+        row.reserve(cells.size());
+        for (qsizetype i = 0; i < cells.size(); ++i)
+            row.append(fields.isEmpty() ? Protocol::decodeValue(cells.at(i)) : Protocol::decodeValue(cells.at(i), fields.at(i).type));
+        rows.append(row);
+    }
+    return rows;
+}
+
+constexpr FieldType AllFieldTypes[] = {
+    FieldType::Text,  FieldType::FixedText, FieldType::Memo,    FieldType::SmallInt, FieldType::Integer,  FieldType::AutoNumber,
+    FieldType::Float, FieldType::Decimal,   FieldType::Boolean, FieldType::Date,     FieldType::DateTime, FieldType::Blob,
+};
+
+QLatin1String kindName(Change::Kind kind)
+{
+    switch (kind) {
+    case Change::Kind::Insert: return QLatin1String("insert");
+    case Change::Kind::Update: return QLatin1String("update");
+    case Change::Kind::Delete: return QLatin1String("delete");
+    }
+    return QLatin1String();
+}
+}
+
+// ---- envelopes ----
+
+QCborMap Protocol::request(qint64 id, QLatin1String op, QCborMap body)
+{
+    body.insert(Key::Id, id);
+    body.insert(Key::Op, op);
+    return body;
+}
+
+QCborMap Protocol::okResponse(qint64 id, QCborMap body)
+{
+    body.insert(Key::Id, id);
+    body.insert(Key::Ok, true);
+    return body;
+}
+
+QCborMap Protocol::errorResponse(qint64 id, const QString &message)
+{
+    QCborMap response;
+    response.insert(Key::Id, id);
+    response.insert(Key::Ok, false);
+    response.insert(Key::Error, message);
+    return response;
+}
+
+qint64 Protocol::messageId(const QCborMap &message)
+{
+    return requiredInteger(message, Key::Id);
+}
+
+QString Protocol::requestOp(const QCborMap &message)
+{
+    return requiredText(message, Key::Op);
+}
+
+const QCborMap &Protocol::checkResponse(const QCborMap &response)
+{
+    if (!requiredBool(response, Key::Ok))
+        throw RemoteError(RemoteError::Kind::Server, requiredText(response, Key::Error));
+    return response;
+}
+
+qint64 Protocol::requiredInteger(const QCborMap &message, QLatin1String key)
+{
+    const QCborValue value = message.value(key);
+    if (!value.isInteger())
+        malformed(QStringLiteral("\"%1\" must be an integer").arg(key));
+    return value.toInteger();
+}
+
+QString Protocol::requiredText(const QCborMap &message, QLatin1String key)
+{
+    const QCborValue value = message.value(key);
+    if (!value.isString())
+        malformed(QStringLiteral("\"%1\" must be text").arg(key));
+    return value.toString();
+}
+
+qint64 Protocol::optionalInteger(const QCborMap &message, QLatin1String key, qint64 fallback)
+{
+    const QCborValue value = message.value(key);
+    if (value.isUndefined() || value.isNull())
+        return fallback;
+    if (!value.isInteger())
+        malformed(QStringLiteral("\"%1\" must be an integer").arg(key));
+    return value.toInteger();
+}
+
+QString Protocol::optionalText(const QCborMap &message, QLatin1String key)
+{
+    const QCborValue value = message.value(key);
+    if (value.isUndefined() || value.isNull())
+        return QString();
+    if (!value.isString())
+        malformed(QStringLiteral("\"%1\" must be text").arg(key));
+    return value.toString();
+}
+
+int Protocol::effectivePacketSize(qint64 requested)
+{
+    if (requested <= 0 || requested > MaxPacketSize)
+        return MaxPacketSize;
+    return int(requested);
+}
+
+// ---- values ----
+
+QCborValue Protocol::encodeValue(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QCborValue(QCborValue::Null);
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return QCborValue(value.toBool());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return QCborValue(value.toLongLong());
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: {
+        const qulonglong number = value.toULongLong();
+        if (number > qulonglong(std::numeric_limits<qint64>::max()))
+            throw RemoteError(RemoteError::Kind::Protocol, QStringLiteral("Integer %1 is too large for the wire").arg(number));
+        return QCborValue(qint64(number));
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QCborValue(value.toDouble());
+    case QMetaType::QString:
+        return QCborValue(value.toString());
+    case QMetaType::QByteArray:
+        return QCborValue(value.toByteArray());
+    case QMetaType::QDate:
+        if (!value.toDate().isValid())
+            return QCborValue(QCborValue::Null);
+        return encodeValue(QVariant(QDateTime(value.toDate(), QTime(0, 0))));
+    case QMetaType::QDateTime: {
+        const QDateTime dateTime = value.toDateTime();
+        if (!dateTime.isValid())
+            return QCborValue(QCborValue::Null);
+        // no zone suffix: the wall clock is the value
+        const QString text = dateTime.date().toString(Qt::ISODate) + QLatin1Char('T') + dateTime.time().toString(Qt::ISODateWithMs);
+        return QCborValue(QCborKnownTags::DateTimeString, text);
+    }
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList:
+        return encodeValues(value.toList());
+    default:
+        throw RemoteError(RemoteError::Kind::Protocol,
+                          QStringLiteral("A value of type %1 cannot cross the wire").arg(QLatin1String(value.typeName())));
+    }
+}
+
+QVariant Protocol::decodeValue(const QCborValue &value)
+{
+    switch (value.type()) {
+    case QCborValue::Null:
+    case QCborValue::Undefined:
+        return QVariant();
+    case QCborValue::False:
+    case QCborValue::True:
+        return QVariant(value.toBool());
+    case QCborValue::Integer: {
+        const qint64 number = value.toInteger();
+        if (number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max())
+            return QVariant(int(number));
+        return QVariant(qlonglong(number));
+    }
+    case QCborValue::Double:
+        return QVariant(value.toDouble());
+    case QCborValue::String:
+        return QVariant(value.toString());
+    case QCborValue::ByteArray:
+        return QVariant(value.toByteArray());
+    case QCborValue::DateTime: {
+        const QDateTime sent = value.toDateTime();
+        return QVariant(QDateTime(sent.date(), sent.time()));
+    }
+    case QCborValue::Array:
+        return QVariant(decodeValues(value));
+    default:
+        malformed(QStringLiteral("a value of CBOR type %1 is not a field value").arg(int(value.type())));
+    }
+}
+
+QVariant Protocol::decodeValue(const QCborValue &value, FieldType type)
+{
+    QVariant decoded = decodeValue(value);
+    if (type == FieldType::Date && decoded.typeId() == QMetaType::QDateTime)
+        return QVariant(decoded.toDateTime().date());
+    return decoded;
+}
+
+QCborArray Protocol::encodeValues(const QVariantList &values)
+{
+    QCborArray array;
+    for (const QVariant &value : values)
+        array.append(encodeValue(value));
+    return array;
+}
+
+QVariantList Protocol::decodeValues(const QCborValue &array)
+{
+    if (!array.isArray())
+        malformed(QStringLiteral("a value list must be an array"));
+    QVariantList values;
+    const QCborArray items = array.toArray();
+    values.reserve(items.size());
+    for (const QCborValue &item : items)
+        values.append(decodeValue(item));
+    return values;
+}
+
+QString Protocol::fieldTypeName(FieldType type)
+{
+    return FieldTypes::name(type);
+}
+
+FieldType Protocol::fieldTypeFromName(const QString &name)
+{
+    for (FieldType type : AllFieldTypes) {
+        if (FieldTypes::name(type) == name)
+            return type;
+    }
+    malformed(QStringLiteral("unknown field type \"%1\"").arg(name));
+}
+
+// ---- field descriptions ----
+
+QCborMap FieldDescription::toCbor() const
+{
+    QCborMap map;
+    map.insert(Key::Name, name);
+    map.insert(Key::Type, Protocol::fieldTypeName(type));
+    map.insert(Key::Size, size);
+    map.insert(Key::ReadOnly, readOnly);
+    map.insert(Key::Flags, flags);
+    return map;
+}
+
+FieldDescription FieldDescription::fromCbor(const QCborValue &value)
+{
+    const QCborMap map = asMap(value, "a field description");
+    FieldDescription field;
+    field.name = Protocol::requiredText(map, Key::Name);
+    field.type = Protocol::fieldTypeFromName(Protocol::requiredText(map, Key::Type));
+    field.size = narrowed(Protocol::optionalInteger(map, Key::Size), Key::Size);
+    field.readOnly = optionalBool(map, Key::ReadOnly);
+    field.flags = narrowed(Protocol::optionalInteger(map, Key::Flags), Key::Flags);
+    return field;
+}
+
+// ---- open, fetch ----
+
+QCborMap OpenRequest::toCbor() const
+{
+    QCborMap map;
+    map.insert(Key::Provider, provider);
+    if (!sql.isEmpty())
+        map.insert(Key::Sql, sql);
+    if (packetSize != 0)
+        map.insert(Key::Packet, packetSize);
+    return map;
+}
+
+OpenRequest OpenRequest::fromCbor(const QCborMap &message)
+{
+    OpenRequest request;
+    request.provider = Protocol::requiredText(message, Key::Provider);
+    request.sql = Protocol::optionalText(message, Key::Sql);
+    request.packetSize = Protocol::effectivePacketSize(Protocol::optionalInteger(message, Key::Packet));
+    return request;
+}
+
+QCborMap OpenResult::toCbor() const
+{
+    QCborMap map;
+    map.insert(Key::Cursor, cursor);
+    QCborArray fieldArray;
+    for (const FieldDescription &field : fields)
+        fieldArray.append(field.toCbor());
+    map.insert(Key::Fields, fieldArray);
+    map.insert(Key::Rows, encodeRows(rows));
+    map.insert(Key::Eof, eof);
+    return map;
+}
+
+OpenResult OpenResult::fromCbor(const QCborMap &message)
+{
+    OpenResult result;
+    result.cursor = Protocol::requiredInteger(message, Key::Cursor);
+    for (const QCborValue &field : requiredArray(message, Key::Fields))
+        result.fields.append(FieldDescription::fromCbor(field));
+    result.rows = decodeRows(requiredArray(message, Key::Rows), result.fields);
+    result.eof = requiredBool(message, Key::Eof);
+    return result;
+}
+
+QCborMap FetchRequest::toCbor() const
+{
+    QCborMap map;
+    map.insert(Key::Cursor, cursor);
+    if (count != 0)
+        map.insert(Key::Count, count);
+    return map;
+}
+
+FetchRequest FetchRequest::fromCbor(const QCborMap &message)
+{
+    FetchRequest request;
+    request.cursor = Protocol::requiredInteger(message, Key::Cursor);
+    const qint64 count = Protocol::optionalInteger(message, Key::Count);
+    request.count = count <= 0 ? 0 : Protocol::effectivePacketSize(count);
+    return request;
+}
+
+QCborMap FetchResult::toCbor() const
+{
+    QCborMap map;
+    map.insert(Key::Rows, encodeRows(rows));
+    map.insert(Key::Eof, eof);
+    return map;
+}
+
+FetchResult FetchResult::fromCbor(const QCborMap &message, const QVector<FieldDescription> &fields)
+{
+    FetchResult result;
+    result.rows = decodeRows(requiredArray(message, Key::Rows), fields);
+    result.eof = requiredBool(message, Key::Eof);
+    return result;
+}
+
+// ---- execute ----
+
+QCborMap ExecuteRequest::toCbor() const
+{
+    QCborMap map;
+    map.insert(Key::Provider, provider);
+    map.insert(Key::Sql, sql);
+    return map;
+}
+
+ExecuteRequest ExecuteRequest::fromCbor(const QCborMap &message)
+{
+    ExecuteRequest request;
+    request.provider = Protocol::requiredText(message, Key::Provider);
+    request.sql = Protocol::requiredText(message, Key::Sql);
+    return request;
+}
+
+// ---- apply ----
+
+QCborMap Change::toCbor() const
+{
+    QCborMap map;
+    map.insert(Key::Kind, kindName(kind));
+    if (kind != Kind::Insert)
+        map.insert(Key::Old, Protocol::encodeValues(oldValues));
+    if (kind != Kind::Delete)
+        map.insert(Key::New, Protocol::encodeValues(newValues));
+    if (kind == Kind::Update) {
+        QCborArray flags;
+        for (bool flag : changed)
+            flags.append(flag);
+        map.insert(Key::Changed, flags);
+    }
+    return map;
+}
+
+Change Change::fromCbor(const QCborValue &value, qsizetype fieldCount)
+{
+    const QCborMap map = asMap(value, "a change");
+    Change change;
+    const QString kind = Protocol::requiredText(map, Key::Kind);
+    if (kind == kindName(Kind::Insert))
+        change.kind = Kind::Insert;
+    else if (kind == kindName(Kind::Update))
+        change.kind = Kind::Update;
+    else if (kind == kindName(Kind::Delete))
+        change.kind = Kind::Delete;
+    else
+        malformed(QStringLiteral("unknown change kind \"%1\"").arg(kind));
+
+    auto valuesOf = [&](QLatin1String key) {
+        const QVariantList values = Protocol::decodeValues(requiredArray(map, key));
+        if (values.size() != fieldCount)
+            malformed(QStringLiteral("\"%1\" has %2 values for %3 fields").arg(key).arg(values.size()).arg(fieldCount));
+        return values;
+    };
+    if (change.kind != Kind::Insert)
+        change.oldValues = valuesOf(Key::Old);
+    if (change.kind != Kind::Delete)
+        change.newValues = valuesOf(Key::New);
+    if (change.kind == Kind::Update) {
+        const QCborArray flags = requiredArray(map, Key::Changed);
+        if (flags.size() != fieldCount)
+            malformed(QStringLiteral("\"changed\" has %1 flags for %2 fields").arg(flags.size()).arg(fieldCount));
+        for (const QCborValue &flag : flags) {
+            if (!flag.isBool())
+                malformed(QStringLiteral("\"changed\" must hold booleans"));
+            change.changed.append(flag.toBool());
+        }
+    }
+    return change;
+}
+
+QCborMap ApplyRequest::toCbor() const
+{
+    QCborMap map;
+    map.insert(Key::Provider, provider);
+    if (!sql.isEmpty())
+        map.insert(Key::Sql, sql);
+    map.insert(Key::MaxErrors, maxErrors);
+    map.insert(Key::Fields, QCborArray::fromStringList(fields));
+    QCborArray changeArray;
+    for (const Change &change : changes)
+        changeArray.append(change.toCbor());
+    map.insert(Key::Changes, changeArray);
+    return map;
+}
+
+ApplyRequest ApplyRequest::fromCbor(const QCborMap &message)
+{
+    ApplyRequest request;
+    request.provider = Protocol::requiredText(message, Key::Provider);
+    request.sql = Protocol::optionalText(message, Key::Sql);
+    request.maxErrors = narrowed(Protocol::requiredInteger(message, Key::MaxErrors), Key::MaxErrors);
+    for (const QCborValue &name : requiredArray(message, Key::Fields)) {
+        if (!name.isString())
+            malformed(QStringLiteral("\"fields\" must hold names"));
+        request.fields.append(name.toString());
+    }
+    for (const QCborValue &change : requiredArray(message, Key::Changes))
+        request.changes.append(Change::fromCbor(change, request.fields.size()));
+    return request;
+}
+
+QCborMap ChangeResult::toCbor() const
+{
+    QCborMap map;
+    map.insert(Key::Ok, ok);
+    if (!ok)
+        map.insert(Key::Error, error);
+    if (!values.isEmpty())
+        map.insert(Key::Values, Protocol::encodeValues(values));
+    return map;
+}
+
+ChangeResult ChangeResult::fromCbor(const QCborValue &value)
+{
+    const QCborMap map = asMap(value, "a change result");
+    ChangeResult result;
+    result.ok = requiredBool(map, Key::Ok);
+    result.error = Protocol::optionalText(map, Key::Error);
+    if (!result.ok && result.error.isEmpty())
+        malformed(QStringLiteral("a failed change carries no error"));
+    const QCborArray values = optionalArray(map, Key::Values);
+    if (!values.isEmpty())
+        result.values = Protocol::decodeValues(values);
+    return result;
+}
+
+QCborMap ApplyResult::toCbor() const
+{
+    QCborMap map;
+    QCborArray resultArray;
+    for (const ChangeResult &result : results)
+        resultArray.append(result.toCbor());
+    map.insert(Key::Results, resultArray);
+    map.insert(Key::ErrorCount, errorCount);
+    map.insert(Key::Applied, applied);
+    return map;
+}
+
+ApplyResult ApplyResult::fromCbor(const QCborMap &message)
+{
+    ApplyResult result;
+    for (const QCborValue &item : requiredArray(message, Key::Results))
+        result.results.append(ChangeResult::fromCbor(item));
+    result.errorCount = narrowed(Protocol::requiredInteger(message, Key::ErrorCount), Key::ErrorCount);
+    result.applied = requiredBool(message, Key::Applied);
+    return result;
+}
+
+// ---- call ----
+
+QCborMap CallRequest::toCbor() const
+{
+    QCborMap map;
+    map.insert(Key::Method, method);
+    map.insert(Key::Args, Protocol::encodeValues(args));
+    return map;
+}
+
+CallRequest CallRequest::fromCbor(const QCborMap &message)
+{
+    CallRequest request;
+    request.method = Protocol::requiredText(message, Key::Method);
+    request.args = Protocol::decodeValues(optionalArray(message, Key::Args));
+    return request;
+}
+
+QCborMap CallResult::toCbor() const
+{
+    QCborMap map;
+    map.insert(Key::Result, Protocol::encodeValue(result));
+    map.insert(Key::Args, Protocol::encodeValues(args));
+    return map;
+}
+
+CallResult CallResult::fromCbor(const QCborMap &message)
+{
+    CallResult result;
+    result.result = Protocol::decodeValue(message.value(Key::Result));
+    result.args = Protocol::decodeValues(optionalArray(message, Key::Args));
+    return result;
+}

@@ -1,0 +1,211 @@
+#include "remoteconnection.h"
+
+#include <QDeadlineTimer>
+#include <QTcpSocket>
+
+namespace {
+const QString ConnectFailed = QStringLiteral("连接服务器错误！");
+const QString ConnectionLost = QStringLiteral("与服务器的连接已断开！");
+const QString NotConnected = QStringLiteral("未连接服务器！");
+const QString BadAnswer = QStringLiteral("服务器应答无法识别，连接已断开！");
+const QString NoAnswer = QStringLiteral("服务器在限定时间内没有应答，连接已断开！");
+
+QDeadlineTimer deadlineAfter(int ms)
+{
+    return ms < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(ms);
+}
+
+int remainingMs(const QDeadlineTimer &deadline)
+{
+    return deadline.isForever() ? -1 : int(deadline.remainingTime());
+}
+}
+
+RemoteConnection::RemoteConnection() = default;
+
+RemoteConnection::~RemoteConnection()
+{
+    disconnectFromServer();
+}
+
+bool RemoteConnection::splitHostPort(const QString &text, quint16 defaultPort, QString *host, quint16 *port)
+{
+    const QString trimmed = text.trimmed();
+    QString name = trimmed;
+    QString portText;
+    if (trimmed.startsWith(QLatin1Char('['))) {
+        const qsizetype close = trimmed.indexOf(QLatin1Char(']'));
+        if (close < 0)
+            return false;
+        name = trimmed.mid(1, close - 1);
+        const QString rest = trimmed.mid(close + 1);
+        if (!rest.isEmpty()) {
+            if (!rest.startsWith(QLatin1Char(':')))
+                return false;
+            portText = rest.mid(1);
+        }
+    } else if (trimmed.count(QLatin1Char(':')) == 1) {
+        // more than one colon is a bare IPv6 address without a port
+        const qsizetype colon = trimmed.indexOf(QLatin1Char(':'));
+        name = trimmed.left(colon);
+        portText = trimmed.mid(colon + 1);
+    }
+    quint16 number = defaultPort;
+    if (!portText.isNull()) {
+        bool ok = false;
+        const uint parsed = portText.toUInt(&ok);
+        if (!ok || parsed == 0 || parsed > 65535)
+            return false;
+        number = quint16(parsed);
+    }
+    if (name.isEmpty())
+        return false;
+    *host = name;
+    *port = number;
+    return true;
+}
+
+void RemoteConnection::connect(const QString &host, quint16 port, const QString &classId, int timeoutMs)
+{
+    disconnectFromServer();
+    QString name;
+    quint16 number = 0;
+    if (!splitHostPort(host, port, &name, &number))
+        fail(RemoteError::Kind::Connection, ConnectFailed, QStringLiteral("Invalid server address \"%1\"").arg(host));
+
+    const QDeadlineTimer deadline = deadlineAfter(timeoutMs);
+    m_socket = std::make_unique<QTcpSocket>();
+    m_socket->connectToHost(name, number);
+    if (!m_socket->waitForConnected(remainingMs(deadline)))
+        fail(RemoteError::Kind::Connection, ConnectFailed, m_socket->errorString());
+
+    QCborMap body;
+    body.insert(Protocol::Key::Class, classId);
+    try {
+        exchange(Protocol::Op::Create, body, deadline);
+    } catch (const RemoteError &) {
+        // a server that will not host the class leaves nothing worth keeping open
+        disconnectFromServer();
+        throw;
+    }
+}
+
+void RemoteConnection::disconnectFromServer()
+{
+    if (m_socket) {
+        m_socket->abort();
+        m_socket.reset();
+    }
+    m_decoder.reset();
+    m_cursorFields.clear();
+}
+
+bool RemoteConnection::isConnected() const
+{
+    return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void RemoteConnection::fail(RemoteError::Kind kind, const QString &message, const QString &detail)
+{
+    disconnectFromServer();
+    throw RemoteError(kind, message, detail);
+}
+
+QCborMap RemoteConnection::request(QLatin1String op, const QCborMap &body)
+{
+    return exchange(op, body, deadlineAfter(m_requestTimeoutMs));
+}
+
+QCborMap RemoteConnection::exchange(QLatin1String op, const QCborMap &body, const QDeadlineTimer &deadline)
+{
+    if (!isConnected())
+        throw RemoteError(RemoteError::Kind::Connection, NotConnected);
+    const qint64 id = ++m_lastId;
+    const QByteArray frame = FrameCodec::encode(Protocol::request(id, op, body));
+    if (frame.size() - FrameCodec::HeaderSize > m_decoder.maxFrameSize()) {
+        throw RemoteError(RemoteError::Kind::Protocol, QStringLiteral("请求数据过大，无法发送！"),
+                          QStringLiteral("%1 bytes exceed the frame limit of %2").arg(frame.size()).arg(m_decoder.maxFrameSize()));
+    }
+    m_socket->write(frame);
+    while (m_socket->bytesToWrite() > 0) {
+        if (!m_socket->waitForBytesWritten(remainingMs(deadline))) {
+            if (m_socket->state() == QAbstractSocket::ConnectedState && deadline.hasExpired())
+                fail(RemoteError::Kind::Connection, NoAnswer, m_socket->errorString());
+            fail(RemoteError::Kind::Connection, ConnectionLost, m_socket->errorString());
+        }
+    }
+    return receive(id, deadline);
+}
+
+QCborMap RemoteConnection::receive(qint64 id, const QDeadlineTimer &deadline)
+{
+    while (!m_decoder.hasMessage()) {
+        if (m_socket->bytesAvailable() > 0) {
+            if (!m_decoder.feed(m_socket->readAll()))
+                fail(RemoteError::Kind::Protocol, BadAnswer, m_decoder.errorString());
+            continue;
+        }
+        if (m_socket->state() != QAbstractSocket::ConnectedState)
+            fail(RemoteError::Kind::Connection, ConnectionLost, m_socket->errorString());
+        if (!m_socket->waitForReadyRead(remainingMs(deadline)) && m_socket->bytesAvailable() == 0) {
+            if (m_socket->state() == QAbstractSocket::ConnectedState && deadline.hasExpired())
+                fail(RemoteError::Kind::Connection, NoAnswer, QStringLiteral("No answer to request %1").arg(id));
+            fail(RemoteError::Kind::Connection, ConnectionLost, m_socket->errorString());
+        }
+    }
+    const QCborMap response = m_decoder.takeMessage();
+    qint64 answered = 0;
+    try {
+        answered = Protocol::messageId(response);
+    } catch (const RemoteError &error) {
+        fail(RemoteError::Kind::Protocol, BadAnswer, error.message());
+    }
+    if (answered != id)
+        fail(RemoteError::Kind::Protocol, BadAnswer, QStringLiteral("Answer for request %1 arrived while waiting for %2").arg(answered).arg(id));
+    try {
+        return Protocol::checkResponse(response);
+    } catch (const RemoteError &error) {
+        if (error.kind() != RemoteError::Kind::Protocol)
+            throw;
+        fail(RemoteError::Kind::Protocol, BadAnswer, error.message());
+    }
+}
+
+OpenResult RemoteConnection::open(const QString &provider, const QString &sql, int packetSize)
+{
+    const OpenRequest open{provider, sql, packetSize};
+    OpenResult result = OpenResult::fromCbor(request(Protocol::Op::Open, open.toCbor()));
+    m_cursorFields.insert(result.cursor, result.fields);
+    return result;
+}
+
+FetchResult RemoteConnection::fetch(qint64 cursor, int count)
+{
+    const FetchRequest fetch{cursor, count};
+    return FetchResult::fromCbor(request(Protocol::Op::Fetch, fetch.toCbor()), m_cursorFields.value(cursor));
+}
+
+void RemoteConnection::close(qint64 cursor)
+{
+    QCborMap body;
+    body.insert(Protocol::Key::Cursor, cursor);
+    request(Protocol::Op::Close, body);
+    m_cursorFields.remove(cursor);
+}
+
+int RemoteConnection::execute(const QString &provider, const QString &sql)
+{
+    const ExecuteRequest execute{provider, sql};
+    return int(Protocol::requiredInteger(request(Protocol::Op::Execute, execute.toCbor()), Protocol::Key::Changed));
+}
+
+ApplyResult RemoteConnection::apply(const ApplyRequest &changes)
+{
+    return ApplyResult::fromCbor(request(Protocol::Op::Apply, changes.toCbor()));
+}
+
+CallResult RemoteConnection::call(const QString &method, const QVariantList &args)
+{
+    const CallRequest call{method, args};
+    return CallResult::fromCbor(request(Protocol::Op::Call, call.toCbor()));
+}

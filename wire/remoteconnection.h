@@ -1,0 +1,63 @@
+#pragma once
+// The client's connection to one server module instance. Every call blocks until the server answers
+// and needs no event loop. Failures of any kind are thrown as RemoteError.
+#include "framecodec.h"
+#include "protocol.h"
+#include "remoteerror.h"
+
+#include <QHash>
+#include <QString>
+#include <memory>
+
+class QDeadlineTimer;
+class QTcpSocket;
+
+class RemoteConnection {
+public:
+    static constexpr int DefaultConnectTimeoutMs = 5000;
+    static constexpr int DefaultRequestTimeoutMs = 300000;
+
+    RemoteConnection();
+    ~RemoteConnection();
+    RemoteConnection(const RemoteConnection &) = delete;
+    RemoteConnection &operator=(const RemoteConnection &) = delete;
+
+    // host may carry its own port ("host:port", "[v6]:port"), which wins over port.
+    void connect(const QString &host, quint16 port = Protocol::DefaultPort, const QString &classId = Protocol::DatasClassId,
+                 int timeoutMs = DefaultConnectTimeoutMs);
+    void disconnectFromServer();
+    bool isConnected() const;
+
+    // How long one request may wait for its answer; -1 waits forever. A request that times out drops the
+    // connection, since its answer could otherwise be taken for the next request's.
+    int requestTimeout() const { return m_requestTimeoutMs; }
+    void setRequestTimeout(int ms) { m_requestTimeoutMs = ms; }
+
+    // Largest frame sent or accepted.
+    qint64 maxFrameSize() const { return m_decoder.maxFrameSize(); }
+    void setMaxFrameSize(qint64 bytes) { m_decoder.setMaxFrameSize(bytes); }
+
+    OpenResult open(const QString &provider, const QString &sql = QString(), int packetSize = 0);
+    FetchResult fetch(qint64 cursor, int count = 0);
+    void close(qint64 cursor);
+    int execute(const QString &provider, const QString &sql);
+    ApplyResult apply(const ApplyRequest &changes);
+    CallResult call(const QString &method, const QVariantList &args = QVariantList());
+
+    // One request of any op; the answer's body when ok.
+    QCborMap request(QLatin1String op, const QCborMap &body = QCborMap());
+
+    // Splits "host", "host:port", "[v6]" or "[v6]:port"; false when the port is not a number of 1..65535.
+    static bool splitHostPort(const QString &text, quint16 defaultPort, QString *host, quint16 *port);
+
+private:
+    [[noreturn]] void fail(RemoteError::Kind kind, const QString &message, const QString &detail = QString());
+    QCborMap exchange(QLatin1String op, const QCborMap &body, const QDeadlineTimer &deadline);
+    QCborMap receive(qint64 id, const QDeadlineTimer &deadline);
+
+    std::unique_ptr<QTcpSocket> m_socket;
+    FrameCodec m_decoder;
+    qint64 m_lastId = 0;
+    int m_requestTimeoutMs = DefaultRequestTimeoutMs;
+    QHash<qint64, QVector<FieldDescription>> m_cursorFields; // so fetched date fields come back as dates
+};

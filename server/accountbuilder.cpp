@@ -6,6 +6,7 @@
 #include "jetdatabase.h"
 #include "rowwriter.h"
 #include "schema.h"
+#include "serverfolder.h"
 #include "sqlitedatabase.h"
 #include "templatecontent.h"
 
@@ -59,19 +60,9 @@ QString AccountBuilder::companyCode()
     return u"6D2B9E41-7C05-4A8F-93B6-0E5F1A2C7D84"_s;
 }
 
-QString AccountBuilder::systemDatabasePath(const QString &programFolder)
-{
-    return QDir(programFolder).filePath(u"data/LumoSys.mdb"_s);
-}
-
-QString AccountBuilder::accountDatabasePath(const QString &programFolder, const QString &code)
-{
-    return QDir(programFolder).filePath(u"data/%1/LumoData.mdb"_s.arg(code));
-}
-
 void AccountBuilder::createSystemDatabase(const QString &programFolder)
 {
-    build(systemDatabasePath(programFolder), Schema::systemTables(), [](RowWriter &) {});
+    build(ServerFolder::systemDatabase(programFolder), Schema::systemTables(), [](RowWriter &) {});
 }
 
 void AccountBuilder::createTemplate(const QString &path)
@@ -82,7 +73,7 @@ void AccountBuilder::createTemplate(const QString &path)
 void AccountBuilder::registerAccount(const QString &programFolder, const QString &code, const QString &name,
                                      const QString &companyName)
 {
-    const QString path = systemDatabasePath(programFolder);
+    const QString path = ServerFolder::systemDatabase(programFolder);
     if (!QFileInfo::exists(path))
         createSystemDatabase(programFolder);
     JetDatabase db(SqliteDatabase::open(path));
@@ -96,8 +87,8 @@ void AccountBuilder::registerAccount(const QString &programFolder, const QString
 void AccountBuilder::createDemoAccount(const QString &programFolder, const QString &code, const QString &name,
                                        const QDate &today)
 {
-    const QString path = accountDatabasePath(programFolder, code);
-    const QString systemPath = systemDatabasePath(programFolder);
+    const QString path = ServerFolder::accountDatabase(programFolder, code);
+    const QString systemPath = ServerFolder::systemDatabase(programFolder);
     if (QFileInfo::exists(systemPath)) { // refuse a listed code before building anything
         JetDatabase db(SqliteDatabase::open(systemPath));
         RowWriter writer(db);

@@ -9,9 +9,6 @@ class AccountBuilder {
 public:
     // Every account set created by the client carries this company code.
     static QString companyCode();
-    // programFolder/data/LumoSys.mdb and programFolder/data/<code>/LumoData.mdb.
-    static QString systemDatabasePath(const QString &programFolder);
-    static QString accountDatabasePath(const QString &programFolder, const QString &code);
 
     static void createSystemDatabase(const QString &programFolder);
     static void createTemplate(const QString &path);

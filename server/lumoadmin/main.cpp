@@ -1,7 +1,12 @@
+#include "admintool.h"
+
 #include <QCoreApplication>
+#include <cstdio>
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    return 0;
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return AdminTool(out, err).run(app.arguments().mid(1));
 }

@@ -1,4 +1,5 @@
 #include "accountbuilder.h"
+#include "serverfolder.h"
 #include "dberror.h"
 #include "jetdatabase.h"
 #include "schema.h"
@@ -80,7 +81,7 @@ private Q_SLOTS:
         m_program = m_dir.filePath(u"server"_s);
         AccountBuilder::createTemplate(m_template);
         AccountBuilder::createDemoAccount(m_program);
-        m_demo = AccountBuilder::accountDatabasePath(m_program, u"001"_s);
+        m_demo = ServerFolder::accountDatabase(m_program, u"001"_s);
         m_tpl = openJet(m_template);
         m_db = openJet(m_demo);
     }
@@ -90,7 +91,7 @@ private Q_SLOTS:
     {
         const QString folder = m_dir.filePath(u"sys"_s);
         AccountBuilder::createSystemDatabase(folder);
-        const QString path = AccountBuilder::systemDatabasePath(folder);
+        const QString path = ServerFolder::systemDatabase(folder);
         QVERIFY(path.endsWith(u"data/LumoSys.mdb"_s));
         {
             auto db = openJet(path);
@@ -111,7 +112,7 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(m_template));
         QVERIFY_THROWS_EXCEPTION(DbError, AccountBuilder::createDemoAccount(m_program));
         QVERIFY(QFileInfo::exists(m_demo));
-        QCOMPARE(scalar(*openJet(AccountBuilder::systemDatabasePath(m_program)), u"select count(*) from Act_LUMOSys"_s).toInt(), 1);
+        QCOMPARE(scalar(*openJet(ServerFolder::systemDatabase(m_program)), u"select count(*) from Act_LUMOSys"_s).toInt(), 1);
     }
 
     // ------------------------------------------------------------ template
@@ -297,7 +298,7 @@ private Q_SLOTS:
     // ------------------------------------------------------------ demo account set
     void demoIsRegistered()
     {
-        auto sys = openJet(AccountBuilder::systemDatabasePath(m_program));
+        auto sys = openJet(ServerFolder::systemDatabase(m_program));
         auto row = sys->query(u"select CompanyCode, AccountName, CompanyName from Act_LUMOSys where AccountNo = '001'"_s);
         QVERIFY(row->next());
         QCOMPARE(row->value(0).toString(), u"6D2B9E41-7C05-4A8F-93B6-0E5F1A2C7D84"_s);
@@ -428,7 +429,7 @@ private Q_SLOTS:
         QFETCH(QDate, day);
         QTemporaryDir dir;
         AccountBuilder::createDemoAccount(dir.path(), u"002"_s, u"日期测试"_s, day);
-        auto db = openJet(AccountBuilder::accountDatabasePath(dir.path(), u"002"_s));
+        auto db = openJet(ServerFolder::accountDatabase(dir.path(), u"002"_s));
         for (const QString &field : reminderFields) {
             QVERIFY2(reminderCount(*db, field, day, true) >= 1, qPrintable(field));
             QVERIFY2(reminderCount(*db, field, day, false) >= 1, qPrintable(field));

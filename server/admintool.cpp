@@ -1,0 +1,291 @@
+#include "admintool.h"
+
+#include "accountbuilder.h"
+#include "compaction.h"
+#include "dberror.h"
+#include "enginerowsource.h"
+#include "jetdatabase.h"
+#include "serverfolder.h"
+#include "sqlitedatabase.h"
+#include "sqltext.h"
+#include "tablelister.h"
+#include "tablescript.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+const char *const Usage =
+    "usage: lumoadmin [--home DIR] [--tsv] COMMAND\n"
+    "  init                       create data/LumoSys.mdb and the template account database data/LumoData.mdb\n"
+    "  demo                       create the demo account set 001 (演示帐套)\n"
+    "  accounts                   list the account sets\n"
+    "  sql ACCOUNT \"STATEMENT\"    run a Jet statement on an account database\n"
+    "  script ACCOUNT [TABLE...]  write the table scripts (all tables when none is named)\n"
+    "  compact ACCOUNT            compact an account database\n"
+    "DIR is the server's program folder (default: the current folder).\n";
+
+// Columns a terminal shows two cells wide.
+int cellWidth(QChar c)
+{
+    const ushort u = c.unicode();
+    const bool wide = (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0xA4CF) || (u >= 0xAC00 && u <= 0xD7A3)
+                      || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60)
+                      || (u >= 0xFFE0 && u <= 0xFFE6);
+    return wide ? 2 : 1;
+}
+
+int textWidth(const QString &text)
+{
+    int w = 0;
+    for (QChar c : text)
+        w += cellWidth(c);
+    return w;
+}
+
+bool returnsRows(const QString &statement)
+{
+    const QString first = statement.trimmed().section(QRegularExpression(QStringLiteral("[\\s(]")), 0, 0).toLower();
+    return first == QLatin1String("select") || first == QLatin1String("with") || statement.trimmed().startsWith(QLatin1Char('('));
+}
+}
+
+QString AdminTool::displayText(const QVariant &value)
+{
+    if (value.isNull())
+        return QString();
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Double:
+        return QString::number(value.toDouble(), 'g', 15);
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime:
+        return SqlText::storedDateText(value.toDateTime());
+    case QMetaType::QByteArray:
+        return QStringLiteral("<%1 bytes>").arg(value.toByteArray().size());
+    default:
+        return value.toString().replace(QLatin1Char('\r'), QString()).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    }
+}
+
+QStringList AdminTool::formatRows(const QStringList &headers, const QVector<QStringList> &rows, bool tsv)
+{
+    QStringList lines;
+    if (tsv) {
+        auto clean = [](QString s) { return s.replace(QLatin1Char('\t'), QLatin1Char(' ')); };
+        QStringList h;
+        for (const QString &s : headers)
+            h << clean(s);
+        lines << h.join(QLatin1Char('\t'));
+        for (const QStringList &row : rows) {
+            QStringList r;
+            for (const QString &s : row)
+                r << clean(s);
+            lines << r.join(QLatin1Char('\t'));
+        }
+        return lines;
+    }
+    QVector<int> widths(headers.size());
+    for (int c = 0; c < headers.size(); ++c)
+        widths[c] = textWidth(headers.at(c));
+    for (const QStringList &row : rows) {
+        for (int c = 0; c < row.size() && c < widths.size(); ++c)
+            widths[c] = qMax(widths[c], textWidth(row.at(c)));
+    }
+    auto line = [&widths](const QStringList &cells) {
+        QString out;
+        for (int c = 0; c < cells.size(); ++c) {
+            if (c > 0)
+                out += QStringLiteral("  ");
+            out += cells.at(c);
+            if (c + 1 < cells.size())
+                out += QString(widths[c] - textWidth(cells.at(c)), QLatin1Char(' '));
+        }
+        return out;
+    };
+    lines << line(headers);
+    QStringList rule;
+    for (int w : widths)
+        rule << QString(w, QLatin1Char('-'));
+    lines << line(rule);
+    for (const QStringList &row : rows)
+        lines << line(row);
+    return lines;
+}
+
+int AdminTool::usage(const QString &problem)
+{
+    if (!problem.isEmpty())
+        m_err << "lumoadmin: " << problem << "\n";
+    m_err << Usage;
+    m_err.flush();
+    return 2;
+}
+
+int AdminTool::run(QStringList args)
+{
+    m_home = QDir::currentPath();
+    while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
+        const QString option = args.takeFirst();
+        if (option == QLatin1String("--home") && !args.isEmpty())
+            m_home = args.takeFirst();
+        else if (option == QLatin1String("--tsv"))
+            m_tsv = true;
+        else if (option == QLatin1String("--help"))
+            return usage(QString());
+        else
+            return usage(QStringLiteral("unknown option %1").arg(option));
+    }
+    if (args.isEmpty())
+        return usage(QStringLiteral("no command given"));
+    const QString command = args.takeFirst();
+    if (!QFileInfo(m_home).isDir())
+        return usage(QStringLiteral("找不到服务器目录 (no such folder): %1").arg(m_home));
+    try {
+        int status = 2;
+        if (command == QLatin1String("init"))
+            status = args.isEmpty() ? init() : usage(QStringLiteral("init takes no arguments"));
+        else if (command == QLatin1String("demo"))
+            status = demo(args);
+        else if (command == QLatin1String("accounts"))
+            status = args.isEmpty() ? accounts() : usage(QStringLiteral("accounts takes no arguments"));
+        else if (command == QLatin1String("sql"))
+            status = sql(args);
+        else if (command == QLatin1String("script"))
+            status = script(args);
+        else if (command == QLatin1String("compact"))
+            status = compact(args);
+        else
+            status = usage(QStringLiteral("unknown command %1").arg(command));
+        m_out.flush();
+        return status;
+    } catch (const DbError &e) {
+        m_out.flush();
+        m_err << "lumoadmin: " << e.message() << "\n";
+        m_err.flush();
+        return 1;
+    }
+}
+
+int AdminTool::init()
+{
+    AccountBuilder::createSystemDatabase(m_home);
+    AccountBuilder::createTemplate(ServerFolder::templateDatabase(m_home));
+    m_out << "已创建系统数据库和帐套模板 (created): " << QDir::toNativeSeparators(ServerFolder::systemDatabase(m_home)) << ", "
+          << QDir::toNativeSeparators(ServerFolder::templateDatabase(m_home)) << "\n";
+    return 0;
+}
+
+int AdminTool::demo(const QStringList &args)
+{
+    if (!args.isEmpty())
+        return usage(QStringLiteral("demo takes no arguments"));
+    if (!QFileInfo::exists(ServerFolder::systemDatabase(m_home)))
+        throw DbError(QStringLiteral("系统数据库不存在，请先运行 lumoadmin init (no system database; run init first)"));
+    AccountBuilder::createDemoAccount(m_home);
+    m_out << "已创建演示帐套 001 (demo account set created): "
+          << QDir::toNativeSeparators(ServerFolder::accountDatabase(m_home, QStringLiteral("001"))) << "\n";
+    return 0;
+}
+
+int AdminTool::accounts()
+{
+    const QString path = ServerFolder::systemDatabase(m_home);
+    JetDatabase db(SqliteDatabase::open(path));
+    auto c = db.query(QStringLiteral("select * from Act_LUMOSys order by AccountNo"));
+    QStringList headers;
+    for (const ColumnInfo &col : c->columns())
+        headers << col.name;
+    QVector<QStringList> rows;
+    while (c->next()) {
+        QStringList row;
+        for (int i = 0; i < headers.size(); ++i)
+            row << displayText(c->value(i));
+        rows << row;
+    }
+    for (const QString &line : formatRows(headers, rows, m_tsv))
+        m_out << line << "\n";
+    return 0;
+}
+
+QString AdminTool::accountFile(const QString &code)
+{
+    JetDatabase system(SqliteDatabase::open(ServerFolder::systemDatabase(m_home)));
+    auto c = system.query(QStringLiteral("select count(*) from Act_LUMOSys where AccountNo = ") + SqlText::quoted(code));
+    if (!c->next() || c->value(0).toInt() == 0)
+        throw DbError(QStringLiteral("找不到帐套 (unknown account set): %1").arg(code));
+    const QString path = ServerFolder::accountDatabase(m_home, code);
+    if (!QFileInfo::exists(path))
+        throw DbError(QStringLiteral("帐套数据库不存在 (account database missing): %1").arg(QDir::toNativeSeparators(path)));
+    return path;
+}
+
+int AdminTool::sql(const QStringList &args)
+{
+    if (args.size() != 2)
+        return usage(QStringLiteral("sql needs an account code and one statement"));
+    JetDatabase db(SqliteDatabase::open(accountFile(args.at(0))));
+    const QString statement = args.at(1);
+    if (!returnsRows(statement)) {
+        const int changed = db.execute(statement);
+        m_out << "已执行，影响 " << changed << " 行 (rows changed)\n";
+        return 0;
+    }
+    auto c = db.query(statement);
+    QStringList headers;
+    for (const ColumnInfo &col : c->columns())
+        headers << col.name;
+    QVector<QStringList> rows;
+    while (c->next()) {
+        QStringList row;
+        for (int i = 0; i < headers.size(); ++i)
+            row << displayText(c->value(i));
+        rows << row;
+    }
+    for (const QString &line : formatRows(headers, rows, m_tsv))
+        m_out << line << "\n";
+    if (!m_tsv)
+        m_out << "(" << rows.size() << " 行)\n";
+    return 0;
+}
+
+int AdminTool::script(const QStringList &args)
+{
+    if (args.isEmpty())
+        return usage(QStringLiteral("script needs an account code"));
+    JetDatabase db(SqliteDatabase::open(accountFile(args.at(0))));
+    QStringList tables = args.mid(1);
+    if (tables.isEmpty()) {
+        tables = TableLister::listTables(db.engine());
+    } else {
+        const QStringList known = TableLister::listTables(db.engine());
+        for (QString &t : tables) {
+            const auto it = std::find_if(known.begin(), known.end(), [&t](const QString &k) { return k.compare(t, Qt::CaseInsensitive) == 0; });
+            if (it == known.end())
+                throw DbError(QStringLiteral("找不到数据表 (no such table): %1").arg(t));
+            t = *it;
+        }
+    }
+    EngineRowSource source(db);
+    QStringList lines;
+    for (const QString &t : tables)
+        TableScript::appendTable(source, t, lines);
+    m_out << TableScript::text(lines);
+    return 0;
+}
+
+int AdminTool::compact(const QStringList &args)
+{
+    if (args.size() != 1)
+        return usage(QStringLiteral("compact needs an account code"));
+    const QString path = accountFile(args.at(0));
+    const qint64 before = QFileInfo(path).size();
+    Compaction::compactAccountFile(path);
+    m_out << "压缩数据库成功！ " << before << " -> " << QFileInfo(path).size() << " bytes\n";
+    return 0;
+}

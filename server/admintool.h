@@ -1,0 +1,36 @@
+#pragma once
+// lumoadmin: administration of a server folder from the command line (create databases, list account sets,
+// run Jet statements, write table scripts, compact).
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+class Database;
+class JetDatabase;
+
+class AdminTool {
+public:
+    AdminTool(QTextStream &out, QTextStream &err) : m_out(out), m_err(err) {}
+    // args without the program name; the result is the exit status (0 done, 1 failed, 2 bad usage)
+    int run(QStringList args);
+
+    // Rows as aligned columns (wide characters count two) or tab-separated values.
+    static QStringList formatRows(const QStringList &headers, const QVector<QStringList> &rows, bool tsv);
+    static QString displayText(const QVariant &value);
+
+private:
+    int usage(const QString &problem);
+    int init();
+    int demo(const QStringList &args);
+    int accounts();
+    int sql(const QStringList &args);
+    int script(const QStringList &args);
+    int compact(const QStringList &args);
+    // The account database of a registered account set; throws DbError for an unknown code.
+    QString accountFile(const QString &code);
+
+    QTextStream &m_out;
+    QTextStream &m_err;
+    QString m_home;
+    bool m_tsv = false;
+};

@@ -1,0 +1,126 @@
+#include "admintool.h"
+#include "serverfolder.h"
+#include "testrunner.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+struct Run {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Run admin(const QString &home, QStringList args)
+{
+    Run r;
+    QTextStream out(&r.out);
+    QTextStream err(&r.err);
+    args.prepend(home);
+    args.prepend(QStringLiteral("--home"));
+    r.status = AdminTool(out, err).run(args);
+    return r;
+}
+}
+
+class TestAdminTool : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QCOMPARE(admin(dir.path(), {"init"}).status, 0);
+        QCOMPARE(admin(dir.path(), {"demo"}).status, 0);
+        QVERIFY(QFileInfo::exists(ServerFolder::accountDatabase(dir.path(), "001")));
+    }
+
+    void initRefusesAnExistingFolder()
+    {
+        const Run r = admin(dir.path(), {"init"});
+        QCOMPARE(r.status, 1);
+        QVERIFY(!r.err.isEmpty());
+    }
+
+    void accountsAreListed()
+    {
+        const Run r = admin(dir.path(), {"--tsv", "accounts"});
+        QCOMPARE(r.status, 0);
+        const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.at(0), QStringLiteral("CompanyCode\tAccountNo\tAccountName\tCompanyName"));
+        QVERIFY(lines.at(1).contains(QStringLiteral("\t001\t演示帐套\t")));
+    }
+
+    void sqlPrintsRows()
+    {
+        Run r = admin(dir.path(), {"--tsv", "sql", "001", "select BH, XM, iif(LZ,'是','否') as 离职 from YG where XM = 'Sean O''Brien'"});
+        QCOMPARE(r.status, 0);
+        QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.at(0), QStringLiteral("BH\tXM\t离职"));
+        QVERIFY(lines.at(1).contains(QStringLiteral("\tSean O'Brien\t")));
+
+        r = admin(dir.path(), {"sql", "001", "update YG set BZ = 'x' where ID < 3"});
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.out.contains(QStringLiteral("影响 2 行")), qPrintable(r.out));
+    }
+
+    void alignedColumnsCountWideCharacters()
+    {
+        const QStringList lines = AdminTool::formatRows({"编号", "Name"}, {{"1", "张三"}, {"10", "x"}}, false);
+        QCOMPARE(lines, (QStringList{"编号  Name", "----  ----", "1     张三", "10    x"}));
+    }
+
+    void scriptNamedTables()
+    {
+        Run r = admin(dir.path(), {"script", "001", "bm"});
+        QCOMPARE(r.status, 0);
+        QVERIFY(r.out.startsWith(QStringLiteral("delete from BM\r\n\r\ninsert into BM(")));
+        r = admin(dir.path(), {"script", "001", "NoSuchTable"});
+        QCOMPARE(r.status, 1);
+        QVERIFY(r.err.contains(QStringLiteral("NoSuchTable")));
+    }
+
+    void compactKeepsTheAccountSet()
+    {
+        const Run r = admin(dir.path(), {"compact", "001"});
+        QCOMPARE(r.status, 0);
+        QVERIFY(r.out.contains(QStringLiteral("压缩数据库成功！")));
+        QCOMPARE(admin(dir.path(), {"--tsv", "sql", "001", "select count(*) from YG"}).out, QStringLiteral("Expr1000\n60\n"));
+    }
+
+    void badInput_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown account") << QStringList{"sql", "001x", "select 1"} << 1 << "001x";
+        QTest::newRow("bad sql") << QStringList{"sql", "001", "select * from Nowhere"} << 1 << "Nowhere";
+        QTest::newRow("untranslatable") << QStringList{"sql", "001", "select 'open"} << 1 << "unterminated";
+        QTest::newRow("missing statement") << QStringList{"sql", "001"} << 2 << "sql needs";
+        QTest::newRow("unknown command") << QStringList{"frob"} << 2 << "frob";
+        QTest::newRow("unknown option") << QStringList{"--frob", "accounts"} << 2 << "--frob";
+    }
+    void badInput()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        const Run r = admin(dir.path(), args);
+        QCOMPARE(r.status, status);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    }
+
+    void missingFolder()
+    {
+        const Run r = admin(dir.filePath("nowhere"), {"accounts"});
+        QVERIFY(r.status != 0);
+        QVERIFY(r.err.contains(QStringLiteral("nowhere")));
+    }
+};
+LUMO_TEST(TestAdminTool)
+#include "tst_admintool.moc"

@@ -111,7 +111,13 @@ class SqliteCursor : public Cursor {
 public:
     SqliteCursor(sqlite3 *db, sqlite3_stmt *stmt) : m_db(db), m_stmt(stmt)
     {
-        m_pending = step();
+        try {
+            m_pending = step();
+        } catch (...) {
+            // the destructor does not run for a half-built cursor; a leaked statement would keep the file open
+            sqlite3_finalize(m_stmt);
+            throw;
+        }
         const int n = sqlite3_column_count(m_stmt);
         m_columns.reserve(n);
         for (int i = 0; i < n; ++i) {

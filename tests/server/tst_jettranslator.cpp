@@ -1,22 +1,22 @@
+#include "accountbuilder.h"
 #include "dberror.h"
 #include "jetdatabase.h"
 #include "jettranslator.h"
-#include "schema.h"
 #include "sqlitedatabase.h"
 #include "testrunner.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-// Every account table, empty, in memory.
-std::unique_ptr<JetDatabase> freshAccountDatabase()
+// A fresh copy of the template account database for every test.
+std::unique_ptr<JetDatabase> freshAccountDatabase(const QString &templateFile, const QString &copy)
 {
-    auto engine = SqliteDatabase::openMemory();
-    for (const TableDef &t : Schema::accountTables()) {
-        for (const QString &ddl : DdlWriter::createTable(t, SqlDialect::SQLite))
-            engine->execute(ddl);
-    }
-    return std::make_unique<JetDatabase>(std::move(engine));
+    QFile::remove(copy);
+    if (!QFile::copy(templateFile, copy))
+        qFatal("cannot copy the template database");
+    return std::make_unique<JetDatabase>(SqliteDatabase::open(copy));
 }
 
 QVariantList column(JetDatabase &db, const QString &sql, int col = 0)
@@ -39,13 +39,23 @@ class TestJetTranslator : public QObject {
     Q_OBJECT
 
     std::unique_ptr<JetDatabase> db;
+    QTemporaryDir dir;
+    QString companyName;
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        AccountBuilder::createTemplate(dir.filePath("template.mdb"));
+        JetDatabase t(SqliteDatabase::open(dir.filePath("template.mdb")));
+        companyName = scalar(t, "select MC from BM where ID = 1").toString();
+        QVERIFY(!companyName.isEmpty());
+    }
+
     void init()
     {
-        db = freshAccountDatabase();
+        db.reset();
+        db = freshAccountDatabase(dir.filePath("template.mdb"), dir.filePath("account.mdb"));
         const QStringList rows = {
-            "insert into BM(ID,MC,ParentCode,ZT) values (1,'公司',0,False)",
             "insert into BM(ID,MC,ParentCode,ZT) values (2,'销售 部',1,False)",
             "insert into BM(ID,MC,ParentCode,ZT) values (3,'Finance',1,True)",
             "insert into YG(ID,BH,XM,BMID,LZ,JSFF,RZRQ,JBGZ) values (1,'0001','张三',2,False,1,#2024-05-01#,3000)",
@@ -142,7 +152,7 @@ private Q_SLOTS:
 
     void topInUnionMembers()
     {
-        db->execute("insert into AppUserGroup(ID,gName,gMemo,bmid) values (1,'组','3',1)");
+        db->execute("insert into AppUserGroup(ID,gName,gMemo,bmid) values (2,'组','3',1)");
         const QString used = " select top 1 1 from CK where BMID = %1 union  select top 1 1 from AppUserGroup where gMemo = '%1' union  select top 1 1 from YG where bmid = %1";
         QCOMPARE(column(*db, used.arg(2)), QVariantList{1});
         QCOMPARE(column(*db, used.arg(3)), QVariantList{1});
@@ -197,7 +207,7 @@ private Q_SLOTS:
 
         QCOMPARE(column(*db, " SELECT A.MC  AS ParentName, C.*  FROM  (select * from BM where ID > 1) C LEFT JOIN (select * from BM) A "
                              "ON C.ParentCode=A.ID order by C.ID"),
-                 (QVariantList{"公司", "公司"}));
+                 (QVariantList{companyName, companyName}));
     }
 
     void chineseAliasesAndGrouping()

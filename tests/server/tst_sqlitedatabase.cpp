@@ -2,6 +2,7 @@
 #include "sqlitedatabase.h"
 #include "testrunner.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,6 +36,20 @@ private Q_SLOTS:
             QVERIFY2(e.message().contains(QLatin1String("Missing")), qPrintable(e.message()));
         }
     }
+    void aQueryFailingOnItsFirstRowLeavesNothingOpen()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.mdb"));
+        {
+            auto db = SqliteDatabase::open(path, SqliteDatabase::Mode::Create);
+            db->execute(QStringLiteral("CREATE TABLE T (X INTEGER)"));
+            db->execute(QStringLiteral("INSERT INTO T VALUES (0)"));
+            QVERIFY_THROWS_EXCEPTION(DbError, db->query(QStringLiteral("SELECT 1 / jet_nonzero(X) FROM T")));
+        }
+        // a leaked statement would have kept the connection alive and its write-ahead log on disk
+        QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
+    }
+
     void exclusiveLockRefusedWhileAnotherConnectionIsOpen()
     {
         QTemporaryDir dir;

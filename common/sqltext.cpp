@@ -1,6 +1,9 @@
 #include "sqltext.h"
 
+#include <QLocale>
 #include <QTime>
+
+#include <stdexcept>
 
 QString SqlText::quoted(const QString &text)
 {
@@ -31,4 +34,31 @@ QString SqlText::storedDateText(const QDateTime &dateTime)
 QString SqlText::dateTimeLiteral(const QDateTime &dateTime)
 {
     return QLatin1Char('#') + storedDateText(dateTime) + QLatin1Char('#');
+}
+
+QString SqlText::literal(const QVariant &value)
+{
+    if (value.isNull())
+        return QStringLiteral("Null");
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return QString::number(value.toLongLong());
+    case QMetaType::Double:
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::QString:
+        return quoted(value.toString());
+    case QMetaType::QDate:
+        return dateLiteral(value.toDate());
+    case QMetaType::QDateTime:
+        return dateTimeLiteral(value.toDateTime());
+    case QMetaType::QByteArray:
+        return QStringLiteral("0x") + QString::fromLatin1(value.toByteArray().toHex());
+    default:
+        throw std::invalid_argument(std::string("no SQL literal for a value of type ") + value.typeName());
+    }
 }

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
 
 namespace SqlText {
 // 'text' with every single quote doubled: O'Brien -> 'O''Brien'.
@@ -11,6 +12,9 @@ QString quoted(const QString &text);
 QString dateLiteral(const QDate &date);
 // #YYYY-MM-DD# at midnight, else #YYYY-MM-DD HH:MM:SS#.
 QString dateTimeLiteral(const QDateTime &dateTime);
+// Jet literal of a value: Null, True/False, numbers in their shortest exact form, quoted text, #date#,
+// 0x… for bytes. Throws std::invalid_argument for a type that has no literal.
+QString literal(const QVariant &value);
 // Stored form of a date value: YYYY-MM-DD at midnight, else YYYY-MM-DD HH:MM:SS, so that text order is time order.
 QString storedDateText(const QDateTime &dateTime);
 }

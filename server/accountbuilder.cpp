@@ -9,6 +9,7 @@
 #include "serverfolder.h"
 #include "sqlitedatabase.h"
 #include "templatecontent.h"
+#include "sqltext.h"
 
 #include <QDate>
 #include <QDir>
@@ -78,7 +79,7 @@ void AccountBuilder::registerAccount(const QString &programFolder, const QString
         createSystemDatabase(programFolder);
     JetDatabase db(SqliteDatabase::open(path));
     RowWriter writer(db);
-    if (writer.scalar(u"select count(*) from Act_LUMOSys where AccountNo = "_s + RowWriter::literal(code)).toInt() > 0)
+    if (writer.scalar(u"select count(*) from Act_LUMOSys where AccountNo = "_s + SqlText::literal(code)).toInt() > 0)
         throw DbError(u"Account set %1 is listed already"_s.arg(code));
     writer.insert(u"Act_LUMOSys"_s, {{u"CompanyCode"_s, companyCode()}, {u"AccountNo"_s, code}, {u"AccountName"_s, name},
                                      {u"CompanyName"_s, companyName}});
@@ -92,7 +93,7 @@ void AccountBuilder::createDemoAccount(const QString &programFolder, const QStri
     if (QFileInfo::exists(systemPath)) { // refuse a listed code before building anything
         JetDatabase db(SqliteDatabase::open(systemPath));
         RowWriter writer(db);
-        if (writer.scalar(u"select count(*) from Act_LUMOSys where AccountNo = "_s + RowWriter::literal(code)).toInt() > 0)
+        if (writer.scalar(u"select count(*) from Act_LUMOSys where AccountNo = "_s + SqlText::literal(code)).toInt() > 0)
             throw DbError(u"Account set %1 is listed already"_s.arg(code));
     }
     build(path, Schema::accountTables(), [&](RowWriter &writer) {

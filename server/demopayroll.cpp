@@ -2,6 +2,7 @@
 
 #include "demorandom.h"
 #include "templatecontent.h"
+#include "sqltext.h"
 
 #include <QHash>
 #include <QStringList>
@@ -226,8 +227,8 @@ void writeSalaryItems(RowWriter &w)
 {
     for (const SalaryItem &item : salaryItems)
         w.execute(u"update Gz_Item set F_function = %1, F_Gs = %2, F_Color = %3 where F_Name = %4"_s.arg(
-            RowWriter::literal(item.name), RowWriter::literal(item.formula), RowWriter::literal(item.colour),
-            RowWriter::literal(item.code)));
+            SqlText::literal(item.name), SqlText::literal(item.formula), SqlText::literal(item.colour),
+            SqlText::literal(item.code)));
 }
 
 // Applies every formula to the whole table, one statement per item in catalogue order, as the client does.
@@ -240,20 +241,20 @@ void recalculate(RowWriter &w, int tableId)
             formulas.append({c->value(0).toString(), c->value(2).toString()});
     }
     for (const auto &[code, formula] : formulas)
-        w.execute(u" update Gz_Month set "_s + code + u" = "_s + formula + u" where zbid="_s + RowWriter::literal(tableId));
+        w.execute(u" update Gz_Month set "_s + code + u" = "_s + formula + u" where zbid="_s + SqlText::literal(tableId));
 }
 
 // Writes summed work records of a month into an item's column, as the salary window's import does.
 void importWork(RowWriter &w, const QString &recordTable, const QString &itemCode, int tableId, const QDate &from, const QDate &to)
 {
     auto c = w.db().query(u" select F_empID,sum((F_DJ*F_SL +F_JBGZ)) as JE from "_s + recordTable + u" where   RQ between "_s
-                          + RowWriter::literal(from) + u" and "_s + RowWriter::literal(to) + u" group by F_empID "_s);
+                          + SqlText::literal(from) + u" and "_s + SqlText::literal(to) + u" group by F_empID "_s);
     QVector<QPair<int, double>> sums;
     while (c->next())
         sums.append({c->value(0).toInt(), c->value(1).toDouble()});
     for (const auto &[employee, sum] : sums)
-        w.execute(u" update Gz_Month set "_s + itemCode + u" = "_s + RowWriter::literal(sum) + u" where zbid ="_s
-                  + RowWriter::literal(tableId) + u" and YGID ="_s + RowWriter::literal(employee));
+        w.execute(u" update Gz_Month set "_s + itemCode + u" = "_s + SqlText::literal(sum) + u" where zbid ="_s
+                  + SqlText::literal(tableId) + u" and YGID ="_s + SqlText::literal(employee));
 }
 
 void writeSalaryTable(RowWriter &w, const QVector<Worker> &workers, const QDate &today)
@@ -272,8 +273,8 @@ void writeSalaryTable(RowWriter &w, const QVector<Worker> &workers, const QDate 
                                {u"F_Creater"_s, TemplateContent::administratorName()}});
     w.insert(u"MaxBillNo"_s, {{u"TableName"_s, QString(u"GZ"_s + period)}, {u"MaxNo"_s, 2}});
     w.execute(u" insert into Gz_ItemConfig(F_Year,F_Month,F_Name,F_function,F_Gs,F_Color) select "_s
-              + RowWriter::literal(month.year()) + u","_s + RowWriter::literal(month.month())
-              + u",F_Name,F_function,F_Gs,F_Color  from Gz_Item where F_function <> "_s + RowWriter::literal(QString(u""_s)));
+              + SqlText::literal(month.year()) + u","_s + SqlText::literal(month.month())
+              + u",F_Name,F_function,F_Gs,F_Color  from Gz_Item where F_function <> "_s + SqlText::literal(QString(u""_s)));
 
     int line = 0;
     for (const Worker &k : workers) {
@@ -304,12 +305,12 @@ void writeSalaryTable(RowWriter &w, const QVector<Worker> &workers, const QDate 
 
     // The clerk enters the tax from the computed gross and insurance, then recalculates.
     QVector<QPair<int, double>> taxes;
-    auto c = w.db().query(u"select YGID, F09 - F11 - F12 - F13 - F14 - F15 from Gz_Month where ZBID = "_s + RowWriter::literal(tableId));
+    auto c = w.db().query(u"select YGID, F09 - F11 - F12 - F13 - F14 - F15 from Gz_Month where ZBID = "_s + SqlText::literal(tableId));
     while (c->next())
         taxes.append({c->value(0).toInt(), incomeTax(c->value(1).toDouble() - 5000)});
     for (const auto &[employee, tax] : taxes)
-        w.execute(u"update Gz_Month set F16 = "_s + RowWriter::literal(tax) + u" where ZBID = "_s + RowWriter::literal(tableId)
-                  + u" and YGID = "_s + RowWriter::literal(employee));
+        w.execute(u"update Gz_Month set F16 = "_s + SqlText::literal(tax) + u" where ZBID = "_s + SqlText::literal(tableId)
+                  + u" and YGID = "_s + SqlText::literal(employee));
     recalculate(w, tableId);
 }
 }

@@ -1,6 +1,7 @@
 #include "demostaff.h"
 
 #include "demorandom.h"
+#include "sqltext.h"
 
 #include <QSet>
 #include <QStringList>
@@ -845,7 +846,7 @@ void writeUsers(RowWriter &w, const QDate &today)
                                 {u"gID"_s, QString(u"("_s + ids.join(u',') + u")"_s)}, {u"gName"_s, names.join(u',')}});
     }
     for (const Right &r : rights) {
-        const QString node = w.scalar(u"select FuncNodeNo from Sys_FuncTree_hr where ObjectName = "_s + RowWriter::literal(r.object)).toString();
+        const QString node = w.scalar(u"select FuncNodeNo from Sys_FuncTree_hr where ObjectName = "_s + SqlText::literal(r.object)).toString();
         w.insert(u"Sys_GroupFuncRight"_s, {{u"CompanyCode"_s, u"LUMO"_s}, {u"UserGroupNo"_s, r.group}, {u"FuncNodeNo"_s, node},
                                            {u"ObjectName"_s, r.object}, {u"FuncItems"_s, r.items},
                                            {u"GrantDate"_s, today.toString(u"yyyy-MM-dd"_s)}});

@@ -15,14 +15,10 @@ public:
 
     void insert(const QString &table, const Row &row);
     void update(const QString &table, const Row &values, const QString &keyColumn, const QVariant &key);
-    // Runs a Jet statement as it stands (for statements composed with literal()).
+    // Runs a Jet statement as it stands (for statements composed with SqlText::literal()).
     int execute(const QString &jetSql) { return m_db.execute(jetSql); }
     // The first column of the first row, or a null QVariant when there is none.
     QVariant scalar(const QString &jetSql);
-
-    // Jet literal of a value: quoted text, True/False, #date#, Null, numbers in their shortest form.
-    // Throws DbError for a type that has no literal.
-    static QString literal(const QVariant &value);
 
     JetDatabase &db() { return m_db; }
 

@@ -1,0 +1,25 @@
+#pragma once
+// The log of statements that clients cause: newest first, a blank line between entries, cut to its first
+// 10240 characters. One log serves every module instance of the server, from any thread.
+#include <QMutex>
+#include <QObject>
+#include <QString>
+
+class StatementLog : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int MaxLength = 10240;
+
+    explicit StatementLog(QObject *parent = nullptr) : QObject(parent) {}
+    void add(const QString &entry);
+    QString text() const;
+    void clear();
+
+Q_SIGNALS:
+    // Emitted from the thread that added the entry; connect queued to show it in a window.
+    void added(const QString &entry);
+
+private:
+    mutable QMutex m_mutex;
+    QString m_text;
+};

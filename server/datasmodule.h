@@ -1,0 +1,27 @@
+#pragma once
+// The server data modules: TDatas (every published dataset and the custom methods) and TDatasBb (report
+// datasets of modules this edition does not offer; only SetFilter). One instance per client connection.
+#include "moduleinstance.h"
+
+#include <memory>
+
+class TDatasPrivate;
+
+class TDatas : public ModuleInstance {
+public:
+    explicit TDatas(const ServerContext &context);
+    ~TDatas() override;
+    QCborMap handle(const QCborMap &request) override;
+
+private:
+    std::unique_ptr<TDatasPrivate> d;
+};
+
+class TDatasBb : public ModuleInstance {
+public:
+    explicit TDatasBb(const ServerContext &context);
+    QCborMap handle(const QCborMap &request) override;
+
+private:
+    ServerContext m_context;
+};

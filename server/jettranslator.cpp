@@ -906,3 +906,42 @@ QString JetTranslator::translate(const QString &jetSql, SqlDialect dialect)
     write(nodes, dialect, out);
     return out;
 }
+
+namespace {
+QString firstTable(const Nodes &nodes, bool afterFrom);
+
+// The first table of a FROM clause that starts at nodes[i].
+QString tableAt(const Nodes &nodes, qsizetype i)
+{
+    i = nextSolid(nodes, i);
+    if (i >= nodes.size())
+        return QString();
+    const Node &n = nodes.at(i);
+    if (n.kind == Kind::Word)
+        return n.text;
+    if (n.kind == Kind::Name)
+        return n.value;
+    if (n.kind == Kind::Group) {
+        const qsizetype first = nextSolid(n.children, 0);
+        const bool subquery = first < n.children.size() && isWord(n.children.at(first), "select");
+        return firstTable(n.children, !subquery);
+    }
+    return QString();
+}
+
+QString firstTable(const Nodes &nodes, bool atFromClause)
+{
+    if (atFromClause)
+        return tableAt(nodes, 0);
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        if (isWord(nodes.at(i), "from"))
+            return tableAt(nodes, i + 1);
+    }
+    return QString();
+}
+}
+
+QString JetTranslator::updateTable(const QString &jetSql)
+{
+    return firstTable(nest(tokenize(jetSql)), false);
+}

@@ -8,4 +8,7 @@
 namespace JetTranslator {
 // Throws DbError on text that cannot be read (an unterminated literal, an unknown date).
 QString translate(const QString &jetSql, SqlDialect dialect);
+// The first table named in the FROM clause of a select, looking into bracketed joins and derived tables:
+// the table that changes applied through a dataset opened with this text are written to. Empty when none.
+QString updateTable(const QString &jetSql);
 }

@@ -258,6 +258,26 @@ private Q_SLOTS:
         QCOMPARE(column(*db, "select JBGZ from YG order by ID"), (QVariantList{3000.0, 4500.5, QVariant()}));
     }
 
+    void updateTable_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("plain") << "select * from YG where ID = 1" << "YG";
+        QTest::newRow("alias list") << " select Z.*,F_Name as Gx_Name from Gz_JJGZ Z,Gz_Gxu b, Z left join b on Z.F_GxID=b.id" << "Gz_JJGZ";
+        QTest::newRow("bracketed joins") << "select Z.* from ((FYKZZB Z left join SFKFS S on Z.SFKFSID = S.ID) left join ZH H on Z.ZHID = H.ID)"
+                                         << "FYKZZB";
+        QTest::newRow("derived table") << " SELECT A.MC AS ParentName, C.* FROM (select * from BM where ID in (1,2)) C LEFT JOIN BM A ON C.ParentCode=A.ID"
+                                       << "BM";
+        QTest::newRow("subquery in the list") << "select (select max(ID) from BM), Y.* from [YG] Y" << "YG";
+        QTest::newRow("none") << "select 1" << "";
+    }
+    void updateTable()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, table);
+        QCOMPARE(JetTranslator::updateTable(sql), table);
+    }
+
     void unreadableText_data()
     {
         QTest::addColumn<QString>("sql");

@@ -39,6 +39,8 @@ public:
     // Runs a statement that returns no rows; the result is the number of rows changed.
     virtual int execute(const QString &sql) = 0;
     virtual std::unique_ptr<Cursor> query(const QString &sql) = 0;
+    // The columns a select would return, without running it (computed columns are typed as text).
+    virtual QVector<ColumnInfo> describe(const QString &sql) = 0;
     // Table names in creation order; views and the engine's own tables only when asked.
     virtual QStringList tables(bool includeViews = false, bool includeSystem = false) = 0;
     virtual void begin() = 0;

@@ -1,27 +1,347 @@
 #include "datasmodule.h"
 
+#include "changeresolver.h"
+#include "commandwatch.h"
+#include "compaction.h"
+#include "dberror.h"
+#include "jetdatabase.h"
+#include "jettranslator.h"
 #include "protocol.h"
+#include "providercatalogue.h"
+#include "remoteerror.h"
+#include "scriptbackup.h"
+#include "serverfolder.h"
+#include "sqlitedatabase.h"
+#include "tablelister.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHash>
+
+#include <map>
+
+namespace {
+struct OpenCursor {
+    std::unique_ptr<Cursor> cursor;
+    int packetSize = Protocol::MaxPacketSize;
+    int columns = 0;
+};
+
+RowList readRows(Cursor &cursor, int count, int columns, bool &eof)
+{
+    RowList rows;
+    rows.reserve(count);
+    eof = false;
+    while (rows.size() < count) {
+        if (!cursor.next()) {
+            eof = true;
+            break;
+        }
+        QVariantList row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            row << cursor.value(i);
+        rows << row;
+    }
+    return rows;
+}
+
+QCborMap failure(qint64 id, const QString &message)
+{
+    return Protocol::errorResponse(id, message);
+}
+
+// Calls carry their own error handling: every failure becomes an error answer and the instance stays usable.
+template <typename Handler>
+QCborMap guarded(const QCborMap &request, Handler handler)
+{
+    const qint64 id = request.value(Protocol::Key::Id).toInteger();
+    try {
+        return Protocol::okResponse(id, handler());
+    } catch (const DbError &e) {
+        return failure(id, e.message());
+    } catch (const RemoteError &e) {
+        return failure(id, e.message());
+    } catch (const std::exception &e) {
+        return failure(id, QString::fromUtf8(e.what()));
+    }
+}
+}
 
 class TDatasPrivate {
 public:
     ServerContext context;
+    CommandWatch watch{nullptr};
+    QString accountFile; // chosen by ConnectAct; empty until then
+    std::unique_ptr<JetDatabase> cn;
+    std::unique_ptr<JetDatabase> conAccounts;
+    std::map<qint64, OpenCursor> cursors;
+    qint64 nextCursor = 1;
+    QHash<QString, QString> filters; // query name (lower case) -> filter expression
+
+    JetDatabase &account()
+    {
+        if (!cn) {
+            if (accountFile.isEmpty())
+                throw DbError(QStringLiteral("帐套未连接 (no account set chosen: call ConnectAct first)"));
+            cn = std::make_unique<JetDatabase>(SqliteDatabase::open(accountFile));
+        }
+        return *cn;
+    }
+
+    JetDatabase &system()
+    {
+        if (!conAccounts)
+            conAccounts = std::make_unique<JetDatabase>(SqliteDatabase::open(ServerFolder::systemDatabase(context.programFolder)));
+        return *conAccounts;
+    }
+
+    JetDatabase &databaseOf(const ProviderDef &provider)
+    {
+        return provider.database == ProviderDatabase::System ? system() : account();
+    }
+
+    // The system database has no command watch; every account statement passes it.
+    void admit(const ProviderDef &provider, const QString &statement) const
+    {
+        if (provider.database == ProviderDatabase::Account)
+            watch.admit(statement);
+    }
+
+    static const ProviderDef &provider(const QString &name)
+    {
+        const ProviderDef *p = ProviderCatalogue::find(name);
+        if (!p)
+            throw DbError(QStringLiteral("Provider not exported: %1").arg(name));
+        return *p;
+    }
+
+    static QString selectOf(const ProviderDef &provider, const QString &commandText)
+    {
+        const QString sql = commandText.trimmed().isEmpty() ? provider.sql : commandText;
+        if (sql.trimmed().isEmpty())
+            throw DbError(QStringLiteral("No SQL statement available for %1").arg(provider.name));
+        return sql;
+    }
+
+    QString filtered(const ProviderDef &provider, const QString &sql) const
+    {
+        const QString filter = filters.value(provider.queryName.toLower());
+        if (filter.isEmpty())
+            return sql;
+        return QStringLiteral("select * from (%1) where %2").arg(sql, filter);
+    }
+
+    QCborMap open(const QCborMap &request)
+    {
+        const OpenRequest r = OpenRequest::fromCbor(request);
+        const ProviderDef &p = provider(r.provider);
+        const QString select = selectOf(p, r.sql);
+        const QString sql = filtered(p, select);
+        JetDatabase &db = databaseOf(p);
+        admit(p, sql);
+        OpenCursor open;
+        open.cursor = db.query(sql);
+        open.packetSize = Protocol::effectivePacketSize(r.packetSize);
+        open.columns = int(open.cursor->columns().size());
+
+        OpenResult result;
+        result.fields = ChangeResolver::describeFields(open.cursor->columns(), p, JetTranslator::updateTable(select));
+        result.rows = readRows(*open.cursor, open.packetSize, open.columns, result.eof);
+        if (!result.eof) {
+            result.cursor = nextCursor++;
+            cursors.emplace(result.cursor, std::move(open));
+        }
+        return result.toCbor();
+    }
+
+    QCborMap fetch(const QCborMap &request)
+    {
+        const FetchRequest r = FetchRequest::fromCbor(request);
+        auto it = cursors.find(r.cursor);
+        if (it == cursors.end())
+            throw DbError(QStringLiteral("Cursor %1 is not open").arg(r.cursor));
+        FetchResult result;
+        OpenCursor &open = it->second;
+        const int count = r.count > 0 ? qMin(r.count, Protocol::MaxPacketSize) : open.packetSize;
+        try {
+            result.rows = readRows(*open.cursor, count, open.columns, result.eof);
+        } catch (...) {
+            cursors.erase(it);
+            throw;
+        }
+        if (result.eof)
+            cursors.erase(it);
+        return result.toCbor();
+    }
+
+    QCborMap close(const QCborMap &request)
+    {
+        cursors.erase(Protocol::requiredInteger(request, Protocol::Key::Cursor));
+        return QCborMap();
+    }
+
+    QCborMap execute(const QCborMap &request)
+    {
+        const ExecuteRequest r = ExecuteRequest::fromCbor(request);
+        const ProviderDef &p = provider(r.provider);
+        if (r.sql.trimmed().isEmpty())
+            throw DbError(QStringLiteral("No SQL statement to execute"));
+        JetDatabase &db = databaseOf(p);
+        admit(p, r.sql);
+        QCborMap body;
+        body.insert(Protocol::Key::Changed, db.execute(r.sql));
+        return body;
+    }
+
+    QCborMap apply(const QCborMap &request)
+    {
+        const ApplyRequest r = ApplyRequest::fromCbor(request);
+        const ProviderDef &p = provider(r.provider);
+        JetDatabase &db = databaseOf(p);
+        ChangeResolver resolver(db, p.database == ProviderDatabase::Account ? &watch : nullptr);
+        return resolver.apply(p, selectOf(p, r.sql), r).toCbor();
+    }
+
+    QCborMap call(const QCborMap &request);
+    QVariant connectAct(QVariantList &args);
+    QVariant compactDatabase();
+    QVariant backupData();
 };
+
+QVariant TDatasPrivate::connectAct(QVariantList &args)
+{
+    if (args.size() < 5)
+        throw DbError(QStringLiteral("ConnectAct needs DataBaseType, ServerName, DataBaseName, User and Password"));
+    const int type = args.at(0).toInt();
+    QString file;
+    if (type == 0) {
+        const QString code = args.at(2).toString();
+        // an account code names a folder below data/; nothing else may be reached through it
+        if (code.isEmpty() || code.contains(QLatin1Char('/')) || code.contains(QLatin1Char('\\')) || code == QLatin1String("..")
+            || code == QLatin1String("."))
+            return -1;
+        file = ServerFolder::accountDatabase(context.programFolder, code);
+    }
+    // A database server link is not available on this server yet: no connection could be built.
+    if (file.isEmpty())
+        return -1;
+    if (!cn) {
+        accountFile = file;
+    }
+    return 0;
+}
+
+QVariant TDatasPrivate::compactDatabase()
+{
+    if (accountFile.isEmpty())
+        throw DbError(QStringLiteral("没有可压缩的帐套文件 (this account set has no database file to compact)"));
+    cursors.clear();
+    cn.reset();
+    Compaction::compactAccountFile(accountFile);
+    return 1;
+}
+
+QVariant TDatasPrivate::backupData()
+{
+    JetDatabase &db = account();
+    const QString file = ScriptBackup::save(db.engine(), context.programFolder);
+    return file.isEmpty() ? 0 : 1;
+}
+
+QCborMap TDatasPrivate::call(const QCborMap &request)
+{
+    CallRequest r = CallRequest::fromCbor(request);
+    const QString method = r.method.toLower();
+    CallResult result;
+    if (method == QLatin1String("setfilter")) {
+        const QVariantList filter = r.args.value(0).toList();
+        if (filter.size() != 2)
+            throw DbError(QStringLiteral("SetFilter needs a query name and a filter expression"));
+        const QString query = filter.at(0).toString().toLower();
+        const QString expression = filter.at(1).toString();
+        if (expression.trimmed().isEmpty())
+            filters.remove(query);
+        else
+            filters.insert(query, expression);
+    } else if (method == QLatin1String("getaccounts")) {
+        int value = -1;
+        try {
+            auto c = system().query(QStringLiteral("select * from Act_LUMOSys"));
+            if (c->next())
+                value = 0;
+        } catch (const DbError &) {
+            // an unreadable list counts as an empty one
+        }
+        result.result = value;
+    } else if (method == QLatin1String("connectact")) {
+        result.result = connectAct(r.args);
+    } else if (method == QLatin1String("getserverdate")) {
+        result.result = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    } else if (method == QLatin1String("getserverdatetime")) {
+        result.result = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    } else if (method == QLatin1String("gettablenames")) {
+        result.result = TableLister::joinedTableNames(account().engine());
+    } else if (method == QLatin1String("compactdatabase")) {
+        result.result = compactDatabase();
+    } else if (method == QLatin1String("backupdata")) {
+        result.result = backupData();
+    } else {
+        throw DbError(QStringLiteral("Unknown method: %1").arg(r.method));
+    }
+    result.args = r.args;
+    return result.toCbor();
+}
 
 TDatas::TDatas(const ServerContext &context) : d(std::make_unique<TDatasPrivate>())
 {
     d->context = context;
+    d->watch = CommandWatch(context.log);
 }
 
 TDatas::~TDatas() = default;
 
 QCborMap TDatas::handle(const QCborMap &request)
 {
-    return Protocol::errorResponse(request.value(Protocol::Key::Id).toInteger(), QStringLiteral("not available yet"));
+    const QString op = request.value(Protocol::Key::Op).toString();
+    return guarded(request, [&]() -> QCborMap {
+        if (op == Protocol::Op::Open)
+            return d->open(request);
+        if (op == Protocol::Op::Fetch)
+            return d->fetch(request);
+        if (op == Protocol::Op::Close)
+            return d->close(request);
+        if (op == Protocol::Op::Execute)
+            return d->execute(request);
+        if (op == Protocol::Op::Apply)
+            return d->apply(request);
+        if (op == Protocol::Op::Call)
+            return d->call(request);
+        if (op == Protocol::Op::Create)
+            return QCborMap();
+        throw DbError(QStringLiteral("Unknown operation: %1").arg(op));
+    });
 }
 
 TDatasBb::TDatasBb(const ServerContext &context) : m_context(context) {}
 
 QCborMap TDatasBb::handle(const QCborMap &request)
 {
-    return Protocol::errorResponse(request.value(Protocol::Key::Id).toInteger(), QStringLiteral("not available yet"));
+    const QString op = request.value(Protocol::Key::Op).toString();
+    return guarded(request, [&]() -> QCborMap {
+        if (op == Protocol::Op::Create)
+            return QCborMap();
+        if (op == Protocol::Op::Call) {
+            const CallRequest r = CallRequest::fromCbor(request);
+            if (r.method.compare(QLatin1String("SetFilter"), Qt::CaseInsensitive) != 0)
+                throw DbError(QStringLiteral("Unknown method: %1").arg(r.method));
+            // this module publishes no dataset of this edition, so there is no query a filter could act on
+            CallResult result;
+            result.args = r.args;
+            return result.toCbor();
+        }
+        if (op == Protocol::Op::Open || op == Protocol::Op::Execute || op == Protocol::Op::Apply)
+            throw DbError(QStringLiteral("Provider not exported: %1").arg(request.value(Protocol::Key::Provider).toString()));
+        throw DbError(QStringLiteral("Unknown operation: %1").arg(op));
+    });
 }

@@ -16,3 +16,8 @@ std::unique_ptr<Cursor> JetDatabase::query(const QString &jetSql)
 {
     return m_engine->query(translate(jetSql));
 }
+
+QVector<ColumnInfo> JetDatabase::describe(const QString &jetSql)
+{
+    return m_engine->describe(translate(jetSql));
+}

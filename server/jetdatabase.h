@@ -8,6 +8,7 @@ public:
 
     int execute(const QString &jetSql);
     std::unique_ptr<Cursor> query(const QString &jetSql);
+    QVector<ColumnInfo> describe(const QString &jetSql);
     QString translate(const QString &jetSql) const;
 
     Database &engine() { return *m_engine; }

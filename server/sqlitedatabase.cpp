@@ -107,6 +107,36 @@ QVariant dateValue(const char16_t *text, int length, FieldType type)
     return QString::fromUtf16(text, length); // not a stored date: hand back what is there rather than lose it
 }
 
+// Column names, origins and abstract types of a prepared statement; computed columns are typed by the value of
+// the current row when there is one.
+QVector<ColumnInfo> columnsOf(sqlite3_stmt *stmt, bool onRow)
+{
+    QVector<ColumnInfo> columns;
+    const int n = sqlite3_column_count(stmt);
+    columns.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        ColumnInfo c;
+        c.name = utf16(sqlite3_column_name16(stmt, i));
+        c.table = utf8(sqlite3_column_table_name(stmt, i));
+        c.origin = utf8(sqlite3_column_origin_name(stmt, i));
+        const TableDef *table = c.table.isEmpty() ? nullptr : Schema::find(c.table);
+        const ColumnDef *def = table ? table->column(c.origin) : nullptr;
+        if (def) {
+            c.type = def->type;
+            c.size = def->size;
+        } else if (!typeFromDecl(utf8(sqlite3_column_decltype(stmt, i)), c.type, c.size)) {
+            switch (onRow ? sqlite3_column_type(stmt, i) : SQLITE_NULL) {
+            case SQLITE_INTEGER: c.type = FieldType::Integer; break;
+            case SQLITE_FLOAT: c.type = FieldType::Float; break;
+            case SQLITE_BLOB: c.type = FieldType::Blob; break;
+            default: c.type = FieldType::Text; c.size = 255; break;
+            }
+        }
+        columns << c;
+    }
+    return columns;
+}
+
 class SqliteCursor : public Cursor {
 public:
     SqliteCursor(sqlite3 *db, sqlite3_stmt *stmt) : m_db(db), m_stmt(stmt)
@@ -118,29 +148,7 @@ public:
             sqlite3_finalize(m_stmt);
             throw;
         }
-        const int n = sqlite3_column_count(m_stmt);
-        m_columns.reserve(n);
-        for (int i = 0; i < n; ++i) {
-            ColumnInfo c;
-            c.name = utf16(sqlite3_column_name16(m_stmt, i));
-            c.table = utf8(sqlite3_column_table_name(m_stmt, i));
-            c.origin = utf8(sqlite3_column_origin_name(m_stmt, i));
-            const TableDef *table = c.table.isEmpty() ? nullptr : Schema::find(c.table);
-            const ColumnDef *def = table ? table->column(c.origin) : nullptr;
-            if (def) {
-                c.type = def->type;
-                c.size = def->size;
-            } else if (!typeFromDecl(utf8(sqlite3_column_decltype(m_stmt, i)), c.type, c.size)) {
-                // computed column: typed by its first value
-                switch (m_pending ? sqlite3_column_type(m_stmt, i) : SQLITE_NULL) {
-                case SQLITE_INTEGER: c.type = FieldType::Integer; break;
-                case SQLITE_FLOAT: c.type = FieldType::Float; break;
-                case SQLITE_BLOB: c.type = FieldType::Blob; break;
-                default: c.type = FieldType::Text; c.size = 255; break;
-                }
-            }
-            m_columns << c;
-        }
+        m_columns = columnsOf(m_stmt, m_pending);
     }
     ~SqliteCursor() override { sqlite3_finalize(m_stmt); }
 
@@ -359,6 +367,18 @@ std::unique_ptr<Cursor> SqliteDatabase::query(const QString &sql)
     if (!stmt)
         throw DbError(QStringLiteral("Empty statement"));
     return std::make_unique<SqliteCursor>(m_db, stmt);
+}
+
+QVector<ColumnInfo> SqliteDatabase::describe(const QString &sql)
+{
+    if (!m_db)
+        fail(QString());
+    sqlite3_stmt *stmt = prepare(m_db, sql, nullptr);
+    if (!stmt)
+        throw DbError(QStringLiteral("Empty statement"));
+    const QVector<ColumnInfo> columns = columnsOf(stmt, false);
+    sqlite3_finalize(stmt);
+    return columns;
 }
 
 QStringList SqliteDatabase::tables(bool includeViews, bool includeSystem)

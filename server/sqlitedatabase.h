@@ -16,6 +16,7 @@ public:
     SqlDialect dialect() const override { return SqlDialect::SQLite; }
     int execute(const QString &sql) override;
     std::unique_ptr<Cursor> query(const QString &sql) override;
+    QVector<ColumnInfo> describe(const QString &sql) override;
     QStringList tables(bool includeViews = false, bool includeSystem = false) override;
     void begin() override;
     void commit() override;

@@ -255,7 +255,10 @@ QCborMap TDatasPrivate::call(const QCborMap &request)
     const QString method = r.method.toLower();
     CallResult result;
     if (method == QLatin1String("setfilter")) {
-        const QVariantList filter = r.args.value(0).toList();
+        // the filter is one array argument [query name, expression]
+        const QVariant first = r.args.value(0);
+        const bool isArray = first.typeId() == QMetaType::QVariantList || first.typeId() == QMetaType::QStringList;
+        const QVariantList filter = isArray ? first.toList() : QVariantList();
         if (filter.size() != 2)
             throw DbError(QStringLiteral("SetFilter needs a query name and a filter expression"));
         const QString query = filter.at(0).toString().toLower();

@@ -455,7 +455,7 @@ QCborMap Change::toCbor() const
         map.insert(Key::Old, Protocol::encodeValues(oldValues));
     if (kind != Kind::Delete)
         map.insert(Key::New, Protocol::encodeValues(newValues));
-    if (kind == Kind::Update) {
+    if (kind == Kind::Update && !changed.isEmpty()) {
         QCborArray flags;
         for (bool flag : changed)
             flags.append(flag);
@@ -488,7 +488,8 @@ Change Change::fromCbor(const QCborValue &value, qsizetype fieldCount)
         change.oldValues = valuesOf(Key::Old);
     if (change.kind != Kind::Delete)
         change.newValues = valuesOf(Key::New);
-    if (change.kind == Kind::Update) {
+    // without flags the server compares old and new values to see what changed
+    if (change.kind == Kind::Update && map.contains(Key::Changed)) {
         const QCborArray flags = requiredArray(map, Key::Changed);
         if (flags.size() != fieldCount)
             malformed(QStringLiteral("\"changed\" has %1 flags for %2 fields").arg(flags.size()).arg(fieldCount));

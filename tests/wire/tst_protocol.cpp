@@ -350,8 +350,6 @@ private Q_SLOTS:
         QTest::newRow("insert without new values") << apply << applyWith(map({{K::Kind, QStringLiteral("insert")}}));
         QTest::newRow("insert with too few values") << apply << applyWith(map({{K::Kind, QStringLiteral("insert")}, {K::New, QCborArray{1}}}));
         QTest::newRow("delete without old values") << apply << applyWith(map({{K::Kind, QStringLiteral("delete")}, {K::New, QCborArray{1, 2}}}));
-        QTest::newRow("update without changed flags")
-            << apply << applyWith(map({{K::Kind, QStringLiteral("update")}, {K::Old, QCborArray{1, 2}}, {K::New, QCborArray{1, 3}}}));
         QTest::newRow("update with one flag for two fields")
             << apply
             << applyWith(map({{K::Kind, QStringLiteral("update")}, {K::Old, QCborArray{1, 2}}, {K::New, QCborArray{1, 3}}, {K::Changed, QCborArray{true}}}));
@@ -363,6 +361,20 @@ private Q_SLOTS:
         QTest::newRow("response without ok") << response << map({{K::Id, 1}});
         QTest::newRow("refusal without error text") << response << map({{K::Id, 1}, {K::Ok, false}});
     }
+    void updateWithoutChangedFlagsLeavesTheComparisonToTheServer()
+    {
+        Change c;
+        c.kind = Change::Kind::Update;
+        c.oldValues = {1, QStringLiteral("a")};
+        c.newValues = {1, QStringLiteral("b")};
+        const QCborMap wire = c.toCbor();
+        QVERIFY(!wire.contains(Protocol::Key::Changed));
+        QCOMPARE(Change::fromCbor(wire, 2), c);
+        // flags, when sent, still need one per field
+        c.changed = {false, true};
+        QCOMPARE(Change::fromCbor(c.toCbor(), 2).changed, (QVector<bool>{false, true}));
+    }
+
     void refusesMalformedMessages()
     {
         QFETCH(Parser, parse);

@@ -1,0 +1,482 @@
+#include "accountbuilder.h"
+#include "datasmodule.h"
+#include "jetdatabase.h"
+#include "protocol.h"
+#include "remoteerror.h"
+#include "serverfolder.h"
+#include "sqlitedatabase.h"
+#include "statementlog.h"
+#include "testrunner.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+// One client's module instance, driven with protocol messages as the transport would.
+class Client {
+public:
+    Client(const ServerContext &context) : m_module(context) {}
+
+    QCborMap send(QLatin1String op, const QCborMap &body)
+    {
+        return m_module.handle(Protocol::request(++m_id, op, body));
+    }
+    // The response body; RemoteError with the server's message when the request failed.
+    QCborMap ok(QLatin1String op, const QCborMap &body)
+    {
+        const QCborMap response = send(op, body);
+        if (!response.value(Protocol::Key::Ok).toBool())
+            qWarning("server error: %s", qPrintable(response.value(Protocol::Key::Error).toString()));
+        return Protocol::checkResponse(response);
+    }
+    QString error(QLatin1String op, const QCborMap &body)
+    {
+        const QCborMap r = send(op, body);
+        if (r.value(Protocol::Key::Ok).toBool())
+            return QString();
+        return r.value(Protocol::Key::Error).toString();
+    }
+
+    QVariant call(const QString &method, const QVariantList &args = {}, QVariantList *argsOut = nullptr)
+    {
+        CallRequest r{method, args};
+        const CallResult result = CallResult::fromCbor(ok(Protocol::Op::Call, r.toCbor()));
+        if (argsOut)
+            *argsOut = result.args;
+        return result.result;
+    }
+    void connect(const QString &code = QStringLiteral("001"))
+    {
+        QCOMPARE(call(QStringLiteral("ConnectAct"), {0, QString(), code, QString(), QString()}).toInt(), 0);
+    }
+    OpenResult open(const QString &provider, const QString &sql = QString(), int packet = 0)
+    {
+        return OpenResult::fromCbor(ok(Protocol::Op::Open, OpenRequest{provider, sql, packet}.toCbor()));
+    }
+    // Every row, fetching packet after packet; packetSizes records what arrived each time.
+    RowList openAll(const QString &provider, const QString &sql, QVector<int> *packetSizes = nullptr)
+    {
+        OpenResult first = open(provider, sql);
+        m_fields = first.fields;
+        RowList rows = first.rows;
+        if (packetSizes)
+            *packetSizes << int(first.rows.size());
+        bool eof = first.eof;
+        while (!eof) {
+            const FetchResult next = FetchResult::fromCbor(ok(Protocol::Op::Fetch, FetchRequest{first.cursor, 0}.toCbor()), first.fields);
+            rows += next.rows;
+            if (packetSizes)
+                *packetSizes << int(next.rows.size());
+            eof = next.eof;
+        }
+        return rows;
+    }
+    int execute(const QString &sql, const QString &provider = QStringLiteral("pTmp"))
+    {
+        return int(ok(Protocol::Op::Execute, ExecuteRequest{provider, sql}.toCbor()).value(Protocol::Key::Changed).toInteger());
+    }
+    ApplyResult apply(const ApplyRequest &request) { return ApplyResult::fromCbor(ok(Protocol::Op::Apply, request.toCbor())); }
+    QVariant scalar(const QString &sql)
+    {
+        const OpenResult r = open(QStringLiteral("pTmp"), sql);
+        return r.rows.isEmpty() ? QVariant() : r.rows.first().value(0);
+    }
+    const QVector<FieldDescription> &fields() const { return m_fields; }
+
+private:
+    TDatas m_module;
+    qint64 m_id = 0;
+    QVector<FieldDescription> m_fields;
+};
+
+const FieldDescription *fieldNamed(const QVector<FieldDescription> &fields, const QString &name)
+{
+    for (const FieldDescription &f : fields) {
+        if (f.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &f;
+    }
+    return nullptr;
+}
+
+Change update(const QVariantList &oldValues, const QVariantList &newValues)
+{
+    Change c;
+    c.kind = Change::Kind::Update;
+    c.oldValues = oldValues;
+    c.newValues = newValues;
+    return c;
+}
+
+Change insert(const QVariantList &newValues)
+{
+    Change c;
+    c.kind = Change::Kind::Insert;
+    c.newValues = newValues;
+    return c;
+}
+
+Change remove(const QVariantList &oldValues)
+{
+    Change c;
+    c.kind = Change::Kind::Delete;
+    c.oldValues = oldValues;
+    return c;
+}
+}
+
+class TestDatasModule : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    StatementLog log;
+    ServerContext context;
+
+private Q_SLOTS:
+    void init()
+    {
+        // a fresh program folder for every test: the demo account set and an empty second one
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        AccountBuilder::createDemoAccount(dir.path(), QStringLiteral("001"), QStringLiteral("演示帐套"), QDate(2026, 12, 12));
+        log.clear();
+        context.programFolder = dir.path();
+        context.log = &log;
+    }
+
+    void providerQueryAndFieldFlags()
+    {
+        Client c(context);
+        c.connect();
+        const RowList rows = c.openAll(QStringLiteral("PYG"), QString());
+        QCOMPARE(rows.size(), 60);
+        const FieldDescription *id = fieldNamed(c.fields(), QStringLiteral("ID"));
+        const FieldDescription *xm = fieldNamed(c.fields(), QStringLiteral("XM"));
+        const FieldDescription *bmmc = fieldNamed(c.fields(), QStringLiteral("aBMMC"));
+        QVERIFY(id && xm && bmmc);
+        QCOMPARE(id->flags, FieldDescription::Update | FieldDescription::Where);
+        QCOMPARE(xm->flags, int(FieldDescription::Update));
+        QCOMPARE(bmmc->flags, 0);
+        QVERIFY(bmmc->readOnly && !xm->readOnly);
+        QCOMPARE(xm->size, 20);
+        // the statement reached the log
+        QVERIFY(log.text().contains(QStringLiteral("from")));
+    }
+
+    void unknownProvider()
+    {
+        Client c(context);
+        c.connect();
+        QCOMPARE(c.error(Protocol::Op::Open, OpenRequest{QStringLiteral("pNope"), QString(), 0}.toCbor()),
+                 QStringLiteral("Provider not exported: pNope"));
+        // the instance stays usable
+        QCOMPARE(c.scalar(QStringLiteral("select count(*) from YG")).toInt(), 60);
+    }
+
+    void rowsArriveInPacketsOf2000()
+    {
+        Client c(context);
+        c.connect();
+        c.execute(QStringLiteral("delete from Rs_Work"));
+        JetDatabase db(SqliteDatabase::open(ServerFolder::accountDatabase(dir.path(), QStringLiteral("001"))));
+        {
+            Transaction t(db.engine());
+            for (int i = 1; i <= 5000; ++i)
+                db.execute(QStringLiteral("insert into Rs_Work(ID,F_empID,F_name) values (%1,1,'x')").arg(i));
+            t.commit();
+        }
+        QVector<int> packets;
+        const RowList rows = c.openAll(QStringLiteral("pRs_Work"), QStringLiteral("select ID from Rs_Work order by ID"), &packets);
+        QCOMPARE(packets, (QVector<int>{2000, 2000, 1000}));
+        QCOMPARE(rows.size(), 5000);
+        QCOMPARE(rows.last().value(0).toInt(), 5000);
+        // a small packet size asked by the client is honoured; a large one is cut to 2000
+        QCOMPARE(c.open(QStringLiteral("pRs_Work"), QStringLiteral("select ID from Rs_Work"), 50).rows.size(), 50);
+        QCOMPARE(c.open(QStringLiteral("pRs_Work"), QStringLiteral("select ID from Rs_Work"), 9999).rows.size(), 2000);
+        // a finished cursor is gone
+        const OpenResult all = c.open(QStringLiteral("pTmp"), QStringLiteral("select ID from BM"));
+        QVERIFY(all.eof);
+        QVERIFY(!c.error(Protocol::Op::Fetch, FetchRequest{all.cursor, 0}.toCbor()).isEmpty());
+    }
+
+    void insertUpdateDeleteWithRefreshedValues()
+    {
+        Client c(context);
+        c.connect();
+        ApplyRequest r;
+        r.provider = QStringLiteral("pBm");
+        r.fields = QStringList{"ID", "MC", "ParentCode", "ZT", "ParentName"};
+        r.changes << insert({900, QStringLiteral("O'Brien 组"), 1, false, QStringLiteral("ignored")});
+        ApplyResult result = c.apply(r);
+        QVERIFY(result.applied);
+        QCOMPARE(result.errorCount, 0);
+        QCOMPARE(result.results.first().values.value(1).toString(), QStringLiteral("O'Brien 组"));
+        QCOMPARE(c.scalar(QStringLiteral("select MC from BM where ID = 900")).toString(), QStringLiteral("O'Brien 组"));
+
+        r.changes = {update({900, QStringLiteral("O'Brien 组"), 1, false, QString()}, {900, QStringLiteral("新组"), 1, true, QString()})};
+        result = c.apply(r);
+        QVERIFY2(result.results.first().ok, qPrintable(result.results.first().error));
+        QCOMPARE(c.scalar(QStringLiteral("select MC & '/' & iif(ZT,'1','0') from BM where ID = 900")).toString(), QStringLiteral("新组/1"));
+
+        r.changes = {remove({900, QStringLiteral("新组"), 1, true, QString()})};
+        QVERIFY(c.apply(r).results.first().ok);
+        QCOMPARE(c.scalar(QStringLiteral("select count(*) from BM where ID = 900")).toInt(), 0);
+        // generated statements pass the command watch and reach the log
+        QVERIFY(log.text().contains(QStringLiteral("delete from BM where ID = 900")));
+        QVERIFY(log.text().contains(QStringLiteral("insert into BM (ID,MC,ParentCode,ZT) values (900,'O''Brien 组',1,False)")));
+    }
+
+    void commandTextOfTheClientDecidesTheTable()
+    {
+        Client c(context);
+        c.connect();
+        const QString sql = QStringLiteral(" select Z.*,F_Name as Gx_Name,Y.XM as YG_Name,Y.BH as F_Code  from Gz_JJGZ Z,Gz_Gxu b,YG y,BM c,"
+                                           "   Z left join  b on Z.F_GxID=b.id,   Z left join y on F_empID=y.id,    Y left join c on y.bmid=c.id");
+        const OpenResult open = c.open(QStringLiteral("pGz_JJGZ"), sql);
+        QVERIFY(!open.rows.isEmpty());
+        QCOMPARE(fieldNamed(open.fields, QStringLiteral("F_SL"))->flags, int(FieldDescription::Update));
+        QCOMPARE(fieldNamed(open.fields, QStringLiteral("YG_Name"))->flags, 0);
+        QCOMPARE(fieldNamed(open.fields, QStringLiteral("F_Code"))->flags, 0);
+        const int slIndex = int(fieldNamed(open.fields, QStringLiteral("F_SL")) - open.fields.constData());
+        QVariantList oldRow = open.rows.first();
+        QVariantList newRow = oldRow;
+        newRow[slIndex] = 77.5;
+        newRow[fieldNamed(open.fields, QStringLiteral("YG_Name")) - open.fields.constData()] = QStringLiteral("never written");
+        ApplyRequest r;
+        r.provider = QStringLiteral("pGZ_JJGZ");
+        r.sql = sql;
+        for (const FieldDescription &f : open.fields)
+            r.fields << f.name;
+        r.changes << update(oldRow, newRow);
+        const ApplyResult result = c.apply(r);
+        QVERIFY2(result.results.first().ok, qPrintable(result.results.first().error));
+        QCOMPARE(c.scalar(QStringLiteral("select F_SL from Gz_JJGZ where ID = %1").arg(oldRow.first().toInt())).toDouble(), 77.5);
+    }
+
+    void rowFindingModes()
+    {
+        Client a(context), b(context);
+        a.connect();
+        b.connect();
+        // AppUser: key plus the changed fields; a password changed meanwhile does not stop a new name
+        ApplyRequest users;
+        users.provider = QStringLiteral("pAppUser");
+        users.fields = QStringList{"ID", "uCode", "uName", "uPassword"};
+        b.execute(QStringLiteral("update AppUser set uPassword = 'zz' where uCode = 'SYS'"));
+        users.changes << update({1, "SYS", "系统管理员", ""}, {1, "SYS", "管理员", ""});
+        users.changes.first().changed = {false, false, true, false};
+        ApplyResult result = a.apply(users);
+        QVERIFY2(result.results.first().ok, qPrintable(result.results.first().error));
+        // ... but a name changed meanwhile does
+        b.execute(QStringLiteral("update AppUser set uName = '别人' where uCode = 'SYS'"));
+        users.changes.first().oldValues = {1, "SYS", "管理员", ""};
+        users.changes.first().newValues = {1, "SYS", "我", ""};
+        result = a.apply(users);
+        QVERIFY(!result.results.first().ok);
+        QCOMPARE(result.results.first().error, QStringLiteral("Record not found or changed by another user"));
+
+        // Rs_JC: found by the old values of its identifying columns
+        const OpenResult jc = a.open(QStringLiteral("pRs_JC"), QStringLiteral("select ID, F_empID, F_code, F_name, F_dept, F_Xm, F_Lx, F_PZemp, F_CXdate, F_Memo1 from Rs_JC order by ID"));
+        QVERIFY(!jc.rows.isEmpty());
+        const QVariantList row = jc.rows.first();
+        ApplyRequest jcRequest;
+        jcRequest.provider = QStringLiteral("pRs_JC");
+        jcRequest.sql = QStringLiteral("select ID, F_empID, F_code, F_name, F_dept, F_Xm, F_Lx, F_PZemp, F_CXdate, F_Memo1 from Rs_JC");
+        jcRequest.fields = QStringList{"ID", "F_empID", "F_code", "F_name", "F_dept", "F_Xm", "F_Lx", "F_PZemp", "F_CXdate", "F_Memo1"};
+        QVariantList changed = row;
+        changed[9] = QStringLiteral("新的原因");
+        // a department or memo changed by another clerk does not matter...
+        b.execute(QStringLiteral("update Rs_JC set F_dept = '别处', F_Memo1 = 'x' where ID = %1").arg(row.first().toInt()));
+        jcRequest.changes = {update(row, changed)};
+        QVERIFY(a.apply(jcRequest).results.first().ok);
+        // ... the item does
+        b.execute(QStringLiteral("update Rs_JC set F_Xm = '别的项目' where ID = %1").arg(row.first().toInt()));
+        QVariantList later = changed;
+        later[9] = QStringLiteral("再改");
+        jcRequest.changes = {update(changed, later)};
+        QVERIFY(!a.apply(jcRequest).results.first().ok);
+
+        // Gz_Month: rows found by table and employee
+        const OpenResult month = a.open(QStringLiteral("pGz_Month"), QStringLiteral("select ZBID, YGID, HH, F01 from Gz_Month order by HH"));
+        QVERIFY(!month.rows.isEmpty());
+        QCOMPARE(fieldNamed(month.fields, QStringLiteral("ZBID"))->flags, FieldDescription::Update | FieldDescription::Where);
+        QCOMPARE(fieldNamed(month.fields, QStringLiteral("HH"))->flags, int(FieldDescription::Update));
+        QVariantList m = month.rows.first();
+        QVariantList m2 = m;
+        m2[3] = 12345.5;
+        ApplyRequest monthRequest;
+        monthRequest.provider = QStringLiteral("pGz_Month");
+        monthRequest.sql = QStringLiteral("select ZBID, YGID, HH, F01 from Gz_Month");
+        monthRequest.fields = QStringList{"ZBID", "YGID", "HH", "F01"};
+        monthRequest.changes = {update(m, m2)};
+        QVERIFY(a.apply(monthRequest).results.first().ok);
+        QCOMPARE(a.scalar(QStringLiteral("select F01 from Gz_Month where ZBID = %1 and YGID = %2").arg(m[0].toLongLong()).arg(m[1].toInt())).toDouble(), 12345.5);
+    }
+
+    void nullOldValuesFindTheirRow()
+    {
+        Client c(context);
+        c.connect();
+        c.execute(QStringLiteral("insert into Sys_GroupUnRight_HPLB(UserGroupNo, ItemType) values (7, Null)"));
+        ApplyRequest r;
+        r.provider = QStringLiteral("pTmp");
+        r.sql = QStringLiteral("select * from Sys_GroupUnRight_HPLB");
+        r.fields = QStringList{"UserGroupNo", "ItemType"};
+        r.changes = {update({7, QVariant()}, {7, QStringLiteral("3")})};
+        const ApplyResult result = c.apply(r);
+        QVERIFY2(result.results.first().ok, qPrintable(result.results.first().error));
+        QCOMPARE(c.scalar(QStringLiteral("select ItemType from Sys_GroupUnRight_HPLB where UserGroupNo = 7")).toString(), QStringLiteral("3"));
+    }
+
+    void maxErrorsDecideTheWholeSet_data()
+    {
+        QTest::addColumn<int>("maxErrors");
+        QTest::addColumn<bool>("applied");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("0: one failure rolls back everything") << 0 << false << 0;
+        QTest::newRow("-1: every change is tried") << -1 << true << 5;
+    }
+    void maxErrorsDecideTheWholeSet()
+    {
+        QFETCH(int, maxErrors);
+        QFETCH(bool, applied);
+        QFETCH(int, stored);
+        Client c(context);
+        c.connect();
+        ApplyRequest r;
+        r.provider = QStringLiteral("pBm");
+        r.maxErrors = maxErrors;
+        r.fields = QStringList{"ID", "MC", "ParentCode", "ZT"};
+        for (int i = 1; i <= 6; ++i) {
+            // the fifth change repeats an existing department code
+            const int id = i == 5 ? 1 : 800 + i;
+            r.changes << insert({id, QStringLiteral("部门%1").arg(i), 1, false});
+        }
+        const ApplyResult result = c.apply(r);
+        QCOMPARE(result.applied, applied);
+        QCOMPARE(result.errorCount, 1);
+        QVERIFY(!result.results.at(4).ok);
+        QVERIFY(!result.results.at(4).error.isEmpty());
+        QCOMPARE(c.scalar(QStringLiteral("select count(*) from BM where ID > 800")).toInt(), stored);
+    }
+
+    void commandWatchAndLog()
+    {
+        Client c(context);
+        c.connect();
+        QVERIFY(!c.error(Protocol::Op::Execute, ExecuteRequest{QStringLiteral("pTmp"), QStringLiteral("update YG")}.toCbor()).isEmpty());
+        QVERIFY(log.text().startsWith(QStringLiteral("Not Execute: update YG\r\n\r\n")));
+        // SET anywhere, even inside a value, lets it run
+        QCOMPARE(c.execute(QStringLiteral("update YG set BZ = 'SET' where ID = 1")), 1);
+        QVERIFY(log.text().startsWith(QStringLiteral("update YG set BZ = 'SET' where ID = 1\r\n\r\nNot Execute: update YG\r\n\r\n")));
+        for (int i = 0; i < 300; ++i)
+            c.scalar(QStringLiteral("select %1 from BM where ID = 1").arg(i));
+        QCOMPARE(log.text().size(), StatementLog::MaxLength);
+        QVERIFY(log.text().startsWith(QStringLiteral("select 299 from BM")));
+    }
+
+    void setFilterIsPerClientAndSwitchesOff()
+    {
+        Client a(context), b(context);
+        a.connect();
+        b.connect();
+        // one argument: the array of query name and expression
+        const auto filter = [](const QString &query, const QString &expression) {
+            return QVariantList{QVariant(QVariantList{query, expression})};
+        };
+        a.call(QStringLiteral("SetFilter"), filter(QStringLiteral("Yg"), QStringLiteral("XB = '女'")));
+        const int women = a.scalar(QStringLiteral("select count(*) from YG where XB = '女'")).toInt();
+        QVERIFY(women > 0 && women < 60);
+        QCOMPARE(a.openAll(QStringLiteral("pYg"), QString()).size(), women);
+        QCOMPARE(b.openAll(QStringLiteral("pYg"), QString()).size(), 60);
+        // two loose texts are not the array the method takes
+        QVERIFY(!a.error(Protocol::Op::Call, CallRequest{QStringLiteral("SetFilter"), {QStringLiteral("Yg"), QString()}}.toCbor()).isEmpty());
+        QCOMPARE(a.openAll(QStringLiteral("pYg"), QString()).size(), women);
+        a.call(QStringLiteral("SetFilter"), filter(QStringLiteral("yg"), QString()));
+        QCOMPARE(a.openAll(QStringLiteral("pYg"), QString()).size(), 60);
+    }
+
+    void accountsAndConnecting()
+    {
+        Client c(context);
+        QCOMPARE(c.call(QStringLiteral("GetAccounts")).toInt(), 0);
+        c.execute(QStringLiteral("delete from Act_LUMOSys"), QStringLiteral("pAccountTemp"));
+        QCOMPARE(c.call(QStringLiteral("GetAccounts")).toInt(), -1);
+        // before ConnectAct no account dataset opens
+        QVERIFY(!c.error(Protocol::Op::Open, OpenRequest{QStringLiteral("pYg"), QString(), 0}.toCbor()).isEmpty());
+
+        Client missing(context);
+        QVariantList args;
+        QCOMPARE(missing.call(QStringLiteral("ConnectAct"), {0, QString(), QStringLiteral("999"), QString(), QString()}, &args).toInt(), 0);
+        QCOMPARE(args.size(), 5);
+        QVERIFY(!missing.error(Protocol::Op::Open, OpenRequest{QStringLiteral("pYg"), QString(), 0}.toCbor()).isEmpty());
+
+        Client server(context);
+        QCOMPARE(server.call(QStringLiteral("ConnectAct"), {1, QStringLiteral("db"), QStringLiteral("001"), QString(), QString()}).toInt(), -1);
+        Client sneaky(context);
+        QCOMPARE(sneaky.call(QStringLiteral("ConnectAct"), {0, QString(), QStringLiteral("../data"), QString(), QString()}).toInt(), -1);
+    }
+
+    void serverDatesAndTables()
+    {
+        Client c(context);
+        c.connect();
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d$")).match(c.call(QStringLiteral("GetServerDate")).toString()).hasMatch());
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"))
+                    .match(c.call(QStringLiteral("getserverdatetime")).toString())
+                    .hasMatch());
+        const QStringList tables = c.call(QStringLiteral("GetTableNames")).toString().split(QLatin1Char('|'));
+        QVERIFY(tables.contains(QStringLiteral("YG")));
+        QVERIFY(tables.contains(QStringLiteral("Gz_Month")));
+        QVERIFY(!c.error(Protocol::Op::Call, CallRequest{QStringLiteral("NoSuchMethod"), {}}.toCbor()).isEmpty());
+    }
+
+    void compactionNeedsTheFileAlone()
+    {
+        {
+            Client a(context), b(context);
+            a.connect();
+            b.connect();
+            QCOMPARE(b.scalar(QStringLiteral("select count(*) from YG")).toInt(), 60);
+            const QString refused = a.error(Protocol::Op::Call, CallRequest{QStringLiteral("CompactDatabase"), {QString(), QString()}}.toCbor());
+            QVERIFY2(refused.contains(QStringLiteral("不能压缩")), qPrintable(refused));
+            QCOMPARE(b.scalar(QStringLiteral("select count(*) from YG")).toInt(), 60);
+        }
+        {
+            Client alone(context);
+            alone.connect();
+            QCOMPARE(alone.call(QStringLiteral("CompactDatabase"), {QString(), QString()}).toInt(), 1);
+            // the client's next dataset reconnects
+            QCOMPARE(alone.scalar(QStringLiteral("select count(*) from YG")).toInt(), 60);
+        }
+        Client noFile(context);
+        QVERIFY(!noFile.error(Protocol::Op::Call, CallRequest{QStringLiteral("CompactDatabase"), {QString(), QString()}}.toCbor()).isEmpty());
+    }
+
+    void backupWritesTheScript()
+    {
+        Client c(context);
+        c.connect();
+        QCOMPARE(c.call(QStringLiteral("BackupData"), {QStringLiteral("001")}).toInt(), 1);
+        const QStringList files = QDir(dir.filePath(QStringLiteral("Setupbackup"))).entryList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d{14}_备份数据\\.txt$")).match(files.first()).hasMatch());
+        QFile file(dir.filePath(QStringLiteral("Setupbackup/") + files.first()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(file.readAll()).contains(QStringLiteral("delete from YG")));
+    }
+
+    void reportModuleOnlyFilters()
+    {
+        TDatasBb bb(context);
+        QVERIFY(bb.handle(Protocol::request(1, Protocol::Op::Call, CallRequest{QStringLiteral("SetFilter"), {QVariant(QVariantList{"q", "x"})}}.toCbor()))
+                    .value(Protocol::Key::Ok)
+                    .toBool());
+        QVERIFY(!bb.handle(Protocol::request(2, Protocol::Op::Call, CallRequest{QStringLiteral("GetAccounts"), {}}.toCbor()))
+                     .value(Protocol::Key::Ok)
+                     .toBool());
+    }
+};
+LUMO_TEST(TestDatasModule)
+#include "tst_datasmodule.moc"

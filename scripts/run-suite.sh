@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs, builds, prepares a demo server folder with the demo account set, and starts the suite.
+# Installs, builds, prepares a demo server folder with the demo account set, and starts the suite: LumoServer runs
+# headless on the demo folder in the foreground (Ctrl+C stops it) on port 2110 or $LUMO_SERVER_PORT.
 # LUMO_FRESH_DEMO=1 rebuilds the demo folder (its dates are relative to the day it is made).
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -8,6 +9,8 @@ top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${LUMO_BUILD_DIR:-$top/build}"
 home="${LUMO_DEMO_HOME:-$build/demo-server}"
 admin=("$build/server/lumoadmin" --home "$home")
+# port 211, the default, needs root
+port="${LUMO_SERVER_PORT:-2110}"
 
 if [ "${LUMO_FRESH_DEMO:-0}" = "1" ]; then
   rm -rf "$home"
@@ -29,3 +32,7 @@ echo "== 员工 (前 15 名)"
 echo
 echo "== 工资表"
 "${admin[@]}" sql 001 "select DJBH, F_TableName, F_Creater, (select count(*) from Gz_Month M where M.ZBID = Z.ID) as 人数 from Gz_MonthZb Z"
+
+echo
+echo "== LumoServer: port $port, program folder $home, log $home/LumoServer.log (Ctrl+C stops it)"
+exec "$build/server/LumoServer" --headless --home "$home" --port "$port"

@@ -1,0 +1,52 @@
+#pragma once
+// What LumoServer does apart from its windows: the program folder, the class registration, the one-server-per-
+// folder rule, the log file and the transport.
+#include "classregistry.h"
+#include "serveroptions.h"
+#include "statementlog.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QTextStream;
+class ServerLogFile;
+class SingleInstance;
+class TransportServer;
+
+class ServerProgram : public QObject {
+    Q_OBJECT
+public:
+    static const QString Title;
+
+    explicit ServerProgram(const ServerOptions &options, ClassRegistry registry = ClassRegistry::standard(),
+                           QObject *parent = nullptr);
+    ~ServerProgram() override;
+
+    // REGSERVER and UNREGSERVER; the exit status, failures said on err.
+    int runRegistration(QTextStream &err);
+
+    // Everything up to serving. False with errorString() for an unusable folder, log file or port, or a running
+    // server that would not end. The log file is written when headless or when one was named.
+    bool start(bool headless);
+    void stop();
+
+    QString errorString() const { return m_error; }
+    QString programFolder() const { return m_folder; }
+    QString logFilePath() const;
+    StatementLog *statementLog() { return &m_log; }
+    TransportServer *transport() const { return m_transport.get(); }
+
+private:
+    bool useFolder();
+    bool listen();
+
+    ServerOptions m_options;
+    ClassRegistry m_registry;
+    QString m_folder;
+    QString m_error;
+    StatementLog m_log;
+    std::unique_ptr<ServerLogFile> m_logFile;
+    std::unique_ptr<SingleInstance> m_instance;
+    std::unique_ptr<TransportServer> m_transport;
+};

@@ -1,0 +1,60 @@
+#pragma once
+// The socket transport: accepts clients and gives each its own thread, socket and module instance.
+// Works from whichever thread it lives on, provided that thread runs an event loop.
+#include "classregistry.h"
+#include "moduleinstance.h"
+
+#include <QHash>
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+#include <atomic>
+
+class ClientConnection;
+class QThread;
+
+class TransportServer : public QObject {
+    Q_OBJECT
+public:
+    TransportServer(ClassRegistry registry, const ServerContext &context, QObject *parent = nullptr);
+    ~TransportServer() override;
+
+    // Port 0 picks a free port; port() tells which.
+    bool listen(const QHostAddress &address, quint16 port);
+    bool isListening() const;
+    quint16 port() const { return m_port; }
+    QHostAddress address() const;
+    QString errorString() const;
+
+    // Both may be read from any thread.
+    int liveInstances() const { return m_liveInstances; }
+    int connectionCount() const { return m_connectionCount; }
+
+    // Stops accepting, ends every connection and waits for their threads.
+    void close();
+
+Q_SIGNALS:
+    // Emitted on the connection thread whose instance came or went.
+    void instanceCountChanged(int count);
+    void lastInstanceReleased();
+
+private:
+    class Listener;
+    struct Session {
+        QThread *thread = nullptr;
+        ClientConnection *connection = nullptr;
+    };
+
+    void accept(qintptr descriptor);
+    void reap(quint64 id);
+    static void destroy(const Session &session);
+
+    ClassRegistry m_registry;
+    ServerContext m_context;
+    Listener *m_listener;
+    quint16 m_port = 0;
+    QHash<quint64, Session> m_sessions;
+    quint64 m_nextSession = 0;
+    std::atomic<int> m_liveInstances{0};
+    std::atomic<int> m_connectionCount{0};
+};

@@ -1,0 +1,186 @@
+#include "classregistration.h"
+#include "protocol.h"
+#include "remoteconnection.h"
+#include "serverprocess.h"
+#include "testrunner.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+
+namespace {
+QStringList headlessIn(const QTemporaryDir &dir, const QStringList &more = {})
+{
+    return QStringList{QStringLiteral("--headless"), QStringLiteral("--home"), dir.path(), QStringLiteral("--port"),
+                       QStringLiteral("0"), QStringLiteral("--address"), QStringLiteral("127.0.0.1")}
+        + more;
+}
+
+QString readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+}
+
+class ServerProcessTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void secondServerReplacesTheFirst()
+    {
+        QTemporaryDir dir;
+        ServerProcess first;
+        first.start(headlessIn(dir));
+        const quint16 firstPort = first.waitListening();
+        QVERIFY2(firstPort != 0, qPrintable(first.errorOutput()));
+        const qint64 firstPid = first.process().processId();
+
+        ServerProcess second;
+        second.start(headlessIn(dir));
+        const quint16 secondPort = second.waitListening();
+        QVERIFY2(secondPort != 0, qPrintable(second.errorOutput()));
+
+        QVERIFY(first.waitFinished());
+        QCOMPARE(first.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(first.process().exitCode(), 0);
+        QVERIFY2(second.errorOutput().contains(QStringLiteral("(process %1)").arg(firstPid)),
+                 qPrintable(second.errorOutput()));
+        QCOMPARE(second.process().state(), QProcess::Running);
+
+        // the survivor serves the registered class
+        RemoteConnection client;
+        client.connect(QStringLiteral("127.0.0.1"), secondPort, Protocol::DatasClassId);
+        QVERIFY(client.isConnected());
+        client.disconnectFromServer();
+
+        second.signal(SIGTERM);
+        QVERIFY(second.waitFinished());
+        QCOMPARE(second.process().exitCode(), 0);
+    }
+
+    void terminationEndsCleanly_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+
+    void terminationEndsCleanly()
+    {
+        QFETCH(int, signalNumber);
+        QTemporaryDir dir;
+        ServerProcess server;
+        server.start(headlessIn(dir));
+        QVERIFY2(server.waitListening() != 0, qPrintable(server.errorOutput()));
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("LumoServer.lock"))));
+        QVERIFY(ClassRegistration(dir.path()).allowsSockets(Protocol::DatasClassId));
+
+        server.signal(signalNumber);
+        QVERIFY(server.waitFinished());
+        QCOMPARE(server.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(server.process().exitCode(), 0);
+
+        const QString log = readFile(dir.filePath(QStringLiteral("LumoServer.log")));
+        QVERIFY2(log.contains(QStringLiteral("Lumo进销存服务器 (LumoServer) listening on 127.0.0.1")), qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral("LumoServer stopped")), qPrintable(log));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("LumoServer.lock"))));
+    }
+
+    void automationEndsWithTheLastClient()
+    {
+        QTemporaryDir dir;
+        ServerProcess server;
+        server.start(headlessIn(dir, {QStringLiteral("-Embedding")}));
+        const quint16 port = server.waitListening();
+        QVERIFY2(port != 0, qPrintable(server.errorOutput()));
+
+        RemoteConnection first;
+        RemoteConnection second;
+        first.connect(QStringLiteral("127.0.0.1"), port, Protocol::DatasClassId);
+        second.connect(QStringLiteral("127.0.0.1"), port, Protocol::DatasBbClassId);
+        first.disconnectFromServer();
+        QVERIFY(!server.waitFinished(500));
+        second.disconnectFromServer();
+        QVERIFY(server.waitFinished());
+        QCOMPARE(server.process().exitCode(), 0);
+    }
+
+    void registrationSwitches()
+    {
+        QTemporaryDir dir;
+        ClassRegistration registration(dir.path());
+        ServerProcess reg;
+        reg.start({QStringLiteral("/RegServer"), QStringLiteral("--home"), dir.path()});
+        QVERIFY(reg.waitFinished());
+        QCOMPARE(reg.process().exitCode(), 0);
+        QVERIFY(registration.allowsSockets(Protocol::DatasClassId));
+        QVERIFY(registration.allowsSockets(Protocol::DatasBbClassId));
+
+        ServerProcess unreg;
+        unreg.start({QStringLiteral("-UNREGSERVER"), QStringLiteral("--home"), dir.path()});
+        QVERIFY(unreg.waitFinished());
+        QCOMPARE(unreg.process().exitCode(), 0);
+        QVERIFY(!QFile::exists(registration.filePath()));
+    }
+
+    void startsThatEndAtOnce_data()
+    {
+        QTest::addColumn<QStringList>("arguments"); // %home: a temporary folder; %busy: a port in use
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("output");
+
+        const QString home = QStringLiteral("%home");
+        QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << QByteArray() << 0 << QStringLiteral("UNREGSERVER");
+        QTest::newRow("bad switch") << QStringList{QStringLiteral("/frobnicate")} << QByteArray() << 2
+                                    << QStringLiteral("unknown switch \"/frobnicate\"");
+        QTest::newRow("bad port") << QStringList{QStringLiteral("--port"), QStringLiteral("99999")} << QByteArray() << 2
+                                  << QStringLiteral("invalid port");
+        QTest::newRow("missing folder") << QStringList{QStringLiteral("--headless"), QStringLiteral("--home"), home + QStringLiteral("/none")}
+                                        << QByteArray() << 1 << QStringLiteral("no such folder");
+        QTest::newRow("register a missing folder") << QStringList{QStringLiteral("/regserver"), QStringLiteral("--home"), home + QStringLiteral("/none")}
+                                                   << QByteArray() << 1 << QStringLiteral("no such folder");
+        QTest::newRow("port in use") << QStringList{QStringLiteral("--headless"), QStringLiteral("--home"), home, QStringLiteral("--address"),
+                                                    QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QStringLiteral("%busy")}
+                                     << QByteArray() << 1 << QStringLiteral("cannot listen on) 127.0.0.1 port %busy:");
+        QTest::newRow("bad port in the ini") << QStringList{QStringLiteral("--headless"), QStringLiteral("--home"), home}
+                                             << QByteArray("[Server]\nPort=eleven\n") << 1 << QStringLiteral("invalid Port \"eleven\"");
+        QTest::newRow("log file unwritable") << QStringList{QStringLiteral("--headless"), QStringLiteral("--home"), home,
+                                                            QStringLiteral("--log-file"), home + QStringLiteral("/none/x.log")}
+                                             << QByteArray() << 1 << QStringLiteral("cannot write the log file");
+    }
+
+    void startsThatEndAtOnce()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, output);
+        QTemporaryDir dir;
+        QTcpServer busy;
+        QVERIFY(busy.listen(QHostAddress::LocalHost, 0));
+        output.replace(QStringLiteral("%busy"), QString::number(busy.serverPort()));
+        for (QString &argument : arguments) {
+            argument.replace(QStringLiteral("%home"), dir.path());
+            argument.replace(QStringLiteral("%busy"), QString::number(busy.serverPort()));
+        }
+        if (!ini.isEmpty()) {
+            QFile file(dir.filePath(QStringLiteral("LumoServer.ini")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(ini);
+        }
+        ServerProcess server;
+        server.start(arguments);
+        QVERIFY(server.waitFinished());
+        QCOMPARE(server.process().exitStatus(), QProcess::NormalExit);
+        QTEST(server.process().exitCode(), "exitCode");
+        const QString said = QString::fromUtf8(server.process().readAllStandardOutput()) + server.errorOutput();
+        QVERIFY2(said.contains(output), qPrintable(said));
+    }
+};
+
+LUMO_TEST(ServerProcessTest)
+#include "tst_serverprocess.moc"

@@ -1,6 +1,10 @@
 #include "testrunner.h"
 
+#ifdef LUMO_TEST_GUI
+#include <QApplication>
+#else
 #include <QCoreApplication>
+#endif
 #include <QStringList>
 #include <QTest>
 #include <memory>
@@ -23,7 +27,11 @@ int TestRunner::registerTest(const char *name, Factory factory)
 // Usage: tst_area [-class Name] [QtTest options]
 int main(int argc, char **argv)
 {
+#ifdef LUMO_TEST_GUI
+    QApplication app(argc, argv);
+#else
     QCoreApplication app(argc, argv);
+#endif
     QStringList args = app.arguments();
     QString only;
     int i = args.indexOf(QStringLiteral("-class"));

@@ -1,6 +1,7 @@
 #include "messageboxes.h"
 #include "servertray.h"
 #include "statementlog.h"
+#include "testrunner.h"
 #include "tfrmmains.h"
 
 #include <QAction>
@@ -207,5 +208,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TfrmMainsTest)
+LUMO_TEST(TfrmMainsTest)
 #include "tst_tfrmmains.moc"

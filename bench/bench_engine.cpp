@@ -1,10 +1,10 @@
 // Reading 100k employee rows through the engine (typed values, column metadata) versus the sqlite3 shell
 // reading the same file.
+#include "benchdata.h"
 #include "ddlwriter.h"
 #include "jetdatabase.h"
 #include "schema.h"
 #include "sqlitedatabase.h"
-#include "sqltext.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -25,20 +25,7 @@ const QString &employeeFile()
         for (const QString &ddl : DdlWriter::createTable(*yg, SqlDialect::SQLite))
             db->execute(ddl);
         JetDatabase jet(std::move(db));
-        Transaction t(jet.engine());
-        for (int i = 1; i <= Rows; ++i) {
-            jet.execute(QStringLiteral("insert into YG(ID,BH,XM,ZJM,XB,BMID,ZW,CSRQ,XL,MZ,RZRQ,QDRQ,HTDQSJ,JBGZ,HF,CB,LZ,JSFF,ZZ,SFZCODE,LXDH,BZ) "
-                                       "values (%1,%2,%3,'ZS','男',%4,'职员',#1985-03-0%5#,'本科','汉族',#2020-01-15#,#2020-01-15#,"
-                                       "#2026-01-14#,%6,True,False,False,1,%7,'110101198503011234','13800000000',Null)")
-                            .arg(i)
-                            .arg(SqlText::quoted(QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'))))
-                            .arg(SqlText::quoted(QStringLiteral("员工%1").arg(i)))
-                            .arg(i % 12 + 1)
-                            .arg(i % 9 + 1)
-                            .arg(3000 + i % 5000)
-                            .arg(SqlText::quoted(QStringLiteral("北京市海淀区中关村大街%1号").arg(i))));
-        }
-        t.commit();
+        fillEmployees(jet, Rows);
         return file;
     }();
     return path;

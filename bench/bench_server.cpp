@@ -1,0 +1,173 @@
+// The server end to end over TCP: 100k employees opened through a provider (every packet) versus the sqlite3
+// shell on the same file, 16 concurrent clients versus one, and one change set of 10k inserted rows.
+#include "accountbuilder.h"
+#include "benchdata.h"
+#include "classregistration.h"
+#include "protocol.h"
+#include "remoteconnection.h"
+#include "serverfolder.h"
+#include "sqlitedatabase.h"
+#include "statementlog.h"
+#include "transportserver.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QHostAddress>
+#include <QTemporaryDir>
+#include <QThread>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+namespace {
+constexpr int Rows = 100000;
+
+class Server {
+public:
+    Server()
+    {
+        const QString home = m_dir.path();
+        AccountBuilder::createSystemDatabase(home);
+        const QString account = ServerFolder::accountDatabase(home, QStringLiteral("001"));
+        QDir().mkpath(QFileInfo(account).path());
+        AccountBuilder::createTemplate(account);
+        AccountBuilder::registerAccount(home, QStringLiteral("001"), QStringLiteral("测试"), QStringLiteral("测试公司"));
+        {
+            JetDatabase db(SqliteDatabase::open(account));
+            fillEmployees(db, Rows);
+        }
+        const ClassRegistry registry = ClassRegistry::standard();
+        ClassRegistration(home).registerClasses(registry);
+        m_server = new TransportServer(registry, ServerContext{home, &m_log});
+        m_server->moveToThread(&m_thread);
+        m_thread.start();
+        QMetaObject::invokeMethod(m_server, [this] { m_server->listen(QHostAddress::LocalHost, 0); }, Qt::BlockingQueuedConnection);
+        m_accountFile = account;
+    }
+    ~Server()
+    {
+        QMetaObject::invokeMethod(m_server, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    std::unique_ptr<RemoteConnection> client() const
+    {
+        auto c = std::make_unique<RemoteConnection>();
+        c->connect(QStringLiteral("127.0.0.1"), m_server->port());
+        c->call(QStringLiteral("ConnectAct"), {0, QString(), QStringLiteral("001"), QString(), QString()});
+        return c;
+    }
+    const QString &accountFile() const { return m_accountFile; }
+
+private:
+    QTemporaryDir m_dir;
+    StatementLog m_log;
+    QThread m_thread;
+    TransportServer *m_server = nullptr;
+    QString m_accountFile;
+};
+
+Server &server()
+{
+    static Server s;
+    return s;
+}
+
+qint64 readAll(RemoteConnection &c, const QString &sql)
+{
+    const OpenResult first = c.open(QStringLiteral("pYg"), sql);
+    qint64 rows = first.rows.size();
+    bool eof = first.eof;
+    while (!eof) {
+        const FetchResult next = c.fetch(first.cursor);
+        rows += next.rows.size();
+        eof = next.eof;
+    }
+    return rows;
+}
+
+void openThroughServer(benchmark::State &state)
+{
+    auto c = server().client();
+    for (auto _ : state) {
+        if (readAll(*c, QStringLiteral("select * from YG")) != Rows)
+            state.SkipWithError("wrong row count");
+    }
+    state.SetItemsProcessed(state.iterations() * Rows);
+}
+BENCHMARK(openThroughServer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void readThroughSqliteShell(benchmark::State &state)
+{
+    const QByteArray command = "sqlite3 -batch " + server().accountFile().toLocal8Bit() + " 'select * from YG' > /dev/null";
+    for (auto _ : state) {
+        if (std::system(command.constData()) != 0)
+            state.SkipWithError("sqlite3 shell failed");
+    }
+    state.SetItemsProcessed(state.iterations() * Rows);
+}
+BENCHMARK(readThroughSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Every client reads the same 5000 employees at the same time.
+void concurrentClients(benchmark::State &state)
+{
+    const int clients = int(state.range(0));
+    std::vector<std::unique_ptr<RemoteConnection>> connections;
+    for (int i = 0; i < clients; ++i)
+        connections.push_back(server().client());
+    for (auto _ : state) {
+        std::vector<std::thread> threads;
+        std::atomic<int> wrong{0};
+        for (int i = 0; i < clients; ++i) {
+            threads.emplace_back([&, i] {
+                if (readAll(*connections[i], QStringLiteral("select * from YG where ID <= 5000")) != 5000)
+                    ++wrong;
+            });
+        }
+        for (std::thread &t : threads)
+            t.join();
+        if (wrong)
+            state.SkipWithError("wrong row count");
+    }
+    state.SetItemsProcessed(state.iterations() * clients * 5000);
+}
+BENCHMARK(concurrentClients)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void applyTenThousandInserts(benchmark::State &state)
+{
+    auto c = server().client();
+    ApplyRequest r;
+    r.provider = QStringLiteral("pRs_Work");
+    r.fields = QStringList{"ID", "F_empID", "F_code", "F_name", "F_dept", "RQ", "F_Education", "F_Work"};
+    for (int i = 1; i <= 10000; ++i) {
+        Change insert;
+        insert.kind = Change::Kind::Insert;
+        insert.newValues = {100000 + i, i, QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("员工%1").arg(i),
+                            QStringLiteral("销售 部"), QDateTime(QDate(2026, 1, 1), QTime(0, 0)), QStringLiteral("大学"),
+                            QStringLiteral("十年经验\r\n两家公司")};
+        r.changes << insert;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        c->execute(QStringLiteral("pTmp"), QStringLiteral("delete from Rs_Work where ID > 100000"));
+        state.ResumeTiming();
+        const ApplyResult result = c->apply(r);
+        if (!result.applied || result.errorCount != 0)
+            state.SkipWithError("apply failed");
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(applyTenThousandInserts)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

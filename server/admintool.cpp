@@ -197,20 +197,25 @@ int AdminTool::accounts()
 {
     const QString path = ServerFolder::systemDatabase(m_home);
     JetDatabase db(SqliteDatabase::open(path));
-    auto c = db.query(QStringLiteral("select * from Act_LUMOSys order by AccountNo"));
+    printRows(*db.query(QStringLiteral("select * from Act_LUMOSys order by AccountNo")));
+    return 0;
+}
+
+int AdminTool::printRows(Cursor &c)
+{
     QStringList headers;
-    for (const ColumnInfo &col : c->columns())
+    for (const ColumnInfo &col : c.columns())
         headers << col.name;
     QVector<QStringList> rows;
-    while (c->next()) {
+    while (c.next()) {
         QStringList row;
         for (int i = 0; i < headers.size(); ++i)
-            row << displayText(c->value(i));
+            row << displayText(c.value(i));
         rows << row;
     }
     for (const QString &line : formatRows(headers, rows, m_tsv))
         m_out << line << "\n";
-    return 0;
+    return int(rows.size());
 }
 
 QString AdminTool::accountFile(const QString &code)
@@ -236,21 +241,9 @@ int AdminTool::sql(const QStringList &args)
         m_out << "已执行，影响 " << changed << " 行 (rows changed)\n";
         return 0;
     }
-    auto c = db.query(statement);
-    QStringList headers;
-    for (const ColumnInfo &col : c->columns())
-        headers << col.name;
-    QVector<QStringList> rows;
-    while (c->next()) {
-        QStringList row;
-        for (int i = 0; i < headers.size(); ++i)
-            row << displayText(c->value(i));
-        rows << row;
-    }
-    for (const QString &line : formatRows(headers, rows, m_tsv))
-        m_out << line << "\n";
+    const int rows = printRows(*db.query(statement));
     if (!m_tsv)
-        m_out << "(" << rows.size() << " 行)\n";
+        m_out << "(" << rows << " 行)\n";
     return 0;
 }
 

@@ -5,8 +5,7 @@
 #include <QStringList>
 #include <QTextStream>
 
-class Database;
-class JetDatabase;
+class Cursor;
 
 class AdminTool {
 public:
@@ -26,6 +25,8 @@ private:
     int sql(const QStringList &args);
     int script(const QStringList &args);
     int compact(const QStringList &args);
+    // Prints every row of the cursor with a header; the result is the number of rows.
+    int printRows(Cursor &c);
     // The account database of a registered account set; throws DbError for an unknown code.
     QString accountFile(const QString &code);
 

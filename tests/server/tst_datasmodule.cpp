@@ -314,6 +314,27 @@ private Q_SLOTS:
         QCOMPARE(a.scalar(QStringLiteral("select F01 from Gz_Month where ZBID = %1 and YGID = %2").arg(m[0].toLongLong()).arg(m[1].toInt())).toDouble(), 12345.5);
     }
 
+    void logRowsAreFoundByTheirKeyColumns()
+    {
+        Client c(context);
+        c.connect();
+        c.execute(QStringLiteral("insert into AppLog(uName,cName,CZ,RQ,SJ) values ('张三','PC1','登录',#2026-12-01#,'08:00')"));
+        c.execute(QStringLiteral("insert into AppLog(uName,cName,CZ,RQ,SJ) values ('张三','PC1','登录',#2026-12-02#,'08:00')"));
+        const OpenResult log = c.open(QStringLiteral("pAppLog"));
+        QCOMPARE(log.rows.size(), 2);
+        // newest first
+        QCOMPARE(log.rows.first().at(3), QVariant(QDate(2026, 12, 2)));
+        ApplyRequest r;
+        r.provider = QStringLiteral("pAppLog");
+        for (const FieldDescription &f : log.fields)
+            r.fields << f.name;
+        r.changes = {remove(log.rows.first())};
+        const ApplyResult result = c.apply(r);
+        QVERIFY2(result.results.first().ok, qPrintable(result.results.first().error));
+        QCOMPARE(c.scalar(QStringLiteral("select count(*) from AppLog")).toInt(), 1);
+        QCOMPARE(c.scalar(QStringLiteral("select RQ from AppLog")), QVariant(QDate(2026, 12, 1)));
+    }
+
     void nullOldValuesFindTheirRow()
     {
         Client c(context);

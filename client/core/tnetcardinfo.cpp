@@ -1,0 +1,7 @@
+#include "tnetcardinfo.h"
+
+TNetCardInfo &TNetCardInfo::instance()
+{
+    static TNetCardInfo info;
+    return info;
+}

@@ -24,7 +24,8 @@ bool NumericKeyFilter::passes(const QKeyEvent &event)
     if (text.isEmpty())
         return true;
     for (const QChar c : text) {
-        const bool allowed = (c >= u'0' && c <= u'9') || c == u'-' || c == u'.' || c == u'\b' || c.category() == QChar::Other_Control;
+        // control characters include backspace, Enter and Escape
+        const bool allowed = (c >= u'0' && c <= u'9') || c == u'-' || c == u'.' || c.category() == QChar::Other_Control;
         if (!allowed)
             return false;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The progress handed out by the scripted UI service: it writes into the service's record of the run and
-// reports the cancel presses the test scheduled.
+// reports the cancel presses the test scheduled. It must not outlive the service.
 #include "progress.h"
 
 #include <QtGlobal>

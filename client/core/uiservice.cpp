@@ -2,6 +2,8 @@
 
 #include "widgetuiservice.h"
 
+#include <utility>
+
 namespace {
 UiService *installed = nullptr;
 

@@ -1,0 +1,306 @@
+#pragma once
+// The client's dataset over one provider of the server: records arrive in packets of 2000 as the cursor moves
+// past the fetched ones, edits go to a change log, and applyUpdates sends the log as one change set. Sorting,
+// filtering and sums work on the client. Events are plain handlers a window may replace and later give back;
+// Qt signals tell a table model what changed. Rows are kept packed (PackedRow) so that 100k rows stay small.
+#include "datasetbookmark.h"
+#include "datasetrecord.h"
+#include "field.h"
+#include "protocol.h"
+#include "reconcileerror.h"
+
+#include <QByteArray>
+#include <QFlags>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class RemoteConnection;
+
+class ClientDataset : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int PacketRecords = Protocol::MaxPacketSize;
+
+    enum class State { Inactive, Browse, Edit, Insert };
+    Q_ENUM(State)
+    enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
+    enum class Event {
+        BeforeOpen,
+        AfterOpen,
+        NewRecord,
+        AfterInsert,
+        BeforeEdit,
+        BeforePost,
+        AfterPost,
+        AfterCancel,
+        BeforeDelete,
+        AfterDelete,
+        BeforeScroll,
+        AfterScroll,
+        AfterApply
+    };
+    enum LocateOption { CaseInsensitive = 0x1, PartialKey = 0x2 };
+    Q_DECLARE_FLAGS(LocateOptions, LocateOption)
+
+    struct SortKey {
+        QString field;
+        bool descending = false;
+    };
+
+    // A handler that throws stops the operation it was called from (DatasetAbort does so without a message).
+    using Handler = std::function<void(ClientDataset &dataset)>;
+    // field is null when the whole record changed (scroll, open, cancel), else the field that was set.
+    using DataChangeHandler = std::function<void(ClientDataset &dataset, Field *field)>;
+    using CalcHandler = std::function<void(DatasetRecord &record)>;
+    using FilterPredicate = std::function<bool(const DatasetRecord &record)>;
+    using ReconcileHandler = std::function<ReconcileAction(ClientDataset &dataset, const ReconcileError &error)>;
+
+    explicit ClientDataset(QObject *parent = nullptr);
+    ClientDataset(RemoteConnection *connection, const QString &providerName, QObject *parent = nullptr);
+    ~ClientDataset() override;
+
+    // ---- binding ----
+    RemoteConnection *connection() const { return m_connection; }
+    void setConnection(RemoteConnection *connection) { m_connection = connection; }
+    const QString &providerName() const { return m_provider; }
+    void setProviderName(const QString &name) { m_provider = name; }
+    // A select replaces the provider's query; other statements are run by execute().
+    const QString &commandText() const { return m_commandText; }
+    void setCommandText(const QString &sql) { m_commandText = sql; }
+    // Kept as designed, but every dataset receives PacketRecords records per packet.
+    int designPacketRecords() const { return m_designPacketRecords; }
+    void setPacketRecords(int records) { m_designPacketRecords = records; }
+    int packetRecords() const { return PacketRecords; }
+    // A read-only dataset refuses edit, insert and delete.
+    bool isReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+
+    // ---- fields ----
+    // Fields defined before open keep their settings across close and open; a defined data field that the
+    // server does not send makes open fail. Fields not defined are made on open and dropped on close.
+    Field &addField(const QString &name);
+    // Computed for every record by the calc handler; kept after the data fields.
+    Field &addCalculatedField(const QString &name, FieldType type);
+    int fieldCount() const { return int(m_fields.size()); }
+    Field &field(int index) const { return *m_fields.at(std::size_t(index)); }
+    QList<Field *> fields() const;
+    // Without regard to case; null when there is none.
+    Field *findField(const QString &name) const;
+    // Throws DatasetError "Field 'X' not found".
+    Field &fieldByName(const QString &name) const;
+    int fieldIndex(const QString &name) const;
+    // Names of the fields the server sent, in order: the fields of every change sent.
+    QStringList dataFieldNames() const;
+    QVariant value(const QString &name) const { return fieldByName(name).value(); }
+    void setValue(const QString &name, const QVariant &value) { fieldByName(name).setValue(value); }
+
+    // ---- server ----
+    // Asks the provider for its query (or the command text) and receives the first packet.
+    void open();
+    // Drops records and unapplied changes; the server forgets a cursor not read to its end.
+    void close();
+    bool isActive() const { return m_state != State::Inactive; }
+    // Runs the command text (insert, update, delete); the number of rows it changed.
+    int execute();
+    // Reads the data again, as many records as before at least, and stays on the same record (found by its
+    // key fields) where it still exists. Refused while changes are not applied.
+    void refresh();
+    // Whether the server holds more records than have arrived.
+    bool canFetchMore() const { return m_cursor != 0; }
+    // One more packet; the number of records that became visible.
+    int fetchMore();
+    void fetchAll();
+    CallResult call(const QString &method, const QVariantList &args = QVariantList());
+
+    // ---- records and cursor ----
+    State state() const { return m_state; }
+    // Records that have arrived and pass the filter (and, while inserting, the new one).
+    int recordCount() const { return int(m_view.size()); }
+    bool isEmpty() const { return m_view.empty(); }
+    // 0-based position in the visible records, -1 when there is none; recNo counts from 1.
+    int currentRow() const { return m_current; }
+    int recNo() const { return m_current + 1; }
+    void setRecNo(int recNo) { moveTo(recNo - 1); }
+    void moveTo(int row);
+    void first();
+    void last();
+    void next();
+    void prior();
+    void moveBy(int distance);
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+
+    void edit();
+    // A new record before the current one; append puts it after the last record (all records are fetched).
+    void insert();
+    void append();
+    void post();
+    void cancel();
+    void deleteRecord();
+    // The edit buffer differs from the record.
+    bool isModified() const { return m_modified; }
+
+    // Finds the first record whose fields (names separated by ';') equal the values, fetching packets as
+    // needed; moves there and returns true, or stays and returns false.
+    bool locate(const QString &fields, const QVariantList &values, LocateOptions options = {});
+    // The value of resultField in the record locate would find, without moving; null when there is none.
+    QVariant lookup(const QString &fields, const QVariantList &values, const QString &resultField);
+
+    DatasetBookmark bookmark() const;
+    DatasetBookmark bookmarkAt(int row) const;
+    bool bookmarkValid(const DatasetBookmark &bookmark) const { return rowOf(bookmark) >= 0; }
+    // False when the record is gone (deleted, filtered out, dataset closed).
+    bool gotoBookmark(const DatasetBookmark &bookmark);
+
+    // Freezes the Qt signals and the data-change handler; the last enableControls sends one reset.
+    void disableControls() { ++m_disabled; }
+    void enableControls();
+    bool controlsDisabled() const { return m_disabled > 0; }
+
+    // ---- records for a table model, by visible row, without moving the cursor ----
+    QVariant valueAt(int row, int field) const;
+    QString displayTextAt(int row, int field) const;
+    UpdateStatus updateStatusAt(int row) const;
+    UpdateStatus updateStatus() const { return updateStatusAt(m_current); }
+
+    // ---- change log ----
+    // Records inserted, modified or deleted and not yet applied.
+    int changeCount() const { return int(m_changeOrder.size()); }
+    // The change set applyUpdates would send, in the order the records were first changed.
+    QVector<Change> pendingChanges() const;
+    void cancelUpdates();
+    // Gives up the current record's changes.
+    void revertRecord();
+    // Sends the change log as one change set (command text as its query). maxErrors 0 stops at the first
+    // failure, -1 tries every change. Applied changes leave the log with the values the server wrote; each
+    // refused one goes to the reconcile handler. The number of refused changes.
+    int applyUpdates(int maxErrors);
+    QVariant fieldValue(int field) const;
+    void setFieldValue(int field, const QVariant &value);
+    QVariant oldFieldValue(int field) const;
+
+    // ---- sort, filter, sums ----
+    // Stable; null before any value; text in Chinese collation without regard to case. Fetches every record.
+    void setSort(const QList<SortKey> &keys);
+    const QList<SortKey> &sort() const { return m_sort; }
+    void clearSort() { setSort({}); }
+    FilterPredicate filter() const { return m_filter; }
+    void setFilter(FilterPredicate predicate);
+    bool isFiltered() const { return m_filtered; }
+    void setFiltered(bool filtered);
+    // Sum of a numeric field over the visible records that have arrived (posted values).
+    double sum(const QString &field) const;
+
+    // ---- events ----
+    Handler handler(Event event) const;
+    // Returns the handler it replaces.
+    Handler setHandler(Event event, Handler handler);
+    DataChangeHandler dataChangeHandler() const { return m_dataChange; }
+    DataChangeHandler setDataChangeHandler(DataChangeHandler handler);
+    CalcHandler calcHandler() const { return m_calc; }
+    CalcHandler setCalcHandler(CalcHandler handler);
+    ReconcileHandler reconcileHandler() const { return m_reconcile; }
+    ReconcileHandler setReconcileHandler(ReconcileHandler handler);
+    // Used by datasets without a reconcile handler of their own; without either, refused changes are skipped.
+    static ReconcileHandler defaultReconcileHandler();
+    static ReconcileHandler setDefaultReconcileHandler(ReconcileHandler handler);
+
+Q_SIGNALS:
+    void aboutToReset();
+    void reset();
+    void recordsAboutToBeInserted(int first, int last);
+    void recordsInserted(int first, int last);
+    void recordsAboutToBeRemoved(int first, int last);
+    void recordsRemoved(int first, int last);
+    void recordChanged(int row);
+    void currentChanged(int row);
+    void stateChanged(ClientDataset::State state);
+
+private:
+    struct Record;
+    enum class Status : quint8;
+
+    void requireActive() const;
+    void requireModifiable() const;
+    void bindFields(const QVector<FieldDescription> &descriptions);
+    void dropDynamicFields();
+    void reindexFields();
+    void closeCursor();
+    void clearRecords();
+    QByteArray packRow(QVariantList &values) const;
+    void calculate(QVariantList &values) const;
+    bool passes(const Record &record) const;
+    // announce: signal the new rows (not while opening or refreshing, which reset)
+    int appendRows(RowList &&rows, bool announce);
+    int fetchPacket(bool announce);
+    void rebuildView(bool keepCurrent);
+    void sortView();
+    void checkBrowseMode();
+    void fire(Event event);
+    void fireDataChange(Field *field);
+    void setState(State state);
+    void setCurrent(int row);
+    void scrollTo(int row, bool fetching);
+    void beginInsert(bool appending);
+    void removeFromView(int row);
+    void logChange(Record &record);
+    void forgetChange(quint32 id);
+    void revertAt(std::size_t index);
+    void mergeApplied(Record &record, const QVariantList &values);
+    int rowOf(const DatasetBookmark &bookmark) const;
+    int findRow(const QString &fields, const QVariantList &values, LocateOptions options);
+    QVector<int> keyFields() const;
+    bool notifying();
+    void touchSums() { m_sumsValid = false; }
+
+    RemoteConnection *m_connection = nullptr;
+    QString m_provider;
+    QString m_commandText;
+    int m_designPacketRecords = PacketRecords;
+    bool m_readOnly = false;
+
+    std::vector<std::unique_ptr<Field>> m_fields;
+    QHash<QString, int> m_fieldIndex; // lower-case name -> index
+    int m_dataFields = 0;
+
+    std::vector<Record> m_records; // fetch order, then new records in the order they were made
+    std::vector<int> m_view;       // visible rows: indices into m_records, filtered and sorted
+    QHash<quint32, QByteArray> m_original; // values from the server of modified and deleted records
+    QHash<quint32, quint64> m_changeOrder; // records in the change log -> when first changed
+    quint64 m_nextChange = 1;
+    quint32 m_nextId = 1;
+    qint64 m_cursor = 0;
+
+    State m_state = State::Inactive;
+    int m_current = -1;
+    bool m_bof = true;
+    bool m_eof = true;
+    QVariantList m_buffer; // the record being edited or inserted
+    bool m_modified = false;
+
+    QList<SortKey> m_sort;
+    FilterPredicate m_filter;
+    bool m_filtered = false;
+    mutable QHash<int, double> m_sums;
+    mutable bool m_sumsValid = false;
+
+    int m_disabled = 0;
+    bool m_missedSignals = false;
+
+    QHash<int, Handler> m_handlers;
+    DataChangeHandler m_dataChange;
+    CalcHandler m_calc;
+    ReconcileHandler m_reconcile;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(ClientDataset::LocateOptions)

@@ -5,6 +5,7 @@
 #include "jetdatabase.h"
 #include "schema.h"
 #include "sqlitedatabase.h"
+#include "wallclock.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -64,4 +65,11 @@ void readThroughSqliteShell(benchmark::State &state)
 BENCHMARK(readThroughSqliteShell)->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    WallClock::pinProcessZone();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

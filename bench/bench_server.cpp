@@ -9,6 +9,7 @@
 #include "sqlitedatabase.h"
 #include "statementlog.h"
 #include "transportserver.h"
+#include "wallclock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,7 +18,9 @@
 #include <QThread>
 #include <benchmark/benchmark.h>
 
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -111,25 +114,76 @@ void readThroughSqliteShell(benchmark::State &state)
 }
 BENCHMARK(readThroughSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Every client reads the same 5000 employees at the same time.
+// Clients on threads of their own, as a RemoteConnection must be used on the thread that made it; each round
+// every client reads the same 5000 employees at the same time.
+class ClientCrowd {
+public:
+    explicit ClientCrowd(int size)
+    {
+        for (int i = 0; i < size; ++i)
+            m_threads.emplace_back([this] { serve(); });
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_ready == int(m_threads.size()); });
+    }
+    ~ClientCrowd()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        for (std::thread &t : m_threads)
+            t.join();
+    }
+    // How many clients got another row count than they should.
+    int round()
+    {
+        std::unique_lock lock(m_mutex);
+        m_done = 0;
+        m_wrong = 0;
+        ++m_round;
+        m_changed.notify_all();
+        m_changed.wait(lock, [&] { return m_done == int(m_threads.size()); });
+        return m_wrong;
+    }
+
+private:
+    void serve()
+    {
+        auto c = server().client();
+        std::unique_lock lock(m_mutex);
+        ++m_ready;
+        m_changed.notify_all();
+        for (int seen = 0;;) {
+            m_changed.wait(lock, [&] { return m_stop || m_round != seen; });
+            if (m_stop)
+                return;
+            seen = m_round;
+            lock.unlock();
+            const bool right = readAll(*c, QStringLiteral("select * from YG where ID <= 5000")) == 5000;
+            lock.lock();
+            m_wrong += right ? 0 : 1;
+            ++m_done;
+            m_changed.notify_all();
+        }
+    }
+
+    std::vector<std::thread> m_threads;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_ready = 0;
+    int m_round = 0;
+    int m_done = 0;
+    int m_wrong = 0;
+    bool m_stop = false;
+};
+
 void concurrentClients(benchmark::State &state)
 {
     const int clients = int(state.range(0));
-    std::vector<std::unique_ptr<RemoteConnection>> connections;
-    for (int i = 0; i < clients; ++i)
-        connections.push_back(server().client());
+    ClientCrowd crowd(clients);
     for (auto _ : state) {
-        std::vector<std::thread> threads;
-        std::atomic<int> wrong{0};
-        for (int i = 0; i < clients; ++i) {
-            threads.emplace_back([&, i] {
-                if (readAll(*connections[i], QStringLiteral("select * from YG where ID <= 5000")) != 5000)
-                    ++wrong;
-            });
-        }
-        for (std::thread &t : threads)
-            t.join();
-        if (wrong)
+        if (crowd.round() != 0)
             state.SkipWithError("wrong row count");
     }
     state.SetItemsProcessed(state.iterations() * clients * 5000);
@@ -165,6 +219,7 @@ BENCHMARK(applyTenThousandInserts)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 int main(int argc, char **argv)
 {
+    WallClock::pinProcessZone();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

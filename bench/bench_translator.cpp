@@ -1,5 +1,6 @@
 // Cost of translating one Jet statement into SQLite, for the shapes clients send most.
 #include "jettranslator.h"
+#include "wallclock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,4 +25,11 @@ void translateStatement(benchmark::State &state)
 BENCHMARK(translateStatement)->DenseRange(0, int(std::size(Statements)) - 1);
 }
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    WallClock::pinProcessZone();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -35,6 +35,8 @@ void ClientConnection::start()
         end(QStringLiteral("cannot take over the accepted socket: %1").arg(m_socket->errorString()));
         return;
     }
+    // every write is a whole answer; its tail must not wait for an acknowledgement the waiting client may delay
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_peer = QStringLiteral("%1:%2").arg(m_socket->peerAddress().toString()).arg(m_socket->peerPort());
     connect(m_socket, &QTcpSocket::readyRead, this, &ClientConnection::readIncoming);
     connect(m_socket, &QTcpSocket::disconnected, this, [this] {
@@ -76,16 +78,16 @@ void ClientConnection::dispatch(const QCborMap &message)
                                      QStringLiteral("The server object of this connection exists already")));
         return;
     }
-    QCborMap response;
+    QByteArray frame;
     try {
-        response = m_instance->handle(message);
+        frame = m_instance->handle(message);
     } catch (const std::exception &error) {
         // instances promise not to throw; one that does must not take the server down
-        response = Protocol::errorResponse(message.value(Protocol::Key::Id).toInteger(), QString::fromLocal8Bit(error.what()));
+        frame = FrameCodec::encode(Protocol::errorResponse(message.value(Protocol::Key::Id).toInteger(), QString::fromLocal8Bit(error.what())));
     } catch (...) {
-        response = Protocol::errorResponse(message.value(Protocol::Key::Id).toInteger(), QStringLiteral("Internal server error"));
+        frame = FrameCodec::encode(Protocol::errorResponse(message.value(Protocol::Key::Id).toInteger(), QStringLiteral("Internal server error")));
     }
-    send(response);
+    send(frame);
 }
 
 void ClientConnection::create(const QCborMap &message)
@@ -133,7 +135,13 @@ void ClientConnection::refuse(qint64 id, const QString &reason)
 
 void ClientConnection::send(const QCborMap &message)
 {
-    m_socket->write(FrameCodec::encode(message));
+    send(FrameCodec::encode(message));
+}
+
+void ClientConnection::send(const QByteArray &frame)
+{
+    // a large frame is kept by the socket as it is, not copied into its buffer
+    m_socket->write(frame);
 }
 
 void ClientConnection::releaseInstance()

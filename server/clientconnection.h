@@ -34,6 +34,7 @@ private:
     void create(const QCborMap &message);
     void refuse(qint64 id, const QString &reason);
     void send(const QCborMap &message);
+    void send(const QByteArray &frame);
     void releaseInstance();
     // A reason is logged as a warning; with flush, answers already written still reach the client.
     void end(const QString &reason, bool flush = false);

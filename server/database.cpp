@@ -1,5 +1,7 @@
 #include "database.h"
 
+#include "cellsink.h"
+
 int Cursor::columnIndex(const QString &name) const
 {
     for (int i = 0; i < m_columns.size(); ++i) {
@@ -7,4 +9,9 @@ int Cursor::columnIndex(const QString &name) const
             return i;
     }
     return -1;
+}
+
+void Cursor::write(int column, CellSink &sink) const
+{
+    sink.value(value(column));
 }

@@ -4,6 +4,8 @@
 #include "ddlwriter.h"
 #include "fieldtype.h"
 
+class CellSink;
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -27,6 +29,8 @@ public:
     virtual bool next() = 0;
     // Value of the current row: int, double, bool, QString, QDate, QDateTime or QByteArray; null QVariant for NULL.
     virtual QVariant value(int column) const = 0;
+    // The same value handed to sink; engines that can skip the QVariant do so.
+    virtual void write(int column, CellSink &sink) const;
 
 protected:
     QVector<ColumnInfo> m_columns;

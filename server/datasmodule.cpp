@@ -1,11 +1,14 @@
 #include "datasmodule.h"
 
+#include "cborcellsink.h"
 #include "changeresolver.h"
 #include "commandwatch.h"
 #include "compaction.h"
 #include "dberror.h"
+#include "framecodec.h"
 #include "jetdatabase.h"
 #include "jettranslator.h"
+#include "packetwriter.h"
 #include "protocol.h"
 #include "providercatalogue.h"
 #include "remoteerror.h"
@@ -25,46 +28,45 @@ struct OpenCursor {
     std::unique_ptr<Cursor> cursor;
     int packetSize = Protocol::MaxPacketSize;
     int columns = 0;
+    qsizetype lastPacketBytes = 0; // the next packet is likely as large
 };
 
-RowList readRows(Cursor &cursor, int count, int columns, bool &eof)
+// Streams up to count rows of the cursor into the packet, each value straight from the engine; true once the
+// cursor has no more rows.
+bool writeRows(Cursor &cursor, int count, int columns, QCborStreamWriter &out)
 {
-    RowList rows;
-    rows.reserve(count);
-    eof = false;
-    while (rows.size() < count) {
-        if (!cursor.next()) {
-            eof = true;
-            break;
-        }
-        QVariantList row;
-        row.reserve(columns);
+    CborCellSink sink(out);
+    for (int n = 0; n < count; ++n) {
+        if (!cursor.next())
+            return true;
+        out.startArray(quint64(columns));
         for (int i = 0; i < columns; ++i)
-            row << cursor.value(i);
-        rows << row;
+            cursor.write(i, sink);
+        out.endArray();
     }
-    return rows;
+    return false;
 }
 
-QCborMap failure(qint64 id, const QString &message)
+QByteArray answer(qint64 id, const QCborMap &body)
 {
-    return Protocol::errorResponse(id, message);
+    return FrameCodec::encode(Protocol::okResponse(id, body));
 }
 
 // Calls carry their own error handling: every failure becomes an error answer and the instance stays usable.
 template <typename Handler>
-QCborMap guarded(const QCborMap &request, Handler handler)
+QByteArray guarded(qint64 id, Handler handler)
 {
-    const qint64 id = request.value(Protocol::Key::Id).toInteger();
+    QString message;
     try {
-        return Protocol::okResponse(id, handler());
+        return handler();
     } catch (const DbError &e) {
-        return failure(id, e.message());
+        message = e.message();
     } catch (const RemoteError &e) {
-        return failure(id, e.message());
+        message = e.message();
     } catch (const std::exception &e) {
-        return failure(id, QString::fromUtf8(e.what()));
+        message = QString::fromUtf8(e.what());
     }
+    return FrameCodec::encode(Protocol::errorResponse(id, message));
 }
 }
 
@@ -132,7 +134,7 @@ public:
         return QStringLiteral("select * from (%1) where %2").arg(sql, filter);
     }
 
-    QCborMap open(const QCborMap &request)
+    QByteArray open(qint64 id, const QCborMap &request)
     {
         const OpenRequest r = OpenRequest::fromCbor(request);
         const ProviderDef &p = provider(r.provider);
@@ -145,34 +147,41 @@ public:
         open.packetSize = Protocol::effectivePacketSize(r.packetSize);
         open.columns = int(open.cursor->columns().size());
 
-        OpenResult result;
-        result.fields = ChangeResolver::describeFields(open.cursor->columns(), p, JetTranslator::updateTable(select));
-        result.rows = readRows(*open.cursor, open.packetSize, open.columns, result.eof);
-        if (!result.eof) {
-            result.cursor = nextCursor++;
-            cursors.emplace(result.cursor, std::move(open));
+        const QVector<FieldDescription> fields =
+            ChangeResolver::describeFields(open.cursor->columns(), p, JetTranslator::updateTable(select));
+        PacketWriter packet(PacketWriter::Answer::Open, id, fields);
+        const bool eof = writeRows(*open.cursor, open.packetSize, open.columns, packet.rows());
+        const qint64 cursor = eof ? 0 : nextCursor++;
+        const QByteArray frame = packet.finish(eof, cursor);
+        if (!eof) {
+            open.lastPacketBytes = frame.size();
+            cursors.emplace(cursor, std::move(open));
         }
-        return result.toCbor();
+        return frame;
     }
 
-    QCborMap fetch(const QCborMap &request)
+    QByteArray fetch(qint64 id, const QCborMap &request)
     {
         const FetchRequest r = FetchRequest::fromCbor(request);
         auto it = cursors.find(r.cursor);
         if (it == cursors.end())
             throw DbError(QStringLiteral("Cursor %1 is not open").arg(r.cursor));
-        FetchResult result;
         OpenCursor &open = it->second;
         const int count = r.count > 0 ? qMin(r.count, Protocol::MaxPacketSize) : open.packetSize;
+        PacketWriter packet(PacketWriter::Answer::Fetch, id, {}, open.lastPacketBytes + open.lastPacketBytes / 8);
+        bool eof = false;
         try {
-            result.rows = readRows(*open.cursor, count, open.columns, result.eof);
+            eof = writeRows(*open.cursor, count, open.columns, packet.rows());
         } catch (...) {
             cursors.erase(it);
             throw;
         }
-        if (result.eof)
+        const QByteArray frame = packet.finish(eof);
+        if (eof)
             cursors.erase(it);
-        return result.toCbor();
+        else
+            open.lastPacketBytes = frame.size();
+        return frame;
     }
 
     QCborMap close(const QCborMap &request)
@@ -304,36 +313,38 @@ TDatas::TDatas(const ServerContext &context) : d(std::make_unique<TDatasPrivate>
 
 TDatas::~TDatas() = default;
 
-QCborMap TDatas::handle(const QCborMap &request)
+QByteArray TDatas::handle(const QCborMap &request)
 {
+    const qint64 id = request.value(Protocol::Key::Id).toInteger();
     const QString op = request.value(Protocol::Key::Op).toString();
-    return guarded(request, [&]() -> QCborMap {
+    return guarded(id, [&]() -> QByteArray {
         if (op == Protocol::Op::Open)
-            return d->open(request);
+            return d->open(id, request);
         if (op == Protocol::Op::Fetch)
-            return d->fetch(request);
+            return d->fetch(id, request);
         if (op == Protocol::Op::Close)
-            return d->close(request);
+            return answer(id, d->close(request));
         if (op == Protocol::Op::Execute)
-            return d->execute(request);
+            return answer(id, d->execute(request));
         if (op == Protocol::Op::Apply)
-            return d->apply(request);
+            return answer(id, d->apply(request));
         if (op == Protocol::Op::Call)
-            return d->call(request);
+            return answer(id, d->call(request));
         if (op == Protocol::Op::Create)
-            return QCborMap();
+            return answer(id, QCborMap());
         throw DbError(QStringLiteral("Unknown operation: %1").arg(op));
     });
 }
 
 TDatasBb::TDatasBb(const ServerContext &context) : m_context(context) {}
 
-QCborMap TDatasBb::handle(const QCborMap &request)
+QByteArray TDatasBb::handle(const QCborMap &request)
 {
+    const qint64 id = request.value(Protocol::Key::Id).toInteger();
     const QString op = request.value(Protocol::Key::Op).toString();
-    return guarded(request, [&]() -> QCborMap {
+    return guarded(id, [&]() -> QByteArray {
         if (op == Protocol::Op::Create)
-            return QCborMap();
+            return answer(id, QCborMap());
         if (op == Protocol::Op::Call) {
             const CallRequest r = CallRequest::fromCbor(request);
             if (r.method.compare(QLatin1String("SetFilter"), Qt::CaseInsensitive) != 0)
@@ -341,7 +352,7 @@ QCborMap TDatasBb::handle(const QCborMap &request)
             // this module publishes no dataset of this edition, so there is no query a filter could act on
             CallResult result;
             result.args = r.args;
-            return result.toCbor();
+            return answer(id, result.toCbor());
         }
         if (op == Protocol::Op::Open || op == Protocol::Op::Execute || op == Protocol::Op::Apply)
             throw DbError(QStringLiteral("Provider not exported: %1").arg(request.value(Protocol::Key::Provider).toString()));

@@ -11,7 +11,7 @@ class TDatas : public ModuleInstance {
 public:
     explicit TDatas(const ServerContext &context);
     ~TDatas() override;
-    QCborMap handle(const QCborMap &request) override;
+    QByteArray handle(const QCborMap &request) override;
 
 private:
     std::unique_ptr<TDatasPrivate> d;
@@ -20,7 +20,7 @@ private:
 class TDatasBb : public ModuleInstance {
 public:
     explicit TDatasBb(const ServerContext &context);
-    QCborMap handle(const QCborMap &request) override;
+    QByteArray handle(const QCborMap &request) override;
 
 private:
     ServerContext m_context;

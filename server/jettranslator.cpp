@@ -2,6 +2,7 @@
 
 #include "dberror.h"
 #include "sqltext.h"
+#include "wallclock.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -105,7 +106,7 @@ bool normaliseDate(const QString &text, QString &stored)
     const QTime time(h, mi, s);
     if (!time.isValid())
         return false;
-    stored = SqlText::storedDateText(QDateTime(date, time));
+    stored = SqlText::storedDateText(WallClock::dateTime(date, time));
     return true;
 }
 

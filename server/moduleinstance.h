@@ -1,5 +1,6 @@
 #pragma once
 // A server module instance: one per client connection, living on that connection's thread.
+#include <QByteArray>
 #include <QCborMap>
 #include <QString>
 
@@ -15,6 +16,7 @@ class ModuleInstance {
 public:
     virtual ~ModuleInstance() = default;
     // Answers one decoded request (Protocol::request) with its response (Protocol::okResponse or
-    // Protocol::errorResponse); never throws, and stays usable after a failed request.
-    virtual QCborMap handle(const QCborMap &request) = 0;
+    // Protocol::errorResponse) as the whole frame to send, so that answers carrying rows can be written straight
+    // into it (PacketWriter). Never throws, and stays usable after a failed request.
+    virtual QByteArray handle(const QCborMap &request) = 0;
 };

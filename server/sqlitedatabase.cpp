@@ -1,8 +1,10 @@
 #include "sqlitedatabase.h"
 
+#include "cellsink.h"
 #include "dberror.h"
 #include "schema.h"
 #include "sqltext.h"
+#include "wallclock.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -78,33 +80,35 @@ bool typeFromDecl(const QString &decl, FieldType &type, int &size)
     return true;
 }
 
-// Reads the digits at text[from, from + count); -1 when any is not a digit.
-int digits(const char16_t *text, int from, int count)
-{
-    int v = 0;
-    for (int i = from; i < from + count; ++i) {
-        const char16_t c = text[i];
-        if (c < u'0' || c > u'9')
-            return -1;
-        v = v * 10 + (c - u'0');
+// Builds the QVariant of a cell, for callers that want values rather than a stream.
+class VariantSink : public CellSink {
+public:
+    QVariant result;
+
+    void null() override { result = QVariant(); }
+    void boolean(bool value) override { result = value; }
+    void integer(qint64 value) override
+    {
+        result = (value >= INT_MIN && value <= INT_MAX) ? QVariant(int(value)) : QVariant(qlonglong(value));
     }
-    return v;
+    void real(double value) override { result = value; }
+    void text(QByteArrayView utf8) override { result = QString::fromUtf8(utf8); }
+    void bytes(QByteArrayView value) override { result = value.toByteArray(); }
+    void date(QDate value) override { result = value; }
+    void dateTime(QDate date, QTime time) override { result = WallClock::dateTime(date, time); }
+    void value(const QVariant &value) override { result = value; }
+};
+
+QByteArrayView textOf(sqlite3_stmt *stmt, int column)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+    return QByteArrayView(text, sqlite3_column_bytes(stmt, column));
 }
 
-// Stored dates are "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS"; parsed by hand because reading is on the hot path.
-QVariant dateValue(const char16_t *text, int length, FieldType type)
+QByteArrayView blobOf(sqlite3_stmt *stmt, int column)
 {
-    if ((length == 10 || length == 19) && text[4] == u'-' && text[7] == u'-') {
-        const QDate d(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2));
-        if (d.isValid()) {
-            if (length == 10)
-                return type == FieldType::Date ? QVariant(d) : QVariant(QDateTime(d, QTime(0, 0)));
-            const QTime t(digits(text, 11, 2), digits(text, 14, 2), digits(text, 17, 2));
-            if (text[10] == u' ' && text[13] == u':' && text[16] == u':' && t.isValid())
-                return type == FieldType::Date ? QVariant(d) : QVariant(QDateTime(d, t));
-        }
-    }
-    return QString::fromUtf16(text, length); // not a stored date: hand back what is there rather than lose it
+    const auto *blob = static_cast<const char *>(sqlite3_column_blob(stmt, column));
+    return QByteArrayView(blob, sqlite3_column_bytes(stmt, column));
 }
 
 // Column names, origins and abstract types of a prepared statement; computed columns are typed by the value of
@@ -165,37 +169,47 @@ public:
 
     QVariant value(int column) const override
     {
+        VariantSink sink;
+        write(column, sink);
+        return sink.result;
+    }
+
+    void write(int column, CellSink &sink) const override
+    {
         if (!m_onRow || column < 0 || column >= m_columns.size())
-            return QVariant();
+            return sink.null();
         const int storage = sqlite3_column_type(m_stmt, column);
         if (storage == SQLITE_NULL)
-            return QVariant();
+            return sink.null();
         const FieldType type = m_columns.at(column).type;
         switch (type) {
         case FieldType::Boolean:
-            return sqlite3_column_int64(m_stmt, column) != 0;
+            return sink.boolean(sqlite3_column_int64(m_stmt, column) != 0);
         case FieldType::SmallInt:
         case FieldType::Integer:
         case FieldType::AutoNumber:
-            if (storage == SQLITE_INTEGER) {
-                const qint64 v = sqlite3_column_int64(m_stmt, column);
-                return (v >= INT_MIN && v <= INT_MAX) ? QVariant(int(v)) : QVariant(qlonglong(v));
-            }
+            if (storage == SQLITE_INTEGER)
+                return sink.integer(sqlite3_column_int64(m_stmt, column));
             break;
         case FieldType::Float:
         case FieldType::Decimal:
             if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-                return sqlite3_column_double(m_stmt, column);
+                return sink.real(sqlite3_column_double(m_stmt, column));
             break;
         case FieldType::Date:
         case FieldType::DateTime:
             if (storage == SQLITE_TEXT) {
-                const auto *text = static_cast<const char16_t *>(sqlite3_column_text16(m_stmt, column));
-                return dateValue(text, sqlite3_column_bytes16(m_stmt, column) / 2, type);
+                const QByteArrayView text = textOf(m_stmt, column);
+                QDate date;
+                QTime time;
+                // anything but a stored date is handed back as the text it is rather than lost
+                if (!WallClock::parse(text, ' ', &date, &time))
+                    return sink.text(text);
+                return type == FieldType::Date ? sink.date(date) : sink.dateTime(date, time);
             }
             break;
         case FieldType::Blob:
-            return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, column)), sqlite3_column_bytes(m_stmt, column));
+            return sink.bytes(blobOf(m_stmt, column));
         default:
             break;
         }
@@ -203,20 +217,16 @@ public:
         switch (storage) {
         case SQLITE_INTEGER: {
             const qint64 v = sqlite3_column_int64(m_stmt, column);
-            if (FieldTypes::isText(type))
-                return QString::number(v);
-            return (v >= INT_MIN && v <= INT_MAX) ? QVariant(int(v)) : QVariant(qlonglong(v));
+            return FieldTypes::isText(type) ? sink.text(QByteArray::number(v)) : sink.integer(v);
         }
-        case SQLITE_FLOAT:
-            if (FieldTypes::isText(type))
-                return QString::number(sqlite3_column_double(m_stmt, column), 'g', 15);
-            return sqlite3_column_double(m_stmt, column);
+        case SQLITE_FLOAT: {
+            const double v = sqlite3_column_double(m_stmt, column);
+            return FieldTypes::isText(type) ? sink.text(QByteArray::number(v, 'g', 15)) : sink.real(v);
+        }
         case SQLITE_BLOB:
-            return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, column)), sqlite3_column_bytes(m_stmt, column));
-        default: {
-            const auto *text = static_cast<const char16_t *>(sqlite3_column_text16(m_stmt, column));
-            return QString::fromUtf16(text, sqlite3_column_bytes16(m_stmt, column) / 2);
-        }
+            return sink.bytes(blobOf(m_stmt, column));
+        default:
+            return sink.text(textOf(m_stmt, column));
         }
     }
 
@@ -278,7 +288,8 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString &path, Mode m
     if (!locked)
         throw DbError(QStringLiteral("Database is locked for maintenance: %1").arg(path));
 
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (mode == Mode::Create ? SQLITE_OPEN_CREATE : 0);
+    // a connection serves one module instance on one thread: no mutex around every call that reads a value
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (mode == Mode::Create ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(path.toUtf8().constData(), &db->m_db, flags, nullptr) != SQLITE_OK) {
         const QString message = db->m_db ? QString::fromUtf8(sqlite3_errmsg(db->m_db)) : QStringLiteral("out of memory");
         throw DbError(QStringLiteral("Cannot open %1: %2").arg(path, message));

@@ -1,5 +1,6 @@
 #pragma once
 // The embedded engine: one SQLite file per database, WAL mode, a busy timeout, booleans 0/1 and dates as ISO text.
+// A connection and its cursors are used by one thread at a time.
 #include "database.h"
 
 struct sqlite3;

@@ -1,22 +1,27 @@
 #pragma once
-// Frames on the wire: a 4-byte big-endian body length, then one CBOR map.
+// Frames on the wire: a 4-byte big-endian body length, then one CBOR map, decoded as it arrives.
+#include "framereader.h"
+
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QCborMap>
 #include <QQueue>
 #include <QString>
 
 class FrameCodec {
 public:
-    static constexpr qint64 DefaultMaxFrameSize = 64 * 1024 * 1024;
-    static constexpr int HeaderSize = 4;
+    static constexpr qint64 DefaultMaxFrameSize = FrameReader::DefaultMaxFrameSize;
+    static constexpr int HeaderSize = FrameReader::HeaderSize;
 
     explicit FrameCodec(qint64 maxFrameSize = DefaultMaxFrameSize);
 
     // The largest body accepted; a longer announced length puts the decoder in error before the body arrives.
-    qint64 maxFrameSize() const { return m_maxFrameSize; }
-    void setMaxFrameSize(qint64 bytes) { m_maxFrameSize = bytes; }
+    qint64 maxFrameSize() const { return m_reader.maxFrameSize(); }
+    void setMaxFrameSize(qint64 bytes) { m_reader.setMaxFrameSize(bytes); }
 
     static QByteArray encode(const QCborMap &message);
+    // One body: false with the reason when it is not exactly one valid CBOR map.
+    static bool decode(QByteArrayView body, QCborMap *message, QString *error);
 
     // Takes any chunk of received bytes; complete frames become messages. False once the stream is bad:
     // the decoder then stays in error and ignores further bytes.
@@ -29,15 +34,12 @@ public:
     const QString &errorString() const { return m_error; }
 
     // Bytes of an incomplete frame still waiting for the rest.
-    qsizetype pendingBytes() const { return m_buffer.size(); }
+    qsizetype pendingBytes() const { return m_reader.pendingBytes(); }
 
     void reset();
 
 private:
-    bool decodeBody(const QByteArray &body);
-
-    qint64 m_maxFrameSize;
-    QByteArray m_buffer;
+    FrameReader m_reader;
     QQueue<QCborMap> m_messages;
     QString m_error;
 };

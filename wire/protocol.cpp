@@ -1,7 +1,11 @@
 #include "protocol.h"
 
+#include "packetwriter.h"
 #include "remoteerror.h"
+#include "rowstream.h"
+#include "wallclock.h"
 
+#include <QCborStreamReader>
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -10,11 +14,7 @@
 namespace Key = Protocol::Key;
 
 namespace {
-
-[[noreturn]] void malformed(const QString &what)
-{
-    throw RemoteError(RemoteError::Kind::Protocol, QStringLiteral("Malformed message: %1").arg(what));
-}
+using Protocol::malformed;
 
 int narrowed(qint64 value, QLatin1String key)
 {
@@ -98,6 +98,128 @@ constexpr FieldType AllFieldTypes[] = {
     FieldType::Float, FieldType::Decimal,   FieldType::Boolean, FieldType::Date,     FieldType::DateTime, FieldType::Blob,
 };
 
+QCborValue wallClockText(QDate date, QTime time)
+{
+    char text[WallClock::MaxTextSize];
+    const qsizetype size = WallClock::format(date, time, 'T', text);
+    if (size == 0)
+        throw RemoteError(RemoteError::Kind::Protocol, QStringLiteral("The date %1 cannot cross the wire").arg(date.toString()));
+    return QCborValue(QCborKnownTags::DateTimeString, QString::fromLatin1(text, size));
+}
+
+QVariant decoded(const QCborValue &value, FieldType type)
+{
+    switch (value.type()) {
+    case QCborValue::Null:
+    case QCborValue::Undefined:
+        return QVariant();
+    case QCborValue::False:
+    case QCborValue::True:
+        return QVariant(value.toBool());
+    case QCborValue::Integer: {
+        const qint64 number = value.toInteger();
+        if (number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max())
+            return QVariant(int(number));
+        return QVariant(qlonglong(number));
+    }
+    case QCborValue::Double:
+        return QVariant(value.toDouble());
+    case QCborValue::String:
+        return QVariant(value.toString());
+    case QCborValue::ByteArray:
+        return QVariant(value.toByteArray());
+    case QCborValue::DateTime:
+        return RowStream::wallClockValue(value.taggedValue().toString().toLatin1(), type);
+    case QCborValue::Array:
+        return QVariant(Protocol::decodeValues(value));
+    default:
+        // Qt leaves a date-time it cannot place in the local zone as a plain tag, text and all
+        if (value.isTag() && value.tag() == QCborTag(QCborKnownTags::DateTimeString) && value.taggedValue().isString())
+            return RowStream::wallClockValue(value.taggedValue().toString().toLatin1(), type);
+        malformed(QStringLiteral("a value of CBOR type %1 is not a field value").arg(int(value.type())));
+    }
+}
+
+bool readBool(QCborStreamReader &reader, QLatin1String key)
+{
+    if (!reader.isBool())
+        malformed(QStringLiteral("\"%1\" must be a boolean").arg(key));
+    const bool value = reader.toBool();
+    reader.next();
+    return value;
+}
+
+qint64 readInteger(QCborStreamReader &reader, QLatin1String key)
+{
+    if (!reader.isUnsignedInteger() && !reader.isNegativeInteger())
+        malformed(QStringLiteral("\"%1\" must be an integer").arg(key));
+    const qint64 value = reader.toInteger();
+    reader.next();
+    return value;
+}
+
+// Walks an answer map with a stream reader: id, ok and error go to head, every other key to field(key, reader),
+// which reads the value or returns false to have it skipped.
+template <typename Field>
+void readResponse(QByteArrayView body, ResponseHead *head, Field field)
+{
+    QCborStreamReader reader(body.data(), body.size());
+    if (!reader.isMap()) {
+        RowStream::check(reader, "the answer");
+        malformed(QStringLiteral("the answer must be a map"));
+    }
+    bool haveId = false;
+    bool haveOk = false;
+    bool haveError = false;
+    reader.enterContainer();
+    while (reader.hasNext()) {
+        if (!reader.isString()) {
+            RowStream::check(reader, "the answer");
+            malformed(QStringLiteral("a key of the answer must be text"));
+        }
+        const QString key = RowStream::readText(reader);
+        if (key == Key::Id) {
+            head->id = readInteger(reader, Key::Id);
+            haveId = true;
+        } else if (key == Key::Ok) {
+            head->ok = readBool(reader, Key::Ok);
+            haveOk = true;
+        } else if (key == Key::Error) {
+            if (!reader.isString())
+                malformed(QStringLiteral("\"error\" must be text"));
+            head->error = RowStream::readText(reader);
+            haveError = true;
+        } else if (!field(key, reader)) {
+            reader.next();
+        }
+    }
+    RowStream::check(reader, "the answer");
+    reader.leaveContainer();
+    RowStream::check(reader, "the answer");
+    if (reader.currentOffset() != body.size())
+        malformed(QStringLiteral("%1 bytes after the answer").arg(body.size() - reader.currentOffset()));
+    if (!haveId)
+        malformed(QStringLiteral("\"id\" must be an integer"));
+    if (!haveOk)
+        malformed(QStringLiteral("\"ok\" must be a boolean"));
+    if (!head->ok && !haveError)
+        malformed(QStringLiteral("\"error\" must be text"));
+}
+
+// The rows of an answer, read where they are or, when they came before the fields they need, from where they began.
+struct RowsEntry {
+    bool read = false;
+    qint64 offset = -1;
+};
+
+RowList rowsAt(QByteArrayView body, const RowsEntry &entry, const QVector<FieldDescription> &fields)
+{
+    if (entry.offset < 0)
+        malformed(QStringLiteral("\"rows\" must be an array"));
+    QCborStreamReader reader(body.data() + entry.offset, body.size() - entry.offset);
+    return RowStream::readRows(reader, fields);
+}
+
 QLatin1String kindName(Change::Kind kind)
 {
     switch (kind) {
@@ -110,6 +232,11 @@ QLatin1String kindName(Change::Kind kind)
 }
 
 // ---- envelopes ----
+
+void Protocol::malformed(const QString &what)
+{
+    throw RemoteError(RemoteError::Kind::Protocol, QStringLiteral("Malformed message: %1").arg(what));
+}
 
 QCborMap Protocol::request(qint64 id, QLatin1String op, QCborMap body)
 {
@@ -230,14 +357,13 @@ QCborValue Protocol::encodeValue(const QVariant &value)
     case QMetaType::QDate:
         if (!value.toDate().isValid())
             return QCborValue(QCborValue::Null);
-        return encodeValue(QVariant(QDateTime(value.toDate(), QTime(0, 0))));
+        return wallClockText(value.toDate(), QTime(0, 0));
     case QMetaType::QDateTime: {
         const QDateTime dateTime = value.toDateTime();
         if (!dateTime.isValid())
             return QCborValue(QCborValue::Null);
         // no zone suffix: the wall clock is the value
-        const QString text = dateTime.date().toString(Qt::ISODate) + QLatin1Char('T') + dateTime.time().toString(Qt::ISODateWithMs);
-        return QCborValue(QCborKnownTags::DateTimeString, text);
+        return wallClockText(dateTime.date(), dateTime.time());
     }
     case QMetaType::QVariantList:
     case QMetaType::QStringList:
@@ -250,42 +376,12 @@ QCborValue Protocol::encodeValue(const QVariant &value)
 
 QVariant Protocol::decodeValue(const QCborValue &value)
 {
-    switch (value.type()) {
-    case QCborValue::Null:
-    case QCborValue::Undefined:
-        return QVariant();
-    case QCborValue::False:
-    case QCborValue::True:
-        return QVariant(value.toBool());
-    case QCborValue::Integer: {
-        const qint64 number = value.toInteger();
-        if (number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max())
-            return QVariant(int(number));
-        return QVariant(qlonglong(number));
-    }
-    case QCborValue::Double:
-        return QVariant(value.toDouble());
-    case QCborValue::String:
-        return QVariant(value.toString());
-    case QCborValue::ByteArray:
-        return QVariant(value.toByteArray());
-    case QCborValue::DateTime: {
-        const QDateTime sent = value.toDateTime();
-        return QVariant(QDateTime(sent.date(), sent.time()));
-    }
-    case QCborValue::Array:
-        return QVariant(decodeValues(value));
-    default:
-        malformed(QStringLiteral("a value of CBOR type %1 is not a field value").arg(int(value.type())));
-    }
+    return decoded(value, FieldType::DateTime);
 }
 
 QVariant Protocol::decodeValue(const QCborValue &value, FieldType type)
 {
-    QVariant decoded = decodeValue(value);
-    if (type == FieldType::Date && decoded.typeId() == QMetaType::QDateTime)
-        return QVariant(decoded.toDateTime().date());
-    return decoded;
+    return decoded(value, type);
 }
 
 QCborArray Protocol::encodeValues(const QVariantList &values)
@@ -393,6 +489,61 @@ OpenResult OpenResult::fromCbor(const QCborMap &message)
     return result;
 }
 
+QByteArray OpenResult::toFrame(qint64 id) const
+{
+    PacketWriter packet(PacketWriter::Answer::Open, id, fields);
+    for (const QVariantList &row : rows)
+        RowStream::writeRow(packet.rows(), row);
+    return packet.finish(eof, cursor);
+}
+
+OpenResult OpenResult::fromResponse(QByteArrayView body, ResponseHead *head)
+{
+    OpenResult result;
+    bool haveCursor = false;
+    bool haveFields = false;
+    bool haveEof = false;
+    RowsEntry rows;
+    readResponse(body, head, [&](const QString &key, QCborStreamReader &reader) {
+        if (key == Key::Cursor) {
+            result.cursor = readInteger(reader, Key::Cursor);
+            haveCursor = true;
+        } else if (key == Key::Fields) {
+            if (!reader.isArray())
+                malformed(QStringLiteral("\"fields\" must be an array"));
+            reader.enterContainer();
+            while (reader.hasNext())
+                result.fields.append(FieldDescription::fromCbor(QCborValue::fromCbor(reader)));
+            RowStream::check(reader, "the fields");
+            reader.leaveContainer();
+            haveFields = true;
+        } else if (key == Key::Rows) {
+            rows.offset = reader.currentOffset();
+            if (!haveFields)
+                return false; // read again once the fields are known
+            result.rows = RowStream::readRows(reader, result.fields);
+            rows.read = true;
+        } else if (key == Key::Eof) {
+            result.eof = readBool(reader, Key::Eof);
+            haveEof = true;
+        } else {
+            return false;
+        }
+        return true;
+    });
+    if (!head->ok)
+        return OpenResult();
+    if (!haveCursor)
+        malformed(QStringLiteral("\"cursor\" must be an integer"));
+    if (!haveFields)
+        malformed(QStringLiteral("\"fields\" must be an array"));
+    if (!rows.read)
+        result.rows = rowsAt(body, rows, result.fields);
+    if (!haveEof)
+        malformed(QStringLiteral("\"eof\" must be a boolean"));
+    return result;
+}
+
 QCborMap FetchRequest::toCbor() const
 {
     QCborMap map;
@@ -424,6 +575,40 @@ FetchResult FetchResult::fromCbor(const QCborMap &message, const QVector<FieldDe
     FetchResult result;
     result.rows = decodeRows(requiredArray(message, Key::Rows), fields);
     result.eof = requiredBool(message, Key::Eof);
+    return result;
+}
+
+QByteArray FetchResult::toFrame(qint64 id) const
+{
+    PacketWriter packet(PacketWriter::Answer::Fetch, id);
+    for (const QVariantList &row : rows)
+        RowStream::writeRow(packet.rows(), row);
+    return packet.finish(eof);
+}
+
+FetchResult FetchResult::fromResponse(QByteArrayView body, ResponseHead *head, const QVector<FieldDescription> &fields)
+{
+    FetchResult result;
+    bool haveRows = false;
+    bool haveEof = false;
+    readResponse(body, head, [&](const QString &key, QCborStreamReader &reader) {
+        if (key == Key::Rows) {
+            result.rows = RowStream::readRows(reader, fields);
+            haveRows = true;
+        } else if (key == Key::Eof) {
+            result.eof = readBool(reader, Key::Eof);
+            haveEof = true;
+        } else {
+            return false;
+        }
+        return true;
+    });
+    if (!head->ok)
+        return FetchResult();
+    if (!haveRows)
+        malformed(QStringLiteral("\"rows\" must be an array"));
+    if (!haveEof)
+        malformed(QStringLiteral("\"eof\" must be a boolean"));
     return result;
 }
 

@@ -4,6 +4,7 @@
 // fromCbor reads the whole message and throws RemoteError (Protocol) on a malformed one.
 #include "fieldtype.h"
 
+#include <QByteArrayView>
 #include <QCborArray>
 #include <QCborMap>
 #include <QCborValue>
@@ -71,6 +72,9 @@ QCborMap request(qint64 id, QLatin1String op, QCborMap body = QCborMap());
 QCborMap okResponse(qint64 id, QCborMap body = QCborMap());
 QCborMap errorResponse(qint64 id, const QString &message);
 
+// Throws RemoteError (Protocol) "Malformed message: what".
+[[noreturn]] void malformed(const QString &what);
+
 qint64 messageId(const QCborMap &message);     // throws when absent
 QString requestOp(const QCborMap &message);    // throws when absent
 // The response's own body, or RemoteError (Server) with the server's message when it is not ok.
@@ -115,6 +119,13 @@ struct FieldDescription {
 
 using RowList = QVector<QVariantList>;
 
+// The envelope of an answer that was read with a stream reader rather than parsed into a QCborMap.
+struct ResponseHead {
+    qint64 id = 0;
+    bool ok = false;
+    QString error; // when not ok
+};
+
 struct OpenRequest {
     QString provider;
     QString sql;         // empty: the provider's own query
@@ -133,6 +144,11 @@ struct OpenResult {
 
     QCborMap toCbor() const;
     static OpenResult fromCbor(const QCborMap &message);
+    // The whole answer to request id as one frame, its rows streamed (PacketWriter).
+    QByteArray toFrame(qint64 id) const;
+    // Reads a whole answer (a frame's body) with a stream reader, straight into rows. head receives id, ok and
+    // error; the result means something only when head->ok. Throws RemoteError (Protocol) when malformed.
+    static OpenResult fromResponse(QByteArrayView body, ResponseHead *head);
     bool operator==(const OpenResult &) const = default;
 };
 
@@ -152,6 +168,9 @@ struct FetchResult {
     QCborMap toCbor() const;
     // Without fields, date values arrive as QDateTime; with the cursor's fields, date fields as QDate.
     static FetchResult fromCbor(const QCborMap &message, const QVector<FieldDescription> &fields = {});
+    QByteArray toFrame(qint64 id) const;
+    // As OpenResult::fromResponse; fields as for fromCbor.
+    static FetchResult fromResponse(QByteArrayView body, ResponseHead *head, const QVector<FieldDescription> &fields = {});
     bool operator==(const FetchResult &) const = default;
 };
 

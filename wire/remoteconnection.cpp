@@ -1,5 +1,7 @@
 #include "remoteconnection.h"
 
+#include "framecodec.h"
+
 #include <QDeadlineTimer>
 #include <QTcpSocket>
 
@@ -78,6 +80,8 @@ void RemoteConnection::connect(const QString &host, quint16 port, const QString 
     m_socket->connectToHost(name, number);
     if (!m_socket->waitForConnected(remainingMs(deadline)))
         fail(RemoteError::Kind::Connection, ConnectFailed, m_socket->errorString());
+    // every write is a whole request; holding its tail back for an acknowledgement only delays the answer
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
 
     QCborMap body;
     body.insert(Protocol::Key::Class, classId);
@@ -96,7 +100,7 @@ void RemoteConnection::disconnectFromServer()
         m_socket->abort();
         m_socket.reset();
     }
-    m_decoder.reset();
+    m_frames.reset();
     m_cursorFields.clear();
 }
 
@@ -118,13 +122,18 @@ QCborMap RemoteConnection::request(QLatin1String op, const QCborMap &body)
 
 QCborMap RemoteConnection::exchange(QLatin1String op, const QCborMap &body, const QDeadlineTimer &deadline)
 {
+    return receive(send(op, body, deadline), deadline);
+}
+
+qint64 RemoteConnection::send(QLatin1String op, const QCborMap &body, const QDeadlineTimer &deadline)
+{
     if (!isConnected())
         throw RemoteError(RemoteError::Kind::Connection, NotConnected);
     const qint64 id = ++m_lastId;
     const QByteArray frame = FrameCodec::encode(Protocol::request(id, op, body));
-    if (frame.size() - FrameCodec::HeaderSize > m_decoder.maxFrameSize()) {
+    if (frame.size() - FrameCodec::HeaderSize > m_frames.maxFrameSize()) {
         throw RemoteError(RemoteError::Kind::Protocol, QStringLiteral("请求数据过大，无法发送！"),
-                          QStringLiteral("%1 bytes exceed the frame limit of %2").arg(frame.size()).arg(m_decoder.maxFrameSize()));
+                          QStringLiteral("%1 bytes exceed the frame limit of %2").arg(frame.size()).arg(m_frames.maxFrameSize()));
     }
     m_socket->write(frame);
     while (m_socket->bytesToWrite() > 0) {
@@ -134,15 +143,15 @@ QCborMap RemoteConnection::exchange(QLatin1String op, const QCborMap &body, cons
             fail(RemoteError::Kind::Connection, ConnectionLost, m_socket->errorString());
         }
     }
-    return receive(id, deadline);
+    return id;
 }
 
-QCborMap RemoteConnection::receive(qint64 id, const QDeadlineTimer &deadline)
+QByteArray RemoteConnection::receiveBody(qint64 id, const QDeadlineTimer &deadline)
 {
-    while (!m_decoder.hasMessage()) {
+    while (!m_frames.hasBody()) {
         if (m_socket->bytesAvailable() > 0) {
-            if (!m_decoder.feed(m_socket->readAll()))
-                fail(RemoteError::Kind::Protocol, BadAnswer, m_decoder.errorString());
+            if (!m_frames.feed(m_socket->readAll()))
+                fail(RemoteError::Kind::Protocol, BadAnswer, m_frames.errorString());
             continue;
         }
         if (m_socket->state() != QAbstractSocket::ConnectedState)
@@ -153,7 +162,15 @@ QCborMap RemoteConnection::receive(qint64 id, const QDeadlineTimer &deadline)
             fail(RemoteError::Kind::Connection, ConnectionLost, m_socket->errorString());
         }
     }
-    const QCborMap response = m_decoder.takeMessage();
+    return m_frames.takeBody();
+}
+
+QCborMap RemoteConnection::receive(qint64 id, const QDeadlineTimer &deadline)
+{
+    QCborMap response;
+    QString error;
+    if (!FrameCodec::decode(receiveBody(id, deadline), &response, &error))
+        fail(RemoteError::Kind::Protocol, BadAnswer, error);
     qint64 answered = 0;
     try {
         answered = Protocol::messageId(response);
@@ -171,18 +188,51 @@ QCborMap RemoteConnection::receive(qint64 id, const QDeadlineTimer &deadline)
     }
 }
 
+void RemoteConnection::accept(const ResponseHead &head, qint64 id)
+{
+    if (head.id != id)
+        fail(RemoteError::Kind::Protocol, BadAnswer, QStringLiteral("Answer for request %1 arrived while waiting for %2").arg(head.id).arg(id));
+    if (!head.ok)
+        throw RemoteError(RemoteError::Kind::Server, head.error);
+}
+
+// Open and fetch answers are read straight into rows; a malformed one leaves the stream untrustworthy.
 OpenResult RemoteConnection::open(const QString &provider, const QString &sql, int packetSize)
 {
     const OpenRequest open{provider, sql, packetSize};
-    OpenResult result = OpenResult::fromCbor(request(Protocol::Op::Open, open.toCbor()));
-    m_cursorFields.insert(result.cursor, result.fields);
+    const QDeadlineTimer deadline = deadlineAfter(m_requestTimeoutMs);
+    const qint64 id = send(Protocol::Op::Open, open.toCbor(), deadline);
+    const QByteArray body = receiveBody(id, deadline);
+    ResponseHead head;
+    OpenResult result;
+    try {
+        result = OpenResult::fromResponse(body, &head);
+    } catch (const RemoteError &error) {
+        fail(RemoteError::Kind::Protocol, BadAnswer, error.message());
+    }
+    accept(head, id);
+    if (!result.eof)
+        m_cursorFields.insert(result.cursor, result.fields);
     return result;
 }
 
 FetchResult RemoteConnection::fetch(qint64 cursor, int count)
 {
     const FetchRequest fetch{cursor, count};
-    return FetchResult::fromCbor(request(Protocol::Op::Fetch, fetch.toCbor()), m_cursorFields.value(cursor));
+    const QDeadlineTimer deadline = deadlineAfter(m_requestTimeoutMs);
+    const qint64 id = send(Protocol::Op::Fetch, fetch.toCbor(), deadline);
+    const QByteArray body = receiveBody(id, deadline);
+    ResponseHead head;
+    FetchResult result;
+    try {
+        result = FetchResult::fromResponse(body, &head, m_cursorFields.value(cursor));
+    } catch (const RemoteError &error) {
+        fail(RemoteError::Kind::Protocol, BadAnswer, error.message());
+    }
+    accept(head, id);
+    if (result.eof)
+        m_cursorFields.remove(cursor);
+    return result;
 }
 
 void RemoteConnection::close(qint64 cursor)

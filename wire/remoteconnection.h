@@ -1,7 +1,7 @@
 #pragma once
 // The client's connection to one server module instance. Every call blocks until the server answers
 // and needs no event loop. Failures of any kind are thrown as RemoteError.
-#include "framecodec.h"
+#include "framereader.h"
 #include "protocol.h"
 #include "remoteerror.h"
 
@@ -34,8 +34,8 @@ public:
     void setRequestTimeout(int ms) { m_requestTimeoutMs = ms; }
 
     // Largest frame sent or accepted.
-    qint64 maxFrameSize() const { return m_decoder.maxFrameSize(); }
-    void setMaxFrameSize(qint64 bytes) { m_decoder.setMaxFrameSize(bytes); }
+    qint64 maxFrameSize() const { return m_frames.maxFrameSize(); }
+    void setMaxFrameSize(qint64 bytes) { m_frames.setMaxFrameSize(bytes); }
 
     OpenResult open(const QString &provider, const QString &sql = QString(), int packetSize = 0);
     FetchResult fetch(qint64 cursor, int count = 0);
@@ -53,10 +53,15 @@ public:
 private:
     [[noreturn]] void fail(RemoteError::Kind kind, const QString &message, const QString &detail = QString());
     QCborMap exchange(QLatin1String op, const QCborMap &body, const QDeadlineTimer &deadline);
+    // Sends one request; its id.
+    qint64 send(QLatin1String op, const QCborMap &body, const QDeadlineTimer &deadline);
+    QByteArray receiveBody(qint64 id, const QDeadlineTimer &deadline);
     QCborMap receive(qint64 id, const QDeadlineTimer &deadline);
+    // The envelope of an answer read as a stream: the right id, else the connection is dropped; a refusal is thrown.
+    void accept(const ResponseHead &head, qint64 id);
 
     std::unique_ptr<QTcpSocket> m_socket;
-    FrameCodec m_decoder;
+    FrameReader m_frames;
     qint64 m_lastId = 0;
     int m_requestTimeoutMs = DefaultRequestTimeoutMs;
     QHash<qint64, QVector<FieldDescription>> m_cursorFields; // so fetched date fields come back as dates

@@ -1,10 +1,12 @@
 #include "admintool.h"
+#include "wallclock.h"
 
 #include <QCoreApplication>
 #include <cstdio>
 
 int main(int argc, char **argv)
 {
+    WallClock::pinProcessZone();
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);

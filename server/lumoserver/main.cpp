@@ -7,6 +7,7 @@
 #include "signalwatcher.h"
 #include "tfrmmains.h"
 #include "transportserver.h"
+#include "wallclock.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -26,6 +27,7 @@ bool displayAvailable()
 
 int main(int argc, char **argv)
 {
+    WallClock::pinProcessZone();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

@@ -1,5 +1,7 @@
 #include "accountbuilder.h"
 #include "datasmodule.h"
+#include "framecodec.h"
+#include "framereader.h"
 #include "jetdatabase.h"
 #include "protocol.h"
 #include "remoteerror.h"
@@ -7,13 +9,36 @@
 #include "sqlitedatabase.h"
 #include "statementlog.h"
 #include "testrunner.h"
+#include "wallclock.h"
+#include "zonescope.h"
 
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 namespace {
+// The body of an answer frame; empty, with a warning, when the bytes are not exactly one frame.
+QByteArray bodyOf(const QByteArray &frame)
+{
+    FrameReader reader;
+    if (!reader.feed(frame) || !reader.hasBody() || reader.pendingBytes() != 0) {
+        qWarning("an answer is not one whole frame");
+        return QByteArray();
+    }
+    return reader.takeBody();
+}
+
+QCborMap messageOf(const QByteArray &frame)
+{
+    QCborMap message;
+    QString error;
+    if (!FrameCodec::decode(bodyOf(frame), &message, &error))
+        qWarning("an answer is no CBOR map: %s", qPrintable(error));
+    return message;
+}
+
 // One client's module instance, driven with protocol messages as the transport would.
 class Client {
 public:
@@ -21,7 +46,22 @@ public:
 
     QCborMap send(QLatin1String op, const QCborMap &body)
     {
-        return m_module.handle(Protocol::request(++m_id, op, body));
+        return messageOf(m_module.handle(Protocol::request(++m_id, op, body)));
+    }
+    // Open and fetch answers are read as RemoteConnection reads them, straight into rows.
+    template <typename Result, typename... Fields>
+    Result streamed(QLatin1String op, const QCborMap &body, const Fields &...fields)
+    {
+        const qint64 id = ++m_id;
+        ResponseHead head;
+        const Result result = Result::fromResponse(bodyOf(m_module.handle(Protocol::request(id, op, body))), &head, fields...);
+        if (head.id != id)
+            throw RemoteError(RemoteError::Kind::Protocol, QStringLiteral("answer to another request"));
+        if (!head.ok) {
+            qWarning("server error: %s", qPrintable(head.error));
+            throw RemoteError(RemoteError::Kind::Server, head.error);
+        }
+        return result;
     }
     // The response body; RemoteError with the server's message when the request failed.
     QCborMap ok(QLatin1String op, const QCborMap &body)
@@ -53,7 +93,7 @@ public:
     }
     OpenResult open(const QString &provider, const QString &sql = QString(), int packet = 0)
     {
-        return OpenResult::fromCbor(ok(Protocol::Op::Open, OpenRequest{provider, sql, packet}.toCbor()));
+        return streamed<OpenResult>(Protocol::Op::Open, OpenRequest{provider, sql, packet}.toCbor());
     }
     // Every row, fetching packet after packet; packetSizes records what arrived each time.
     RowList openAll(const QString &provider, const QString &sql, QVector<int> *packetSizes = nullptr)
@@ -65,7 +105,7 @@ public:
             *packetSizes << int(first.rows.size());
         bool eof = first.eof;
         while (!eof) {
-            const FetchResult next = FetchResult::fromCbor(ok(Protocol::Op::Fetch, FetchRequest{first.cursor, 0}.toCbor()), first.fields);
+            const FetchResult next = streamed<FetchResult>(Protocol::Op::Fetch, FetchRequest{first.cursor, 0}.toCbor(), first.fields);
             rows += next.rows;
             if (packetSizes)
                 *packetSizes << int(next.rows.size());
@@ -198,6 +238,56 @@ private Q_SLOTS:
         const OpenResult all = c.open(QStringLiteral("pTmp"), QStringLiteral("select ID from BM"));
         QVERIFY(all.eof);
         QVERIFY(!c.error(Protocol::Op::Fetch, FetchRequest{all.cursor, 0}.toCbor()).isEmpty());
+    }
+
+    void storedValuesCrossWhateverTheZone_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QVariant>("expected");
+        QTest::addColumn<QTime>("time");
+        QTest::newRow("hour New York skips") << QByteArray("America/New_York") << "Rs_Work" << "RQ" << "'2024-03-10 02:30:00'"
+                                             << QVariant(QDate(2024, 3, 10)) << QTime(2, 30);
+        QTest::newRow("midnight Sao Paulo skipped") << QByteArray("America/Sao_Paulo") << "YG" << "CSRQ" << "'2018-11-04'"
+                                                    << QVariant(QDate(2018, 11, 4)) << QTime();
+        QTest::newRow("text that is no UTF-8") << QByteArray() << "Rs_Work" << "F_name" << "cast(x'41ff42' as text)"
+                                               << QVariant(QString::fromUtf8("A\xff" "B")) << QTime();
+    }
+    void storedValuesCrossWhateverTheZone()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        QFETCH(QVariant, expected);
+        QFETCH(QTime, time);
+        std::optional<ZoneScope> scope;
+        if (!zone.isEmpty()) {
+            scope.emplace(zone.constData());
+            if (QDateTime(expected.toDate(), time.isValid() ? time : QTime(0, 0)).isValid())
+                QSKIP("the zone data on this machine does not skip that reading");
+        }
+        {
+            JetDatabase db(SqliteDatabase::open(ServerFolder::accountDatabase(dir.path(), QStringLiteral("001"))));
+            db.engine().execute(QStringLiteral("insert into %1(ID, %2) values (9001, %3)").arg(table, column, stored));
+        }
+        Client c(context);
+        c.connect();
+        const RowList rows = c.openAll(QStringLiteral("pTmp"), QStringLiteral("select ID, %1 from %2 where ID = 9001").arg(column, table));
+        QCOMPARE(rows.size(), 1);
+        const QVariant value = rows.first().value(1);
+        if (time.isValid()) {
+            // a date-time field: the clock as stored, though the local zone has no such reading
+            QCOMPARE(value.typeId(), QMetaType::QDateTime);
+            QVERIFY(value.toDateTime().isValid());
+            QCOMPARE(value.toDateTime().date(), expected.toDate());
+            QCOMPARE(value.toDateTime().time(), time);
+        } else {
+            QCOMPARE(value.typeId(), expected.typeId());
+            QCOMPARE(value, expected);
+        }
     }
 
     void insertUpdateDeleteWithRefreshedValues()
@@ -491,10 +581,10 @@ private Q_SLOTS:
     void reportModuleOnlyFilters()
     {
         TDatasBb bb(context);
-        QVERIFY(bb.handle(Protocol::request(1, Protocol::Op::Call, CallRequest{QStringLiteral("SetFilter"), {QVariant(QVariantList{"q", "x"})}}.toCbor()))
+        QVERIFY(messageOf(bb.handle(Protocol::request(1, Protocol::Op::Call, CallRequest{QStringLiteral("SetFilter"), {QVariant(QVariantList{"q", "x"})}}.toCbor())))
                     .value(Protocol::Key::Ok)
                     .toBool());
-        QVERIFY(!bb.handle(Protocol::request(2, Protocol::Op::Call, CallRequest{QStringLiteral("GetAccounts"), {}}.toCbor()))
+        QVERIFY(!messageOf(bb.handle(Protocol::request(2, Protocol::Op::Call, CallRequest{QStringLiteral("GetAccounts"), {}}.toCbor())))
                      .value(Protocol::Key::Ok)
                      .toBool());
     }

@@ -1,5 +1,6 @@
 #include "fakemodule.h"
 
+#include "framecodec.h"
 #include "protocol.h"
 
 #include <QMutex>
@@ -34,20 +35,20 @@ FakeModule::~FakeModule()
     allLives[m_serial].destroyedOn = currentThreadId();
 }
 
-QCborMap FakeModule::handle(const QCborMap &request)
+QByteArray FakeModule::handle(const QCborMap &request)
 {
     const qint64 id = request.value(Protocol::Key::Id).toInteger();
     const QString op = request.value(Protocol::Key::Op).toString();
     if (op == QLatin1String("throw"))
         throw std::runtime_error("fake failure");
     if (op != QLatin1String("echo"))
-        return Protocol::errorResponse(id, QStringLiteral("unknown op %1").arg(op));
+        return FrameCodec::encode(Protocol::errorResponse(id, QStringLiteral("unknown op %1").arg(op)));
     QCborMap body;
     body.insert(QLatin1String("value"), request.value(QLatin1String("value")));
     body.insert(QLatin1String("instance"), m_serial);
     body.insert(QLatin1String("thread"), qint64(currentThreadId()));
     body.insert(QLatin1String("count"), ++m_count);
-    return Protocol::okResponse(id, body);
+    return FrameCodec::encode(Protocol::okResponse(id, body));
 }
 
 ClassRegistry FakeModule::registry()

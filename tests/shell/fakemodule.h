@@ -21,7 +21,7 @@ public:
 
     FakeModule();
     ~FakeModule() override;
-    QCborMap handle(const QCborMap &request) override;
+    QByteArray handle(const QCborMap &request) override;
 
     static ClassRegistry registry();
     static int live();

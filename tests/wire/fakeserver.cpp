@@ -119,6 +119,11 @@ void FakeServer::answer(QTcpSocket *socket, Session &session, const QCborMap &re
 
         if (op == Protocol::Op::Open) {
             const OpenRequest open = OpenRequest::fromCbor(request);
+            if (open.provider == QLatin1String("pBadRows")) {
+                OpenResult bad{0, employeeFields(), {{1, 2, 3, 4, 5, 6}}, true};
+                send(Protocol::okResponse(id, bad.toCbor()));
+                return;
+            }
             if (open.provider.compare(QLatin1String("pYg"), Qt::CaseInsensitive) != 0)
                 throw RemoteError(RemoteError::Kind::Server, QStringLiteral("Provider not exported: %1").arg(open.provider));
             Session::Cursor cursor{employeeRows(), 0, open.packetSize};

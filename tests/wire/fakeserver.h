@@ -1,6 +1,7 @@
 #pragma once
 // A stand-in server for client tests: one thread, canned employees behind provider "pYg", and methods that
-// misbehave on purpose (cut a frame, answer the wrong id, never answer, send garbage).
+// misbehave on purpose (cut a frame, answer the wrong id, never answer, send garbage); provider "pBadRows" answers
+// with rows longer than its fields.
 #include "protocol.h"
 
 #include <QCborMap>

@@ -230,6 +230,20 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(RemoteError, connection->call(QStringLiteral("Echo")));
     }
 
+    void rowsThatDoNotFitTheirFieldsDropTheConnection()
+    {
+        FakeServer server;
+        auto connection = connectTo(server);
+        try {
+            connection->open(QStringLiteral("pBadRows"));
+            QFAIL("rows longer than their fields were accepted");
+        } catch (const RemoteError &error) {
+            QCOMPARE(error.kind(), RemoteError::Kind::Protocol);
+            QVERIFY2(error.detail().contains(QStringLiteral("6 values for 5 fields")), qPrintable(error.detail()));
+        }
+        QVERIFY(!connection->isConnected());
+    }
+
     void answerBeforeHangUpStillArrives()
     {
         FakeServer server;

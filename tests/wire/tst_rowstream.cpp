@@ -1,0 +1,366 @@
+#include "framecodec.h"
+#include "framereader.h"
+#include "protocol.h"
+#include "remoteerror.h"
+#include "rowstream.h"
+#include "testrunner.h"
+#include "wallclock.h"
+
+#include <QCborStreamReader>
+#include <QCborStreamWriter>
+#include <QTest>
+#include <functional>
+#include <limits>
+
+namespace {
+QByteArray bodyOf(const QByteArray &frame)
+{
+    FrameReader reader;
+    if (!reader.feed(frame) || !reader.hasBody() || reader.pendingBytes() != 0)
+        return QByteArray();
+    return reader.takeBody();
+}
+
+QCborMap messageOf(const QByteArray &frame)
+{
+    QCborMap message;
+    QString error;
+    FrameCodec::decode(bodyOf(frame), &message, &error);
+    return message;
+}
+
+// Type, nullness and, for date-times, the wall clock: QVariant's == alone would take 7 for 7.0 and compare
+// date-times as instants.
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    if (a.typeId() != b.typeId() || a.isNull() != b.isNull())
+        return false;
+    if (a.typeId() == QMetaType::QDateTime) {
+        const QDateTime x = a.toDateTime(), y = b.toDateTime();
+        return x.isValid() == y.isValid() && x.date() == y.date() && x.time() == y.time();
+    }
+    return a == b;
+}
+
+QString describe(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QDateTime)
+        return QStringLiteral("QDateTime %1 %2").arg(value.toDateTime().date().toString(Qt::ISODate), value.toDateTime().time().toString(Qt::ISODateWithMs));
+    return QStringLiteral("%1 %2").arg(QLatin1String(value.typeName()), value.toString().left(40));
+}
+
+// Which rows differ, for the failure message; empty when all are the same.
+QString rowsDiffer(const RowList &got, const RowList &expected)
+{
+    if (got.size() != expected.size())
+        return QStringLiteral("%1 rows for %2").arg(got.size()).arg(expected.size());
+    for (qsizetype r = 0; r < got.size(); ++r) {
+        if (got.at(r).size() != expected.at(r).size())
+            return QStringLiteral("row %1 has %2 values for %3").arg(r).arg(got.at(r).size()).arg(expected.at(r).size());
+        for (qsizetype c = 0; c < got.at(r).size(); ++c) {
+            if (!sameValue(got.at(r).at(c), expected.at(r).at(c)))
+                return QStringLiteral("row %1 column %2: %3 for %4").arg(r).arg(c).arg(describe(got.at(r).at(c)), describe(expected.at(r).at(c)));
+        }
+    }
+    return QString();
+}
+
+QVector<FieldDescription> fieldsWith(FieldType type)
+{
+    return {{QStringLiteral("ID"), FieldType::Integer, 0, false, FieldDescription::Key},
+            {QStringLiteral("V"), type, 50, false, FieldDescription::Update},
+            {QStringLiteral("After"), FieldType::Text, 10, true, 0}};
+}
+
+// A body written value by value, for shapes no encoder of ours would produce.
+QByteArray bodyWith(const std::function<void(QCborStreamWriter &)> &write)
+{
+    QByteArray body;
+    QCborStreamWriter writer(&body);
+    write(writer);
+    return body;
+}
+
+void key(QCborStreamWriter &w, QLatin1String name)
+{
+    w.append(name);
+}
+
+// {"id": 1, "ok": true, "rows": rows, "eof": true} with the rows written by writeRows.
+QByteArray fetchAnswerWith(const std::function<void(QCborStreamWriter &)> &writeRows)
+{
+    return bodyWith([&](QCborStreamWriter &w) {
+        w.startMap(4);
+        key(w, Protocol::Key::Id);
+        w.append(1);
+        key(w, Protocol::Key::Ok);
+        w.append(true);
+        key(w, Protocol::Key::Rows);
+        writeRows(w);
+        key(w, Protocol::Key::Eof);
+        w.append(true);
+        w.endMap();
+    });
+}
+
+using Reader = std::function<void(const QByteArray &body)>;
+}
+Q_DECLARE_METATYPE(Reader)
+
+class TestRowStream : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void rowsRoundTrip_data()
+    {
+        QTest::addColumn<FieldType>("type");
+        QTest::addColumn<QVariant>("sent");
+        QTest::addColumn<QVariant>("expected");
+        const QString longChinese = QString(QStringLiteral("北京市海淀区中关村大街")).repeated(100); // beyond any small buffer
+        QTest::newRow("null text") << FieldType::Text << QVariant() << QVariant();
+        QTest::newRow("empty text is not null") << FieldType::Text << QVariant(QString(QLatin1String(""))) << QVariant(QString(QLatin1String("")));
+        QTest::newRow("chinese") << FieldType::Text << QVariant(QStringLiteral("张三 人事部")) << QVariant(QStringLiteral("张三 人事部"));
+        QTest::newRow("apostrophe") << FieldType::Text << QVariant(QStringLiteral("O'Brien")) << QVariant(QStringLiteral("O'Brien"));
+        QTest::newRow("character outside the BMP") << FieldType::Memo << QVariant(QStringLiteral("𠀀 and 😀")) << QVariant(QStringLiteral("𠀀 and 😀"));
+        QTest::newRow("long memo") << FieldType::Memo << QVariant(longChinese) << QVariant(longChinese);
+        QTest::newRow("line breaks and a NUL") << FieldType::Memo << QVariant(QString::fromUtf16(u"a\r\nb\0c", 6)) << QVariant(QString::fromUtf16(u"a\r\nb\0c", 6));
+        QTest::newRow("null integer") << FieldType::Integer << QVariant() << QVariant();
+        QTest::newRow("zero") << FieldType::Integer << QVariant(0) << QVariant(0);
+        QTest::newRow("int min") << FieldType::Integer << QVariant(std::numeric_limits<int>::min()) << QVariant(std::numeric_limits<int>::min());
+        QTest::newRow("beyond int") << FieldType::Integer << QVariant(qlonglong(1) << 40) << QVariant(qlonglong(1) << 40);
+        QTest::newRow("beyond double precision") << FieldType::Integer << QVariant(qlonglong(9007199254740993)) << QVariant(qlonglong(9007199254740993));
+        QTest::newRow("int64 min") << FieldType::Integer << QVariant(std::numeric_limits<qlonglong>::min()) << QVariant(std::numeric_limits<qlonglong>::min());
+        QTest::newRow("int64 max") << FieldType::Integer << QVariant(std::numeric_limits<qlonglong>::max()) << QVariant(std::numeric_limits<qlonglong>::max());
+        QTest::newRow("small qlonglong becomes int") << FieldType::Integer << QVariant(qlonglong(-7)) << QVariant(-7);
+        QTest::newRow("0.1") << FieldType::Float << QVariant(0.1) << QVariant(0.1);
+        QTest::newRow("whole double stays double") << FieldType::Float << QVariant(3.0) << QVariant(3.0);
+        QTest::newRow("negative money") << FieldType::Decimal << QVariant(-1234567.89) << QVariant(-1234567.89);
+        QTest::newRow("true") << FieldType::Boolean << QVariant(true) << QVariant(true);
+        QTest::newRow("false is not 0") << FieldType::Boolean << QVariant(false) << QVariant(false);
+        QTest::newRow("bytes with zeros") << FieldType::Blob << QVariant(QByteArray("\x00\xff\x00\x01", 4)) << QVariant(QByteArray("\x00\xff\x00\x01", 4));
+        QTest::newRow("empty bytes") << FieldType::Blob << QVariant(QByteArray("")) << QVariant(QByteArray(""));
+        QTest::newRow("photo-sized bytes") << FieldType::Blob << QVariant(QByteArray(70000, '\x89')) << QVariant(QByteArray(70000, '\x89'));
+        QTest::newRow("date") << FieldType::Date << QVariant(QDate(2024, 5, 31)) << QVariant(QDate(2024, 5, 31));
+        QTest::newRow("date of year 1") << FieldType::Date << QVariant(QDate(1, 1, 1)) << QVariant(QDate(1, 1, 1));
+        QTest::newRow("date sent with a time") << FieldType::Date << QVariant(QDateTime(QDate(2024, 5, 31), QTime(8, 30))) << QVariant(QDate(2024, 5, 31));
+        QTest::newRow("midnight Sao Paulo skipped") << FieldType::Date << QVariant(QDate(2018, 11, 4)) << QVariant(QDate(2018, 11, 4));
+        QTest::newRow("invalid date is null") << FieldType::Date << QVariant(QDate()) << QVariant();
+        QTest::newRow("date-time") << FieldType::DateTime << QVariant(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)))
+                                   << QVariant(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)));
+        QTest::newRow("date-time with milliseconds") << FieldType::DateTime << QVariant(QDateTime(QDate(1999, 12, 31), QTime(9, 0, 0, 125)))
+                                                     << QVariant(QDateTime(QDate(1999, 12, 31), QTime(9, 0, 0, 125)));
+        QTest::newRow("date in a date-time field is midnight") << FieldType::DateTime << QVariant(QDate(2024, 5, 31))
+                                                               << QVariant(QDateTime(QDate(2024, 5, 31), QTime(0, 0)));
+        QTest::newRow("hour New York skips") << FieldType::DateTime << QVariant(WallClock::dateTime(QDate(2024, 3, 10), QTime(2, 30)))
+                                             << QVariant(WallClock::dateTime(QDate(2024, 3, 10), QTime(2, 30)));
+        QTest::newRow("hour Shanghai skipped in 1988") << FieldType::DateTime << QVariant(WallClock::dateTime(QDate(1988, 4, 17), QTime(2, 15)))
+                                                       << QVariant(WallClock::dateTime(QDate(1988, 4, 17), QTime(2, 15)));
+        QTest::newRow("date-time given in UTC keeps its clock") << FieldType::DateTime << QVariant(QDateTime(QDate(2024, 5, 31), QTime(23, 0), Qt::UTC))
+                                                                << QVariant(QDateTime(QDate(2024, 5, 31), QTime(23, 0)));
+    }
+    void rowsRoundTrip()
+    {
+        QFETCH(FieldType, type);
+        QFETCH(QVariant, sent);
+        QFETCH(QVariant, expected);
+        OpenResult result;
+        result.cursor = 7;
+        result.fields = fieldsWith(type);
+        // a null beside the value and a value after it catch a reader that loses its place in the row
+        result.rows = {{1, sent, QStringLiteral("末")}, {2, QVariant(), QString()}, {3, sent, QVariant()}};
+        const RowList expectedRows = {{1, expected, QStringLiteral("末")}, {2, QVariant(), QString()}, {3, expected, QVariant()}};
+
+        ResponseHead head;
+        const QByteArray frame = result.toFrame(42);
+        const OpenResult back = OpenResult::fromResponse(bodyOf(frame), &head);
+        QCOMPARE(head.id, 42);
+        QVERIFY(head.ok);
+        QCOMPARE(back.cursor, 7);
+        QCOMPARE(back.fields, result.fields);
+        QVERIFY(!back.eof);
+        QString differ = rowsDiffer(back.rows, expectedRows);
+        QVERIFY2(differ.isEmpty(), qPrintable(differ));
+
+        // a peer that parses whole maps reads the streamed answer alike
+        differ = rowsDiffer(OpenResult::fromCbor(messageOf(frame)).rows, expectedRows);
+        QVERIFY2(differ.isEmpty(), qPrintable(QStringLiteral("map reader: ") + differ));
+
+        // and the stream reader takes answers built as maps
+        const QByteArray mapFrame = FrameCodec::encode(Protocol::okResponse(42, result.toCbor()));
+        differ = rowsDiffer(OpenResult::fromResponse(bodyOf(mapFrame), &head).rows, expectedRows);
+        QVERIFY2(differ.isEmpty(), qPrintable(QStringLiteral("from a map: ") + differ));
+
+        // fetched packets are typed by the cursor's fields
+        const FetchResult fetched{result.rows, true};
+        const FetchResult fetchedBack = FetchResult::fromResponse(bodyOf(fetched.toFrame(43)), &head, result.fields);
+        QCOMPARE(head.id, 43);
+        QVERIFY(fetchedBack.eof);
+        differ = rowsDiffer(fetchedBack.rows, expectedRows);
+        QVERIFY2(differ.isEmpty(), qPrintable(QStringLiteral("fetch: ") + differ));
+    }
+
+    void emptyPacketsRoundTrip()
+    {
+        ResponseHead head;
+        const OpenResult opened = OpenResult::fromResponse(bodyOf(OpenResult{0, fieldsWith(FieldType::Date), {}, true}.toFrame(5)), &head);
+        QVERIFY(head.ok);
+        QVERIFY(opened.rows.isEmpty());
+        QVERIFY(opened.eof);
+        QCOMPARE(opened.fields.size(), 3);
+        const FetchResult fetched = FetchResult::fromResponse(bodyOf(FetchResult{{}, true}.toFrame(6)), &head);
+        QVERIFY(fetched.rows.isEmpty());
+        QVERIFY(fetched.eof);
+    }
+
+    void fieldsMayFollowTheRows()
+    {
+        // key order means nothing in a map; the dates must still come back as dates
+        const QVector<FieldDescription> fields = fieldsWith(FieldType::Date);
+        const QByteArray body = bodyWith([&](QCborStreamWriter &w) {
+            w.startMap();
+            key(w, Protocol::Key::Rows);
+            w.startArray(1);
+            RowStream::writeRow(w, {1, QDate(2024, 5, 31), QStringLiteral("x")});
+            w.endArray();
+            key(w, Protocol::Key::Eof);
+            w.append(true);
+            key(w, Protocol::Key::Fields);
+            w.startArray(quint64(fields.size()));
+            for (const FieldDescription &field : fields)
+                field.toCbor().toCborValue().toCbor(w);
+            w.endArray();
+            key(w, Protocol::Key::Cursor);
+            w.append(0);
+            key(w, Protocol::Key::Ok);
+            w.append(true);
+            key(w, QLatin1String("unknown"));
+            w.append(QStringLiteral("skipped"));
+            key(w, Protocol::Key::Id);
+            w.append(9);
+            w.endMap();
+        });
+        ResponseHead head;
+        const OpenResult result = OpenResult::fromResponse(body, &head);
+        QCOMPARE(head.id, 9);
+        const QString differ = rowsDiffer(result.rows, {{1, QDate(2024, 5, 31), QStringLiteral("x")}});
+        QVERIFY2(differ.isEmpty(), qPrintable(differ));
+    }
+
+    void refusalCarriesTheServerText()
+    {
+        const QByteArray body = bodyOf(FrameCodec::encode(Protocol::errorResponse(12, QStringLiteral("Provider not exported: pNix"))));
+        ResponseHead head;
+        OpenResult::fromResponse(body, &head);
+        QCOMPARE(head.id, 12);
+        QVERIFY(!head.ok);
+        QCOMPARE(head.error, QStringLiteral("Provider not exported: pNix"));
+        ResponseHead fetchHead;
+        FetchResult::fromResponse(body, &fetchHead);
+        QCOMPARE(fetchHead.error, head.error);
+    }
+
+    void refusesMalformedAnswers_data()
+    {
+        QTest::addColumn<Reader>("read");
+        QTest::addColumn<QByteArray>("body");
+        namespace K = Protocol::Key;
+        const Reader open = [](const QByteArray &body) {
+            ResponseHead head;
+            OpenResult::fromResponse(body, &head);
+        };
+        const Reader fetch = [](const QByteArray &body) {
+            ResponseHead head;
+            FetchResult::fromResponse(body, &head, fieldsWith(FieldType::Integer));
+        };
+        auto oneRow = [](const std::function<void(QCborStreamWriter &)> &writeValue) {
+            return fetchAnswerWith([&](QCborStreamWriter &w) {
+                w.startArray(1);
+                w.startArray(3);
+                w.append(1);
+                writeValue(w);
+                w.append(QStringLiteral("x"));
+                w.endArray();
+                w.endArray();
+            });
+        };
+        const QByteArray good = FetchResult{{{1, 2, QStringLiteral("x")}}, true}.toFrame(1).mid(FrameCodec::HeaderSize);
+
+        QTest::newRow("no map") << open << QCborValue(QCborArray{1, 2}).toCbor();
+        QTest::newRow("nothing at all") << open << QByteArray();
+        QTest::newRow("ok without id") << fetch << QCborValue(QCborMap{{K::Ok, true}, {K::Rows, QCborArray()}, {K::Eof, true}}).toCbor();
+        QTest::newRow("refusal without its text") << open << QCborValue(QCborMap{{K::Id, 1}, {K::Ok, false}}).toCbor();
+        QTest::newRow("open without fields") << open
+                                             << QCborValue(QCborMap{{K::Id, 1}, {K::Ok, true}, {K::Cursor, 0}, {K::Rows, QCborArray()}, {K::Eof, true}}).toCbor();
+        QTest::newRow("fetch without rows") << fetch << QCborValue(QCborMap{{K::Id, 1}, {K::Ok, true}, {K::Eof, true}}).toCbor();
+        QTest::newRow("eof as a number") << fetch << QCborValue(QCborMap{{K::Id, 1}, {K::Ok, true}, {K::Rows, QCborArray()}, {K::Eof, 1}}).toCbor();
+        QTest::newRow("row longer than the fields") << fetch << fetchAnswerWith([](QCborStreamWriter &w) {
+            w.startArray(1);
+            RowStream::writeRow(w, {1, 2, 3, 4});
+            w.endArray();
+        });
+        QTest::newRow("row shorter than the fields") << fetch << fetchAnswerWith([](QCborStreamWriter &w) {
+            w.startArray(1);
+            RowStream::writeRow(w, {1});
+            w.endArray();
+        });
+        QTest::newRow("row that is no array") << fetch << fetchAnswerWith([](QCborStreamWriter &w) {
+            w.startArray(1);
+            w.append(1);
+            w.endArray();
+        });
+        QTest::newRow("map as a value") << fetch << oneRow([](QCborStreamWriter &w) {
+            w.startMap(0);
+            w.endMap();
+        });
+        QTest::newRow("epoch seconds tag") << fetch << oneRow([](QCborStreamWriter &w) {
+            w.append(QCborKnownTags::UnixTime_t);
+            w.append(1700000000);
+        });
+        QTest::newRow("date-time tag on garbage") << fetch << oneRow([](QCborStreamWriter &w) {
+            w.append(QCborKnownTags::DateTimeString);
+            w.append(QStringLiteral("yesterday"));
+        });
+        QTest::newRow("unknown simple type") << fetch << oneRow([](QCborStreamWriter &w) { w.append(QCborSimpleType(99)); });
+        // the length claims a gigabyte of text the body does not have: refused, not allocated
+        QTest::newRow("text longer than the body") << fetch << oneRow([](QCborStreamWriter &w) { w.append(QCborSimpleType::Null); })
+                                                                  .replace(QByteArray::fromHex("f6"), QByteArray::fromHex("7a40000000"));
+        QTest::newRow("bytes longer than the body") << fetch << oneRow([](QCborStreamWriter &w) { w.append(QCborSimpleType::Null); })
+                                                                   .replace(QByteArray::fromHex("f6"), QByteArray::fromHex("5a40000000"));
+        QTest::newRow("cut in the middle of the rows") << fetch << good.left(good.size() / 2);
+        QTest::newRow("byte after the map") << fetch << good + '\x01';
+    }
+    void refusesMalformedAnswers()
+    {
+        QFETCH(Reader, read);
+        QFETCH(QByteArray, body);
+        try {
+            read(body);
+            QFAIL("a malformed answer was accepted");
+        } catch (const RemoteError &error) {
+            QCOMPARE(error.kind(), RemoteError::Kind::Protocol);
+        }
+    }
+
+    void malformedTextIsRepairedBeforeItIsSent()
+    {
+        QByteArray body;
+        {
+            QCborStreamWriter writer(&body);
+            writer.startArray(2);
+            RowStream::writeText(writer, QByteArrayView("A\xff" "B\xe4\xb8", 5));
+            RowStream::writeText(writer, QByteArrayView("\xe5\xbc\xa0\xe4\xb8\x89", 6));
+            writer.endArray();
+        }
+        const QString repaired = QString::fromUtf8("A\xff" "B\xe4\xb8", 5);
+        QCborStreamReader reader(body);
+        reader.enterContainer();
+        QCOMPARE(RowStream::readText(reader), repaired);
+        QCOMPARE(RowStream::readText(reader), QStringLiteral("张三"));
+        // a peer parsing whole maps checks UTF-8, and must find it valid
+        QCborStreamReader strict(body);
+        const QCborValue parsed = QCborValue::fromCbor(strict);
+        QCOMPARE(strict.lastError(), QCborError::NoError);
+        QCOMPARE(parsed.toArray().at(0).toString(), repaired);
+    }
+};
+LUMO_TEST(TestRowStream)
+#include "tst_rowstream.moc"

@@ -1,0 +1,23 @@
+#pragma once
+// Builds one frame in place: room for the length, then a CBOR map written straight behind it, so that a large
+// answer is never copied to put its header in front.
+#include <QBuffer>
+#include <QByteArray>
+#include <QCborStreamWriter>
+
+class FrameWriter {
+public:
+    // reserveBytes: the expected frame size, to spare the buffer its growing steps.
+    explicit FrameWriter(qsizetype reserveBytes = 0);
+    FrameWriter(const FrameWriter &) = delete;
+    FrameWriter &operator=(const FrameWriter &) = delete;
+
+    QCborStreamWriter &cbor() { return m_writer; }
+    // The frame with its length filled in; nothing may be written after this.
+    QByteArray finish();
+
+private:
+    QByteArray m_frame;
+    QBuffer m_device;
+    QCborStreamWriter m_writer;
+};

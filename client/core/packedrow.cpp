@@ -200,13 +200,16 @@ QByteArray PackedRow::pack(const QVariantList &values)
     const int n = int(values.size());
     if (n > std::numeric_limits<quint16>::max())
         throw DatasetError(QStringLiteral("A record of %1 fields is too wide").arg(n));
-    QByteArray payload;
-    QByteArray row(HeaderSize + n, Qt::Uninitialized);
+    // tags in place, payloads appended behind them; one buffer, trimmed at the end
+    QByteArray row;
+    row.reserve(HeaderSize + n * 9);
+    row.resize(HeaderSize + n);
     const quint16 count = quint16(n);
     std::memcpy(row.data(), &count, HeaderSize);
-    for (int i = 0; i < n; ++i)
-        row[HeaderSize + i] = char(packOne(payload, values.at(i)));
-    row.append(payload);
+    for (int i = 0; i < n; ++i) {
+        const quint8 tag = packOne(row, values.at(i));
+        row.data()[HeaderSize + i] = char(tag);
+    }
     row.squeeze();
     return row;
 }

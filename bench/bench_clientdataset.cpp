@@ -1,0 +1,195 @@
+// The client dataset over an in-process server holding 100k employees: the first packet (what a grid shows
+// first), every packet, the heap each record keeps (packed rows against the QVariant rows the wire delivers),
+// a title-click sort by name and a footer sum.
+#include "accountbuilder.h"
+#include "benchdata.h"
+#include "classregistration.h"
+#include "clientdataset.h"
+#include "protocol.h"
+#include "remoteconnection.h"
+#include "serverfolder.h"
+#include "sqlitedatabase.h"
+#include "statementlog.h"
+#include "transportserver.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QTemporaryDir>
+#include <QThread>
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+namespace {
+constexpr int Rows = 100000;
+
+class Server {
+public:
+    Server()
+    {
+        const QString home = m_dir.path();
+        AccountBuilder::createSystemDatabase(home);
+        const QString account = ServerFolder::accountDatabase(home, QStringLiteral("001"));
+        QDir().mkpath(QFileInfo(account).path());
+        AccountBuilder::createTemplate(account);
+        AccountBuilder::registerAccount(home, QStringLiteral("001"), QStringLiteral("测试"), QStringLiteral("测试公司"));
+        {
+            JetDatabase db(SqliteDatabase::open(account));
+            fillEmployees(db, Rows);
+        }
+        const ClassRegistry registry = ClassRegistry::standard();
+        ClassRegistration(home).registerClasses(registry);
+        m_server = new TransportServer(registry, ServerContext{home, &m_log});
+        m_server->moveToThread(&m_thread);
+        m_thread.start();
+        QMetaObject::invokeMethod(m_server, [this] { m_server->listen(QHostAddress::LocalHost, 0); }, Qt::BlockingQueuedConnection);
+    }
+    ~Server()
+    {
+        QMetaObject::invokeMethod(m_server, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    std::unique_ptr<RemoteConnection> client() const
+    {
+        auto c = std::make_unique<RemoteConnection>();
+        c->connect(QStringLiteral("127.0.0.1"), m_server->port());
+        c->call(QStringLiteral("ConnectAct"), {0, QString(), QStringLiteral("001"), QString(), QString()});
+        return c;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    StatementLog m_log;
+    QThread m_thread;
+    TransportServer *m_server = nullptr;
+};
+
+Server &server()
+{
+    static Server s;
+    return s;
+}
+
+// Heap in use by this process; the server's cursor is gone once the last packet has been read.
+qint64 heapInUse()
+{
+    return qint64(mallinfo2().uordblks);
+}
+
+void openFirstPacket(benchmark::State &state)
+{
+    auto c = server().client();
+    for (auto _ : state) {
+        ClientDataset ds(c.get(), QStringLiteral("pYg"));
+        ds.open();
+        if (ds.recordCount() != ClientDataset::PacketRecords)
+            state.SkipWithError("wrong first packet");
+        ds.close();
+    }
+}
+BENCHMARK(openFirstPacket)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void openFetchAll(benchmark::State &state)
+{
+    auto c = server().client();
+    double bytesPerRow = 0;
+    for (auto _ : state) {
+        ClientDataset ds(c.get(), QStringLiteral("pYg"));
+        ds.open();
+        ds.fetchAll();
+        state.PauseTiming();
+        if (ds.recordCount() != Rows)
+            state.SkipWithError("wrong row count");
+        const qint64 loaded = heapInUse();
+        ds.close();
+        bytesPerRow = double(loaded - heapInUse()) / Rows;
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * Rows);
+    state.counters["bytes_per_row"] = bytesPerRow;
+}
+BENCHMARK(openFetchAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same rows kept as the wire delivers them, one QVariant per value: what packing saves.
+void variantRowsForComparison(benchmark::State &state)
+{
+    auto c = server().client();
+    double bytesPerRow = 0;
+    for (auto _ : state) {
+        RowList rows;
+        OpenResult first = c->open(QStringLiteral("pYg"));
+        rows = std::move(first.rows);
+        bool eof = first.eof;
+        while (!eof) {
+            FetchResult next = c->fetch(first.cursor);
+            rows += std::move(next.rows);
+            eof = next.eof;
+        }
+        state.PauseTiming();
+        const qint64 loaded = heapInUse();
+        const qsizetype count = rows.size();
+        rows = RowList();
+        bytesPerRow = double(loaded - heapInUse()) / double(count);
+        state.ResumeTiming();
+    }
+    state.counters["bytes_per_row"] = bytesPerRow;
+}
+BENCHMARK(variantRowsForComparison)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+class Loaded {
+public:
+    Loaded() : m_connection(server().client()), m_dataset(m_connection.get(), QStringLiteral("pYg"))
+    {
+        m_dataset.open();
+        m_dataset.fetchAll();
+    }
+    ClientDataset &dataset() { return m_dataset; }
+
+private:
+    std::unique_ptr<RemoteConnection> m_connection;
+    ClientDataset m_dataset;
+};
+
+void sortByName(benchmark::State &state)
+{
+    Loaded loaded;
+    ClientDataset &ds = loaded.dataset();
+    bool descending = false;
+    for (auto _ : state) {
+        ds.setSort({{QStringLiteral("XM"), descending}});
+        descending = !descending;
+    }
+    state.SetItemsProcessed(state.iterations() * Rows);
+}
+BENCHMARK(sortByName)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void footerSum(benchmark::State &state)
+{
+    Loaded loaded;
+    ClientDataset &ds = loaded.dataset();
+    double total = 0;
+    for (auto _ : state) {
+        // a posted change makes the next sum count again
+        ds.edit();
+        ds.setValue(QStringLiteral("JBGZ"), total);
+        ds.post();
+        total = ds.sum(QStringLiteral("JBGZ"));
+    }
+    benchmark::DoNotOptimize(total);
+    state.SetItemsProcessed(state.iterations() * Rows);
+}
+BENCHMARK(footerSum)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

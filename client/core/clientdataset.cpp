@@ -149,10 +149,10 @@ void ClientDataset::bindFields(const QVector<FieldDescription> &descriptions)
                 break;
             }
         }
-        if (!field) {
+        if (!field)
             field.reset(new Field(this, d.name, d.type, Field::Kind::Data));
+        if (!field->m_readOnlyChosen)
             field->m_readOnly = d.readOnly;
-        }
         field->m_type = d.type;
         field->m_size = d.size;
         field->m_providerFlags = d.flags;
@@ -1303,12 +1303,13 @@ QVector<int> ClientDataset::keyFields() const
 
 void ClientDataset::setSort(const QList<SortKey> &keys)
 {
-    for (const SortKey &key : keys)
-        fieldByName(key.field);
+    // before open the fields may not be known yet; open checks them
     if (!isActive()) {
         m_sort = keys;
         return;
     }
+    for (const SortKey &key : keys)
+        fieldByName(key.field);
     checkBrowseMode();
     if (!keys.isEmpty()) {
         while (m_cursor)

@@ -43,8 +43,13 @@ public:
     bool isVisible() const { return m_visible; }
     void setVisible(bool visible) { m_visible = visible; }
     // Editors and grids leave a read-only field alone; code may still set it (a joined name after its key).
+    // Until set here, it follows the server: columns that are not written back are read-only.
     bool isReadOnly() const { return m_readOnly; }
-    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    void setReadOnly(bool readOnly)
+    {
+        m_readOnly = readOnly;
+        m_readOnlyChosen = true;
+    }
     // Checked when a record is posted.
     bool isRequired() const { return m_required; }
     void setRequired(bool required) { m_required = required; }
@@ -98,6 +103,7 @@ private:
     QString m_editFormat;
     bool m_visible = true;
     bool m_readOnly = false;
+    bool m_readOnlyChosen = false;
     bool m_required = false;
     Qt::Alignment m_alignment;
     TextHandler m_textHandler;

@@ -357,6 +357,18 @@ private Q_SLOTS:
         QCOMPARE(ds.findField(QStringLiteral("mc")), &name);
         QCOMPARE(name.displayLabel(), QStringLiteral("部门名称"));
 
+        // a joined column defined before open is read-only as the server says, unless the module chose otherwise
+        ClientDataset joined(cn.get(), QStringLiteral("pBm"));
+        Field &parent = joined.addField(QStringLiteral("ParentName"));
+        Field &key = joined.addField(QStringLiteral("ID"));
+        joined.open();
+        QVERIFY(parent.isReadOnly());
+        QVERIFY(!key.isReadOnly());
+        joined.close();
+        parent.setReadOnly(false);
+        joined.open();
+        QVERIFY(!parent.isReadOnly());
+
         ClientDataset missing(cn.get(), QStringLiteral("pBm"));
         missing.addField(QStringLiteral("NOPE"));
         QVERIFY_THROWS_EXCEPTION(DatasetError, missing.open());

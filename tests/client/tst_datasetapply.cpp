@@ -73,6 +73,8 @@ private Q_SLOTS:
         QVERIFY(ds->locate(QStringLiteral("XM"), {OBrien}));
         ds->edit();
         ds->setValue(QStringLiteral("BZ"), QStringLiteral("O'Brien's note"));
+        const QByteArray photo("\x89PNG\r\n\x00\xff", 8);
+        ds->setValue(QStringLiteral("YGIMAGE"), photo);
         ds->post();
         ds->last();
         const QVariant deleted = ds->value(QStringLiteral("ID"));
@@ -95,6 +97,11 @@ private Q_SLOTS:
         QCOMPARE(server->scalar(QStringLiteral("select XM from YG where ID = 600")), QVariant(QStringLiteral("Mary O'Neil")));
         QCOMPARE(server->scalar(QStringLiteral("select RZRQ from YG where ID = 600")).toDate(), QDate(2024, 7, 1));
         QCOMPARE(count(QStringLiteral("YG where ID = ") + SqlText::literal(deleted)), 0);
+        ClientDataset photos(cn.get(), QStringLiteral("pYg"));
+        photos.setCommandText(QStringLiteral("select ID, YGIMAGE from YG where XM = ") + SqlText::quoted(OBrien));
+        photos.open();
+        QCOMPARE(photos.fieldByName(QStringLiteral("YGIMAGE")).type(), FieldType::Blob);
+        QCOMPARE(photos.fieldByName(QStringLiteral("YGIMAGE")).asBytes(), photo);
         // nothing left to send
         QCOMPARE(ds->applyUpdates(0), 0);
         QCOMPARE(afterApply, 1);

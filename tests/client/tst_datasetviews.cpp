@@ -30,10 +30,10 @@ QList<int> ids(const ClientDataset &ds)
     return list;
 }
 
-QList<ClientDataset::SortKey> sortKeys(const QString &spec)
+QList<ClientDataset::SortKey> sortKeys(const QString &text)
 {
     QList<ClientDataset::SortKey> keys;
-    for (const QString &part : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    for (const QString &part : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QStringList words = part.split(QLatin1Char(' '));
         keys.append({words.at(0), words.value(1) == QLatin1String("desc")});
     }
@@ -47,7 +47,7 @@ class TestDatasetViews : public QObject {
     std::unique_ptr<ServerFixture> server;
     std::unique_ptr<RemoteConnection> cn;
 
-    std::unique_ptr<ClientDataset> groupsDataset(bool insertGroups = true)
+    std::unique_ptr<ClientDataset> groupsDataset(bool insertGroups = true, const QList<ClientDataset::SortKey> &sortFirst = {})
     {
         for (const Group &g : insertGroups ? groups : QVector<Group>()) {
             server->execute(QStringLiteral("insert into BM (ID, MC, ParentCode, JE) values (%1, %2, 1, %3)")
@@ -56,6 +56,7 @@ class TestDatasetViews : public QObject {
         }
         auto ds = std::make_unique<ClientDataset>(cn.get(), QStringLiteral("pBm"));
         ds->setCommandText(QStringLiteral("select ID, MC, JE from BM where ID > 100 order by ID"));
+        ds->setSort(sortFirst);
         ds->open();
         return ds;
     }
@@ -174,6 +175,17 @@ private Q_SLOTS:
         QCOMPARE(ds->value(QStringLiteral("ID")), QVariant(103));
         ds->clearSort();
         QCOMPARE(ids(*ds), (QList<int>{101, 102, 103, 104, 105, 106, 107, 108}));
+    }
+
+    void sortChosenBeforeOpen()
+    {
+        auto ds = groupsDataset(true, {{QStringLiteral("je"), true}});
+        QCOMPARE(ids(*ds), (QList<int>{101, 106, 107, 103, 104, 108, 102, 105}));
+        QCOMPARE(ds->recNo(), 1);
+        ClientDataset wrong(cn.get(), QStringLiteral("pBm"));
+        wrong.setSort({{QStringLiteral("NOPE"), false}});
+        QVERIFY_THROWS_EXCEPTION(DatasetError, wrong.open());
+        QVERIFY(!wrong.isActive());
     }
 
     void sortFetchesEverything()

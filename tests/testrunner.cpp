@@ -28,6 +28,9 @@ int TestRunner::registerTest(const char *name, Factory factory)
 int main(int argc, char **argv)
 {
 #ifdef LUMO_TEST_GUI
+    // widgets are tested offscreen unless someone asks to watch them
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 #else
     QCoreApplication app(argc, argv);

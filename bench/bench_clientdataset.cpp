@@ -1,16 +1,9 @@
 // The client dataset over an in-process server holding 100k employees: the first packet (what a grid shows
 // first), every packet, the heap each record keeps (packed rows against the QVariant rows the wire delivers),
 // a title-click sort by name and a footer sum.
-#include "accountbuilder.h"
-#include "benchdata.h"
-#include "classregistration.h"
+#include "benchserver.h"
 #include "clientdataset.h"
 #include "protocol.h"
-#include "remoteconnection.h"
-#include "serverfolder.h"
-#include "sqlitedatabase.h"
-#include "statementlog.h"
-#include "transportserver.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,52 +18,9 @@
 namespace {
 constexpr int Rows = 100000;
 
-class Server {
-public:
-    Server()
-    {
-        const QString home = m_dir.path();
-        AccountBuilder::createSystemDatabase(home);
-        const QString account = ServerFolder::accountDatabase(home, QStringLiteral("001"));
-        QDir().mkpath(QFileInfo(account).path());
-        AccountBuilder::createTemplate(account);
-        AccountBuilder::registerAccount(home, QStringLiteral("001"), QStringLiteral("测试"), QStringLiteral("测试公司"));
-        {
-            JetDatabase db(SqliteDatabase::open(account));
-            fillEmployees(db, Rows);
-        }
-        const ClassRegistry registry = ClassRegistry::standard();
-        ClassRegistration(home).registerClasses(registry);
-        m_server = new TransportServer(registry, ServerContext{home, &m_log});
-        m_server->moveToThread(&m_thread);
-        m_thread.start();
-        QMetaObject::invokeMethod(m_server, [this] { m_server->listen(QHostAddress::LocalHost, 0); }, Qt::BlockingQueuedConnection);
-    }
-    ~Server()
-    {
-        QMetaObject::invokeMethod(m_server, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
-    }
-
-    std::unique_ptr<RemoteConnection> client() const
-    {
-        auto c = std::make_unique<RemoteConnection>();
-        c->connect(QStringLiteral("127.0.0.1"), m_server->port());
-        c->call(QStringLiteral("ConnectAct"), {0, QString(), QStringLiteral("001"), QString(), QString()});
-        return c;
-    }
-
-private:
-    QTemporaryDir m_dir;
-    StatementLog m_log;
-    QThread m_thread;
-    TransportServer *m_server = nullptr;
-};
-
-Server &server()
+BenchServer &server()
 {
-    static Server s;
+    static BenchServer s(Rows);
     return s;
 }
 

@@ -333,13 +333,7 @@ void ClientDataset::refresh()
     if (row < 0 && !m_view.empty())
         row = std::clamp(oldRow, 0, int(m_view.size()) - 1);
     m_current = row;
-    m_bof = row <= 0;
-    m_eof = m_view.empty();
-    if (announce) {
-        Q_EMIT reset();
-        Q_EMIT currentChanged(m_current);
-    }
-    fireDataChange(nullptr);
+    viewReset(announce);
 }
 
 int ClientDataset::fetchMore()
@@ -1139,13 +1133,7 @@ void ClientDataset::cancelUpdates()
             revertAt(i);
     }
     rebuildView(true);
-    m_bof = m_current <= 0;
-    m_eof = m_view.empty();
-    if (announce) {
-        Q_EMIT reset();
-        Q_EMIT currentChanged(m_current);
-    }
-    fireDataChange(nullptr);
+    viewReset(announce);
 }
 
 void ClientDataset::revertRecord()
@@ -1265,12 +1253,7 @@ int ClientDataset::applyUpdates(int maxErrors)
     touchSums();
     if (reshaped) {
         rebuildView(true);
-        m_bof = m_current <= 0;
-        m_eof = m_view.empty();
-        if (announce) {
-            Q_EMIT reset();
-            Q_EMIT currentChanged(m_current);
-        }
+        viewReset(announce, false);
     }
     fire(Event::AfterApply);
     fireDataChange(nullptr);
@@ -1351,13 +1334,7 @@ void ClientDataset::setFiltered(bool filtered)
         fetchPacket(false);
     if (m_current < 0 && !m_view.empty())
         m_current = 0;
-    m_bof = m_current <= 0;
-    m_eof = m_view.empty();
-    if (announce) {
-        Q_EMIT reset();
-        Q_EMIT currentChanged(m_current);
-    }
-    fireDataChange(nullptr);
+    viewReset(announce);
 }
 
 double ClientDataset::sum(const QString &name) const
@@ -1421,4 +1398,16 @@ ClientDataset::ReconcileHandler ClientDataset::setDefaultReconcileHandler(Reconc
 {
     std::swap(processReconcileHandler(), handler);
     return handler;
+}
+
+void ClientDataset::viewReset(bool announce, bool notifyData)
+{
+    m_bof = m_current <= 0;
+    m_eof = m_view.empty();
+    if (announce) {
+        Q_EMIT reset();
+        Q_EMIT currentChanged(m_current);
+    }
+    if (notifyData)
+        fireDataChange(nullptr);
 }

@@ -248,6 +248,9 @@ private:
     void checkBrowseMode();
     void fire(Event event);
     void fireDataChange(Field *field);
+    // After the visible rows were rebuilt: bof/eof from the current row, a reset for views when announced,
+    // and (unless told otherwise) the data-change event.
+    void viewReset(bool announce, bool notifyData = true);
     void setState(State state);
     void setCurrent(int row);
     void scrollTo(int row, bool fetching);

@@ -1,5 +1,6 @@
 #include "tfrmmain.h"
 
+#include "drawnicons.h"
 #include "helppage.h"
 #include "moduleplacement.h"
 #include "tfrmmdiclient.h"
@@ -146,6 +147,7 @@ TfrmMain::TfrmMain(TShowMDIWindowObj &windows, const MenuRights &rights, const Q
     const QSize client(width(), height() - menuBar()->sizeHint().height());
     m_windows.setPlacement(ModulePlacement::compute(frameGeometry().size(), client));
     setWindowTitle(TNetCardInfo::instance().versionInfo.titleWithVersion());
+    setWindowIcon(DrawnIcons::tile(QStringLiteral("人"), QColor(33, 118, 210), 32));
 
     m_commands.set(QStringLiteral("Exit_mnu"), [](TfrmMain &main) { main.close(); });
     m_commands.set(QStringLiteral("HelpBook_mnu"), [](TfrmMain &main) { main.showHelp(); });

@@ -139,9 +139,9 @@ TfrmMDIClient::TfrmMDIClient(const MenuRights &rights, Runner run, QWidget *pare
     m_subtitle->setStyleSheet(QStringLiteral("color: #7a8799;"));
     auto *titleLayout = new QHBoxLayout(titlePanel);
     titleLayout->setContentsMargins(16, 6, 16, 6);
-    titleLayout->addWidget(m_title);
+    titleLayout->addWidget(m_title, 0, Qt::AlignVCenter);
     titleLayout->addSpacing(10);
-    titleLayout->addWidget(m_subtitle, 1, Qt::AlignBottom);
+    titleLayout->addWidget(m_subtitle, 1, Qt::AlignVCenter);
 
     for (int area = 0; area < int(std::size(Areas)); ++area) {
         auto *button = new QPushButton(QString::fromUtf8(Areas[area].caption), this);

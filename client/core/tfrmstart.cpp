@@ -74,12 +74,13 @@ QPixmap TfrmStart::picture()
     painter.fillRect(pixmap.rect(), sky);
 
     // light rings behind the emblem
-    QRadialGradient glow(QPointF(Width * 0.80, Height * 0.32), 190);
+    const QPointF centre(Width - 78, 82);
+    QRadialGradient glow(centre, 190);
     glow.setColorAt(0, QColor(255, 255, 255, 70));
     glow.setColorAt(1, QColor(255, 255, 255, 0));
     painter.setBrush(glow);
     painter.setPen(Qt::NoPen);
-    painter.drawEllipse(QPointF(Width * 0.80, Height * 0.32), 190, 190);
+    painter.drawEllipse(centre, 190, 190);
 
     // soft waves along the bottom
     for (int i = 0; i < 3; ++i) {
@@ -95,41 +96,40 @@ QPixmap TfrmStart::picture()
     }
 
     // emblem: three figures standing on a coin
-    const QPointF centre(Width * 0.80, Height * 0.34);
     painter.setBrush(QColor(255, 206, 84));
     painter.setPen(QPen(QColor(196, 140, 30), 3));
-    painter.drawEllipse(centre, 52, 52);
+    painter.drawEllipse(centre, 46, 46);
     painter.setPen(Qt::NoPen);
     const QColor people[] = {QColor(255, 255, 255), QColor(232, 242, 255), QColor(255, 255, 255)};
     for (int i = 0; i < 3; ++i) {
-        const qreal x = centre.x() + (i - 1) * 26;
-        const qreal scale = i == 1 ? 1.15 : 0.9;
+        const qreal x = centre.x() + (i - 1) * 23;
+        const qreal scale = i == 1 ? 1.0 : 0.8;
         painter.setBrush(people[i]);
         painter.drawEllipse(QPointF(x, centre.y() - 14 * scale), 9 * scale, 9 * scale);
         painter.drawRoundedRect(QRectF(x - 13 * scale, centre.y() - 2 * scale, 26 * scale, 28 * scale), 9, 9);
     }
 
     QFont title;
-    title.setPixelSize(34);
+    title.setPixelSize(31);
     title.setBold(true);
     painter.setFont(title);
     painter.setPen(QColor(0, 0, 0, 70));
-    painter.drawText(QPointF(34 + 2, 130 + 2), info.title);
+    painter.drawText(QPointF(34 + 2, 160 + 2), info.title);
     painter.setPen(Qt::white);
-    painter.drawText(QPointF(34, 130), info.title);
+    painter.drawText(QPointF(34, 160), info.title);
 
     QFont version;
     version.setPixelSize(22);
     version.setBold(true);
     painter.setFont(version);
     painter.setPen(QColor(255, 214, 102));
-    painter.drawText(QPointF(36, 168), QStringLiteral("版本 ") + info.version);
+    painter.drawText(QPointF(36, 198), QStringLiteral("版本 ") + info.version);
 
     QFont small;
     small.setPixelSize(13);
     painter.setFont(small);
     painter.setPen(QColor(230, 240, 255));
-    painter.drawText(QPointF(36, 200), QStringLiteral("人事档案 · 合同培训 · 计件计时 · 月度工资 · 台账汇总"));
+    painter.drawText(QPointF(36, 230), QStringLiteral("人事档案 · 合同培训 · 计件计时 · 月度工资 · 台账汇总"));
     painter.setPen(QColor(255, 255, 255, 210));
     painter.drawText(QRectF(0, Height - 34, Width - 18, 24), Qt::AlignRight | Qt::AlignVCenter,
                      QStringLiteral("© %1 LumoSuite").arg(QDate::currentDate().year()));

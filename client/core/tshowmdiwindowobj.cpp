@@ -115,6 +115,7 @@ bool TShowMDIWindowObj::showModal(const QString &className, const QString &mode)
 QMdiSubWindow *TShowMDIWindowObj::adopt(QWidget *window, Qt::WindowFlags flags)
 {
     QMdiSubWindow *sub = m_area->addSubWindow(window, flags);
+    sub->setWindowIcon(m_area->window()->windowIcon());
     m_captions.insert(sub, window->windowTitle());
     window->installEventFilter(this);
     connect(sub, &QObject::destroyed, this, [this](QObject *gone) {

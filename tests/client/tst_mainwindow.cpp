@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
@@ -496,12 +497,29 @@ private Q_SLOTS:
         MainWindowFixture fixture;
         TNetCardInfo::instance().accountName.clear();
         fixture.main->setOperatorName(QStringLiteral("系统管理员"));
-        fixture.registerWindow(QStringLiteral("TfrmEemployee"), QStringLiteral("员工资料"));
-        fixture.registerWindow(QStringLiteral("TDepartFrm"), QStringLiteral("部门资料"));
+        // stand-ins for module windows, with a few rows so that they look like lists
+        const auto listWindow = [&fixture](const QString &className, const QString &caption, const QStringList &header,
+                                           const QList<QStringList> &rows) {
+            TShowMDIWindowObj::registerClass(className, [=](const QString &) {
+                auto *table = new QTableWidget(int(rows.size()), int(header.size()));
+                table->setWindowTitle(caption);
+                table->setHorizontalHeaderLabels(header);
+                for (int r = 0; r < rows.size(); ++r)
+                    for (int c = 0; c < header.size(); ++c)
+                        table->setItem(r, c, new QTableWidgetItem(rows.at(r).at(c)));
+                return table;
+            });
+            fixture.registered << className;
+        };
+        listWindow(QStringLiteral("TfrmEemployee"), QStringLiteral("员工资料"), {"编号", "姓名", "部门", "入职日期"},
+                   {{"0001", "张伟", "总经理办公室", "2015-03-02"}, {"0002", "王芳", "财务部", "2016-07-18"},
+                    {"0003", "李娜", "人力资源部", "2018-01-08"}, {"0004", "O'Brien", "销售部", "2020-05-11"}});
+        listWindow(QStringLiteral("TDepartFrm"), QStringLiteral("部门资料"), {"编号", "部门名称"},
+                   {{"01", "总经理办公室"}, {"02", "财务部"}, {"03", "人力资源部"}, {"04", "销售部"}});
         action(*fixture.main, QStringLiteral("mnuYgdy"))->trigger();
         action(*fixture.main, QStringLiteral("mnuBm"))->trigger();
-        for (QMdiSubWindow *sub : fixture.children())
-            sub->move(sub->widget()->objectName() == QLatin1String("DepartFrm") ? QPoint(760, 380) : QPoint(700, 60));
+        fixture.windows.findModule(QStringLiteral("frmEemployee"))->parentWidget()->setGeometry(24, 20, 470, 300);
+        fixture.windows.findModule(QStringLiteral("DepartFrm"))->parentWidget()->setGeometry(930, 380, 320, 260);
         fixture.main->openNavigation();
         QTest::qWait(50);
         QVERIFY(fixture.main->grab().save(screenshotFile(QStringLiteral("MainWindow.png"))));

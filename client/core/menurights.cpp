@@ -1,8 +1,20 @@
 #include "menurights.h"
 
 #include <QAction>
+#include <QMdiSubWindow>
 #include <QToolButton>
 #include <QWidget>
+
+namespace {
+// Module windows live inside the main window but are not its components: their own buttons keep their state.
+bool insideChildWindow(const QObject *object, const QWidget *window)
+{
+    for (const QObject *o = object->parent(); o && o != window; o = o->parent())
+        if (qobject_cast<const QMdiSubWindow *>(o))
+            return true;
+    return false;
+}
+}
 
 MenuRights MenuRights::administrator()
 {
@@ -33,7 +45,7 @@ QStringList MenuRights::applyMenuRights(QWidget *window) const
     QStringList allowedMenus;
     const QList<QAction *> actions = window->findChildren<QAction *>();
     for (QAction *action : actions) {
-        if (!isRightsControlled(action->objectName()))
+        if (!isRightsControlled(action->objectName()) || insideChildWindow(action, window))
             continue;
         if (!m_administrator)
             action->setEnabled(isGranted(action->objectName()));
@@ -44,7 +56,7 @@ QStringList MenuRights::applyMenuRights(QWidget *window) const
     const QList<QToolButton *> buttons = window->findChildren<QToolButton *>();
     for (QToolButton *button : buttons) {
         const QString name = button->objectName();
-        if (!m_administrator && isRightsControlled(name) && !button->defaultAction())
+        if (!m_administrator && isRightsControlled(name) && !button->defaultAction() && !insideChildWindow(button, window))
             button->setEnabled(isGranted(name.chopped(1)));
     }
     allowedMenus.removeDuplicates();

@@ -32,6 +32,8 @@ TTabControlEx::TTabControlEx(QWidget *parent)
         m_close->hide();
         if (index >= 0)
             Q_EMIT closeTab(index, tabText(index));
+        // back on a window that would not close
+        placeCloseButton();
     });
 }
 

@@ -20,6 +20,7 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -187,9 +188,19 @@ private Q_SLOTS:
         granted->setObjectName(QStringLiteral("mnuYgdy1"));
         auto *refused = new QToolButton(fixture.main.get());
         refused->setObjectName(QStringLiteral("mnuYght1"));
+        // a module window's own button of a similar name is no component of the main window
+        fixture.registerWindow(QStringLiteral("TfrmEemployee"), QStringLiteral("员工资料"));
+        QWidget *module = fixture.windows.showModule(QStringLiteral("TfrmEemployee"), *fixture.main);
+        auto *moduleButton = new QToolButton(module);
+        moduleButton->setObjectName(QStringLiteral("mnuPrint1"));
+        auto *moduleAction = new QAction(module);
+        moduleAction->setObjectName(QStringLiteral("mnuPrint"));
         fixture.main->applyMenuRights(MenuRights::granted({QStringLiteral("mnuYgdy")}));
         QVERIFY(granted->isEnabled());
         QVERIFY(!refused->isEnabled());
+        QVERIFY(moduleButton->isEnabled());
+        QVERIFY(moduleAction->isEnabled());
+        QVERIFY(!fixture.main->allowedMenus().contains(QStringLiteral("mnuPrint")));
     }
 
     void closeQuestion_data()
@@ -350,6 +361,10 @@ private Q_SLOTS:
         QVERIFY(qAbs(splash.geometry().center().y() - desktop.center().y()) <= 1);
         QTest::mouseClick(&splash, Qt::LeftButton, {}, QPoint(40, 40));
         QTest::keyClick(&splash, Qt::Key_Escape);
+        QVERIFY(splash.isVisible());
+        // nor during the start-up wait, which keeps it on screen
+        QTimer::singleShot(20, &splash, [&splash] { QTest::mouseClick(&splash, Qt::LeftButton, {}, QPoint(60, 60)); });
+        splash.showForStartUp(150);
         QVERIFY(splash.isVisible());
         QVERIFY(splash.grab().save(screenshotFile(QStringLiteral("Splash.png"))));
     }

@@ -5,11 +5,18 @@
 #include "tfrmmdiclient.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QPointer>
 #include <QTest>
 #include <QToolButton>
 
 namespace {
+// A module window whose own close handling keeps it open (as one asking about unsaved changes does).
+class StubbornWindow : public QWidget {
+protected:
+    void closeEvent(QCloseEvent *event) override { event->ignore(); }
+};
+
 const QString Padding = QStringLiteral("   ");
 const QString NavigationTab = QStringLiteral("业务导航   ");
 }
@@ -177,6 +184,25 @@ private Q_SLOTS:
         QTRY_COMPARE(fixture.tabTexts(), QStringList({NavigationTab}));
         QCOMPARE(bar->currentIndex(), 0);
         QVERIFY(!close->isVisible());
+    }
+
+    void windowThatStaysKeepsItsTab()
+    {
+        ScriptedUiService ui;
+        MainWindowFixture fixture;
+        TShowMDIWindowObj::registerClass(QStringLiteral("TfrmGz_Month"), [](const QString &) {
+            auto *window = new StubbornWindow;
+            window->setWindowTitle(QStringLiteral("工资表"));
+            return window;
+        });
+        fixture.registered << QStringLiteral("TfrmGz_Month");
+        QPointer<QWidget> window = fixture.windows.showModule(QStringLiteral("TfrmGz_Month"), *fixture.main);
+        QToolButton *close = fixture.main->tabBar()->closeButton();
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTest::qWait(20);
+        QVERIFY(window);
+        QCOMPARE(fixture.tabTexts(), QStringList({NavigationTab, "工资表   "}));
+        QVERIFY(close->isVisible());
     }
 
     void navigationNeverCloses()

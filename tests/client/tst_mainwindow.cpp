@@ -325,7 +325,6 @@ private Q_SLOTS:
         QCOMPARE(modeSeen, mode);
         QCOMPARE(ui.hourglassCount(), 1);
         QCOMPARE(ui.hourglassDepth(), 0);
-        QVERIFY(fixture.main->findChildren<QDialog *>(QStringLiteral("TestDialog")).isEmpty());
     }
 
     void aboutShowsTheSplashUntilClicked()

@@ -4,6 +4,7 @@
 // child windows (a tab per window, captions followed, tabs removed when windows close). Module classes are
 // registered by name with a factory, so the manager needs no module headers.
 #include "moduleplacement.h"
+#include "ttabcontrolex.h"
 
 #include <QHash>
 #include <QObject>
@@ -15,7 +16,6 @@
 class QMdiArea;
 class QMdiSubWindow;
 class QWidget;
-class TTabControlEx;
 class TfrmMain;
 
 class TShowMDIWindowObj : public QObject {

@@ -1,6 +1,9 @@
+#include "clientdataset.h"
 #include "configfiles.h"
+#include "field.h"
 #include "moneyfields.h"
 #include "programfolder.h"
+#include "serverfixture.h"
 #include "jetdatabase.h"
 #include "sqlitedatabase.h"
 #include "sqlfragments.h"
@@ -204,6 +207,27 @@ private Q_SLOTS:
         QFETCH(FieldType, type);
         QFETCH(bool, money);
         QCOMPARE(MoneyFields::isMoneyField(name, type), money);
+    }
+
+    // The formats land on the fields a real dataset has: unit price and amount columns, not the bill number
+    // that merely holds "DJ" nor a quantity.
+    void moneyFormatsOnDataset()
+    {
+        ServerFixture server;
+        QVERIFY(server.isListening());
+        const std::unique_ptr<RemoteConnection> cn = server.connect();
+        ClientDataset ds(cn.get(), QStringLiteral("pTmp"));
+        ds.setCommandText(QStringLiteral("select j.ID, j.F_DJ, j.F_SL, j.F_JBGZ, b.DJBH, b.JE from Gz_JJGZ j, FYKZZB b"));
+        ds.open();
+        ds.fieldByName(QStringLiteral("F_SL")).setDisplayFormat(QStringLiteral("#,0.##"));
+        MoneyFields::MoneyFormats(ds);
+        QCOMPARE(ds.fieldByName(QStringLiteral("F_DJ")).displayFormat(), QStringLiteral("￥,0.00"));
+        QCOMPARE(ds.fieldByName(QStringLiteral("F_DJ")).editFormat(), QStringLiteral("0.00"));
+        QCOMPARE(ds.fieldByName(QStringLiteral("F_SL")).displayFormat(), QStringLiteral("#,0.##"));
+        QCOMPARE(ds.fieldByName(QStringLiteral("F_JBGZ")).displayFormat(), QString());
+        QCOMPARE(ds.fieldByName(QStringLiteral("DJBH")).displayFormat(), QString());
+        QCOMPARE(ds.fieldByName(QStringLiteral("JE")).displayFormat(), QStringLiteral("￥,0.00"));
+        QCOMPARE(ds.fieldByName(QStringLiteral("ID")).editFormat(), QString());
     }
 
     void configFiles()

@@ -188,6 +188,30 @@ private Q_SLOTS:
         QCOMPARE(SqlFragments::nextKeyColumn(QStringLiteral("Pub_ItemType")), QStringLiteral("ID"));
     }
 
+    // The reference checks answer on the demo account set as the server runs them.
+    void referenceChecks()
+    {
+        ServerFixture server;
+        QVERIFY(server.isListening());
+        const int usedDepartment = server.scalar(QStringLiteral("select min(BMID) from YG")).toInt();
+        const int freeDepartment = server.scalar(QStringLiteral("select max(ID)+1 from BM")).toInt();
+        const auto referenced = [&](const QString &kind, const QString &id) {
+            const std::optional<SqlFragments::ReferenceCheck> check = SqlFragments::referenceCheck(kind, id);
+            return check && server.scalar(check->sql).toInt() > 0;
+        };
+        QVERIFY(referenced(QStringLiteral("dept"), QString::number(usedDepartment)));
+        QVERIFY(!referenced(QStringLiteral("DEPT"), QString::number(freeDepartment)));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, SqlFragments::referenceCheck(QStringLiteral("DEPT"),
+                                                                                     QStringLiteral("1 or 1=1")));
+        const QString group = server.scalar(QStringLiteral("select min(gName) from AppUser where gName <> ''")).toString();
+        QVERIFY(!group.isEmpty());
+        QVERIFY(referenced(QStringLiteral("YHZ"), group));
+        QVERIFY(!referenced(QStringLiteral("YHZ"), QStringLiteral("O'Brien的组")));
+        QCOMPARE(SqlFragments::referenceCheck(QStringLiteral("YHZ"), group)->message,
+                 QStringLiteral("用户组被【用户管理】引用,不能删除！"));
+        QVERIFY(!SqlFragments::referenceCheck(QStringLiteral("HP"), QStringLiteral("1")));
+    }
+
     void moneyField_data()
     {
         QTest::addColumn<QString>("name");

@@ -33,8 +33,6 @@ int NextKey(const QString &table);
 bool ConnectServer(TData &data);
 // The first column of every row of the query, in order.
 void FillStrings(QStringList &strings, const QString &sql, ClientDataset &dataset);
-// The code-list category a combo's component name stands for ("MZ" → "民族"); empty for other names.
-QString CodeListCategory(const QString &componentName);
 // Fills a code-list combo by its object name from Pub_Project, when it holds fewer than two entries (always for
 // 计量单位).
 void FillCodeList(QComboBox &combo, ClientDataset &dataset);

@@ -1,4 +1,6 @@
 #include "clientdataset.h"
+#include "clientstartup.h"
+#include "tfrmmain.h"
 #include "clientupdate.h"
 #include "configfiles.h"
 #include "jetdatabase.h"
@@ -18,7 +20,9 @@
 #include "tglobal.h"
 #include "tnetcardinfo.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -329,6 +333,91 @@ private Q_SLOTS:
         QCOMPARE(opened.size(), 1);
         QVERIFY(QFile::exists(ProgramPath(u"demo.txt"_s)));
         QCOMPARE(server->scalar(u"select count(*) from BM where ID = 803"_s).toInt(), 0);
+    }
+
+    // The whole start-up as a clerk goes through it: address, account set, login, main window with navigation.
+    void wholeStartUp_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("employees");
+        QTest::addColumn<bool>("payroll");
+        QTest::newRow("administrator") << "SYS" << "" << true << true;
+        QTest::newRow("HR clerk") << "ZHANG" << "123" << true << false;
+    }
+    void wholeStartUp()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(bool, employees);
+        QFETCH(bool, payroll);
+        pointAtServer();
+        QDir().mkpath(ProgramPath(u"System"_s));
+        QStringList seen;
+        QTimer clerk;
+        clerk.setInterval(20);
+        connect(&clerk, &QTimer::timeout, this, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || seen.contains(modal->objectName()))
+                return;
+            seen << modal->objectName();
+            if (qobject_cast<TFrmSeverAdress *>(modal) || qobject_cast<TfrmZTLogin *>(modal)) {
+                modal->findChild<QPushButton *>(u"btnOk"_s)->click();
+            } else if (auto *login = qobject_cast<TfrmLogin *>(modal)) {
+                login->userCode()->setEditText(user);
+                login->password()->setText(password);
+                login->findChild<QPushButton *>(u"btnOk"_s)->click();
+            } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
+                dialog->reject();
+            }
+        });
+        clerk.start();
+        ClientStartup startup(*data, *session);
+        QVERIFY(startup.run({0, folder->path()}));
+        clerk.stop();
+        QCOMPARE(seen, (QStringList{u"FrmSeverAdress"_s, u"frmZTLogin"_s, u"frmLogin"_s}));
+        TfrmMain *main = startup.mainWindow();
+        QVERIFY(main && main->isVisible());
+        QVERIFY(main->navigation() && main->navigation()->isVisible());
+        QCOMPARE(session->FRights.FUserCode, user);
+        QCOMPARE(main->findChild<QAction *>(u"mnuYgdy"_s)->isEnabled(), employees);
+        QCOMPARE(main->findChild<QAction *>(u"mnuGz_Month"_s)->isEnabled(), payroll);
+        QCOMPARE(session->FRights.FAllowedMenus.contains(u"mnuGz_Month"_s), payroll);
+        QCOMPARE(data->datasetByName(u"Bm"_s).commandText(), session->FRights.FDeptSQL);
+        main->resize(1280, 800);
+        const QDir shots(QDir(QCoreApplication::applicationDirPath()).filePath(u"screenshots"_s));
+        QVERIFY(shots.mkpath(u"."_s));
+        QVERIFY(main->grab().save(shots.filePath(u"startup_%1.png"_s.arg(user))));
+    }
+
+    // Cancel at any step ends the start-up.
+    void cancelEnds_data()
+    {
+        QTest::addColumn<QString>("cancelAt");
+        QTest::newRow("address") << "FrmSeverAdress";
+        QTest::newRow("account set") << "frmZTLogin";
+        QTest::newRow("login") << "frmLogin";
+    }
+    void cancelEnds()
+    {
+        QFETCH(QString, cancelAt);
+        pointAtServer();
+        QDir().mkpath(ProgramPath(u"System"_s));
+        QTimer clerk;
+        clerk.setInterval(20);
+        QStringList seen;
+        connect(&clerk, &QTimer::timeout, this, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || seen.contains(modal->objectName()))
+                return;
+            seen << modal->objectName();
+            modal->findChild<QPushButton *>(modal->objectName() == cancelAt ? u"btnCancel"_s : u"btnOk"_s)->click();
+        });
+        clerk.start();
+        ClientStartup startup(*data, *session);
+        QVERIFY(!startup.run({0, folder->path()}));
+        QCOMPARE(seen.last(), cancelAt);
+        QVERIFY(!startup.mainWindow());
     }
 
     void accountThatCannotBeBound()

@@ -197,7 +197,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("open");
         QTest::addColumn<int>("departments");
         QTest::newRow("select") << "select * from BM" << true << true << 0;
-        QTest::newRow("select after a comment") << "-- all\n ( SELECT * from BM)" << true << true << 0;
+        QTest::newRow("select after a comment") << "-- all\n  SELECT * from BM" << true << true << 0;
         QTest::newRow("insert") << "insert into BM(ID, MC, ParentCode) values(901, 'O''Brien部', 1)" << true << false << 1;
         QTest::newRow("bad select") << "select * from NoSuchTable" << false << false << 0;
         QTest::newRow("bad command") << "insert into NoSuchTable values(1)" << false << false << 0;

@@ -27,6 +27,9 @@ void reopen(ClientDataset &dataset, const QString &sql)
 
 bool CommonRoutines::ExecSQL(ClientDataset &dataset, const QString &sql, bool open)
 {
+    // closing would throw away the clerk's unsent changes
+    if (dataset.changeCount() > 0)
+        return false;
     try {
         dataset.close();
         dataset.setCommandText(sql);

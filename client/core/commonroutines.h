@@ -12,7 +12,7 @@ class TData;
 
 namespace CommonRoutines {
 // Closes the dataset, gives it the statement and opens it (open) or executes it; false on any error, which is
-// not shown.
+// not shown, and without closing while the dataset holds changes not yet applied.
 bool ExecSQL(ClientDataset &dataset, const QString &sql, bool open);
 // The first pooled dataset that is not open; a new one when all are.
 ClientDataset &PoolDataset();

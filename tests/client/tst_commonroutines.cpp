@@ -51,6 +51,16 @@ private Q_SLOTS:
         QVERIFY(RecordExists(u"select * from BM where MC = "_s + SqlText::quoted(u"O'Brien二部"_s)));
         QVERIFY(!RecordExists(u"select * from BM where ID = 99999"_s));
         QVERIFY(!PoolDataset().isActive());
+
+        // a dataset holding a clerk's unsent change is not closed under it
+        QVERIFY(ExecSQL(tmp, u"select ID, MC from BM where ID = 700"_s, true));
+        tmp.edit();
+        tmp.setValue(u"MC"_s, u"未保存"_s);
+        tmp.post();
+        QVERIFY(!ExecSQL(tmp, u"select * from BM"_s, true));
+        QCOMPARE(tmp.changeCount(), 1);
+        tmp.cancelUpdates();
+        tmp.close();
     }
 
     void scalarValues_data()

@@ -89,6 +89,11 @@ void DatasetTableModel::layOutColumns()
     }
 }
 
+bool DatasetTableModel::holds(const QModelIndex &index) const
+{
+    return index.isValid() && index.model() == this && index.row() < m_rows && index.column() < m_columns.size();
+}
+
 bool DatasetTableModel::frozen() const
 {
     return m_dataset && m_dataset->controlsDisabled();
@@ -146,7 +151,7 @@ int DatasetTableModel::columnCount(const QModelIndex &parent) const
 
 QVariant DatasetTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!holds(index))
         return QVariant();
     const Field *f = fieldAt(index.column());
     if (!f)
@@ -207,7 +212,7 @@ bool DatasetTableModel::editable(int column) const
 
 Qt::ItemFlags DatasetTableModel::flags(const QModelIndex &index) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!holds(index))
         return Qt::NoItemFlags;
     Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
     if (editable(index.column()))
@@ -219,7 +224,7 @@ bool DatasetTableModel::setData(const QModelIndex &index, const QVariant &value,
 {
     // a view committing its editor while rows come or go, or while it follows a move, would move the dataset back
     if (role != Qt::EditRole || m_changing > 0
-        || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) || !editable(index.column()))
+        || !holds(index) || !editable(index.column()))
         return false;
     Field *f = fieldAt(index.column());
     QVariant wanted = value;

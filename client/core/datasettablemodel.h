@@ -68,6 +68,7 @@ private:
     void layOutColumns();
     bool editable(int column) const;
     bool frozen() const;
+    bool holds(const QModelIndex &index) const;
     void beginReset();
     void endReset();
     void onInserting(int first, int last);

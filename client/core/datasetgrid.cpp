@@ -161,9 +161,15 @@ void DatasetGrid::onViewCurrentChanged(const QModelIndex &current)
     } catch (...) {
         DatasetFailure::report();
     }
-    // a move that was refused (a post that failed) leaves the dataset where it was: so must the grid
-    if (ds->currentRow() != current.row())
+    // a move that was refused (a post that failed) leaves the dataset where it was: so must the grid, also
+    // after the click that asked for the move has selected its row
+    if (ds->currentRow() != current.row()) {
         followDataset(ds->currentRow());
+        QMetaObject::invokeMethod(this, [this] {
+            if (dataset())
+                followDataset(dataset()->currentRow());
+        }, Qt::QueuedConnection);
+    }
 }
 
 bool DatasetGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)

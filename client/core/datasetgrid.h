@@ -31,6 +31,8 @@ public:
     bool sortsOnTitleClick() const { return m_sortsOnTitleClick; }
     void setSortsOnTitleClick(bool sorts) { m_sortsOnTitleClick = sorts; }
     bool isReadOnly() const { return m_readOnly; }
+    // A cell editor is open.
+    bool isEditingCell() const { return state() == QAbstractItemView::EditingState; }
     void setReadOnly(bool readOnly);
 
     // The footer shows ClientDataset::sum of these fields under their columns; none hides it.

@@ -4,6 +4,7 @@
 // click and a double click for the window to act on, and an optional footer of sums under the rows.
 // Enter or F2 edits the current cell, Escape gives up the record's edit.
 #include "clientdataset.h"
+#include "datasettablemodel.h"
 
 #include <QPointer>
 #include <QString>
@@ -11,7 +12,6 @@
 #include <QTableView>
 
 class DatasetGridFooter;
-class DatasetTableModel;
 
 class DatasetGrid : public QTableView {
     Q_OBJECT

@@ -13,8 +13,9 @@ DbLookupComboBox::DbLookupComboBox(QWidget *parent) : QComboBox(parent), m_link(
     connect(this, &QComboBox::activated, this, [this](int index) {
         if (m_loading)
             return;
-        if (!m_link->write(itemData(index)))
-            load();
+        m_link->write(itemData(index));
+        // the key written, or the one kept where the write was refused
+        load();
     });
 }
 

@@ -45,6 +45,14 @@ QString DatasetGridFooter::text(int column) const
     return QString();
 }
 
+QRect DatasetGridFooter::cellRect(int column) const
+{
+    const QHeaderView *header = m_grid->horizontalHeader();
+    // the sections sit over the viewport, which may start right of this widget
+    const int offset = m_grid->viewport()->geometry().left() - geometry().left();
+    return QRect(offset + header->sectionViewportPosition(column), 0, header->sectionSize(column), height());
+}
+
 void DatasetGridFooter::setBackground(const QColor &color)
 {
     m_background = color;
@@ -61,7 +69,6 @@ void DatasetGridFooter::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), m_background);
     const QHeaderView *header = m_grid->horizontalHeader();
-    // cells sit where the header's sections sit over the viewport, which may start right of this widget
     const int offset = m_grid->viewport()->geometry().left() - geometry().left();
     const QColor line = palette().color(QPalette::Mid);
     painter.setPen(line);
@@ -71,7 +78,7 @@ void DatasetGridFooter::paintEvent(QPaintEvent *)
         const int logical = header->logicalIndex(visual);
         if (header->isSectionHidden(logical))
             continue;
-        const QRect cell(offset + header->sectionViewportPosition(logical), 0, header->sectionSize(logical), height());
+        const QRect cell = cellRect(logical);
         if (cell.right() < offset || cell.left() > offset + m_grid->viewport()->width())
             continue;
         painter.setPen(line);

@@ -2,6 +2,7 @@
 // The footer row of a DatasetGrid: one cell under each column, aligned with the header's sections (resized,
 // moved, scrolled), showing a caption or the sum of the column's field in the field's display format.
 #include <QColor>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -15,6 +16,8 @@ public:
 
     // The text under a column: the sum when its field is summed, the caption in the first column, else empty.
     QString text(int column) const;
+    // Where the cell under a column is drawn, in this widget's coordinates: under the header's section.
+    QRect cellRect(int column) const;
     // The sum in the field's display format (without its text handler, which names single values).
     static QString formatSum(double sum, const Field &field);
 

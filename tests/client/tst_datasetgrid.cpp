@@ -73,6 +73,19 @@ private Q_SLOTS:
 
         ds->last();
         QCOMPARE(grid->currentIndex().row(), ds->recordCount() - 1);
+        // rows coming and going under the cursor
+        ds->moveTo(10);
+        ds->deleteRecord();
+        QCOMPARE(grid->currentIndex().row(), ds->currentRow());
+        QVERIFY(grid->selectionModel()->isRowSelected(ds->currentRow(), QModelIndex()));
+        ds->insert();
+        QCOMPARE(grid->currentIndex().row(), 10);
+        ds->cancel();
+        QCOMPARE(grid->currentIndex().row(), ds->currentRow());
+        ds->append();
+        QCOMPARE(grid->currentIndex().row(), ds->recordCount() - 1);
+        ds->cancel();
+        QCOMPARE(grid->currentIndex().row(), ds->currentRow());
         ds->setSort({{QStringLiteral("XM"), false}});
         QCOMPARE(grid->currentIndex().row(), ds->currentRow());
         ds->close();
@@ -206,8 +219,27 @@ private Q_SLOTS:
         const QRect rows = grid->viewport()->geometry();
         QCOMPARE(footer->geometry().top(), rows.bottom() + 1);
         QCOMPARE(footer->geometry().right(), rows.right());
-        grid->horizontalHeader()->resizeSection(column, 200);
+        // each cell stays under its title as columns are resized, moved and scrolled
+        QHeaderView *header = grid->horizontalHeader();
+        auto aligned = [&] {
+            for (int c = 0; c < grid->model()->columnCount(); ++c) {
+                const QPoint title = header->viewport()->mapTo(grid.get(), QPoint(header->sectionViewportPosition(c), 0));
+                const QRect cell = footer->cellRect(c);
+                if (footer->mapTo(grid.get(), cell.topLeft()).x() != title.x() || cell.width() != header->sectionSize(c))
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(aligned());
+        header->resizeSection(column, 200);
+        QVERIFY(aligned());
+        header->moveSection(header->visualIndex(column), 0);
+        QVERIFY(aligned());
+        QCOMPARE(grid->footerText(column), QLocale(QLocale::English).toString(total - old + 100000, 'f', 2));
+        QCOMPARE(grid->footerText(grid->datasetModel()->columnOf(QStringLiteral("ID"))), QString());
         grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+        QVERIFY(grid->horizontalScrollBar()->value() > 0);
+        QVERIFY(aligned());
         QCOMPARE(footer->geometry().top(), grid->viewport()->geometry().bottom() + 1);
 
         grid->setFooterFields({});

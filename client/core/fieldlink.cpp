@@ -4,6 +4,7 @@
 #include "datasetfailure.h"
 #include "field.h"
 #include "fieldinput.h"
+#include "fieldvalue.h"
 #include "uiservice.h"
 
 #include <QScopedValueRollback>
@@ -17,22 +18,31 @@ void FieldLink::bind(ClientDataset *dataset, const QString &fieldName)
             disconnect(m_dataset, nullptr, this, nullptr);
         m_dataset = dataset;
         if (dataset) {
-            connect(dataset, &ClientDataset::reset, this, &FieldLink::recordChanged);
-            connect(dataset, &ClientDataset::currentChanged, this, &FieldLink::recordChanged);
+            connect(dataset, &ClientDataset::reset, this, &FieldLink::announce);
+            connect(dataset, &ClientDataset::currentChanged, this, &FieldLink::announce);
             connect(dataset, &ClientDataset::recordChanged, this, &FieldLink::onRecordChanged);
             connect(dataset, &ClientDataset::updatingRecord, this, &FieldLink::updateRequested);
-            connect(dataset, &QObject::destroyed, this, &FieldLink::recordChanged);
+            connect(dataset, &QObject::destroyed, this, &FieldLink::announce);
         }
     }
     m_fieldName = fieldName;
+    announce();
+}
+
+void FieldLink::announce()
+{
+    m_shown = value();
     Q_EMIT recordChanged();
 }
 
 void FieldLink::onRecordChanged(int row)
 {
     // its own write is shown by the editor as it wants (the text typed may stay while it has the focus)
-    if (!m_writing && m_dataset && row == m_dataset->currentRow())
-        Q_EMIT recordChanged();
+    if (m_writing || !m_dataset || row != m_dataset->currentRow())
+        return;
+    const QVariant now = value();
+    if (!FieldValue::same(now, m_shown))
+        announce();
 }
 
 Field *FieldLink::field() const
@@ -95,6 +105,7 @@ bool FieldLink::write(const QVariant &value)
     try {
         QScopedValueRollback guard(m_writing, true);
         field()->setValue(value);
+        m_shown = this->value();
         return true;
     } catch (...) {
         DatasetFailure::report();

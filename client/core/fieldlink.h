@@ -49,8 +49,12 @@ Q_SIGNALS:
 
 private:
     void onRecordChanged(int row);
+    void announce();
 
     QPointer<ClientDataset> m_dataset;
     QString m_fieldName;
     bool m_writing = false;
+    // The value last announced: a change to another field of the same record leaves the editor (and what the
+    // clerk is typing into it) alone.
+    QVariant m_shown;
 };

@@ -143,6 +143,9 @@ private Q_SLOTS:
         name->setFocus();
         name->selectAll();
         QTest::keyClicks(name, QStringLiteral("Zhang"));
+        // code setting another field of the record leaves what is being typed alone
+        yg->setValue(QStringLiteral("ZW"), QStringLiteral("主管"));
+        QCOMPARE(name->text(), QStringLiteral("Zhang"));
         yg->post();
         QCOMPARE(yg->value(QStringLiteral("XM")).toString(), QStringLiteral("Zhang"));
         memo->setFocus();

@@ -175,6 +175,16 @@ private Q_SLOTS:
         QCOMPARE(ds->changeCount(), 1);
     }
 
+    // A record that may not be edited (a before-edit check aborts) opens no cell.
+    void refusedEditOpensNoCell()
+    {
+        ds->setHandler(ClientDataset::Event::BeforeEdit, [](ClientDataset &) { throw DatasetAbort(); });
+        grid->setCurrentIndex(grid->model()->index(1, grid->datasetModel()->columnOf(QStringLiteral("XM"))));
+        QTest::keyClick(grid.get(), Qt::Key_F2);
+        QVERIFY(!grid->isEditingCell());
+        QCOMPARE(ds->state(), ClientDataset::State::Browse);
+    }
+
     void readOnlyGridOpensNoEditor()
     {
         grid->setReadOnly(true);

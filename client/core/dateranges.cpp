@@ -47,23 +47,23 @@ void DateRanges::setClock(std::function<QDate()> function)
 std::optional<DateRanges::Range> DateRanges::namedRange(const QString &name)
 {
     const QDate now = today();
-    if (name == QLatin1String("今天"))
+    if (name == u"今天")
         return Range{now, now};
-    if (name == QLatin1String("昨天"))
+    if (name == u"昨天")
         return Range{now.addDays(-1), now.addDays(-1)};
-    if (name == QLatin1String("前天"))
+    if (name == u"前天")
         return Range{now.addDays(-2), now.addDays(-2)};
-    if (name == QLatin1String("本周"))
+    if (name == u"本周")
         return weekOf(now);
-    if (name == QLatin1String("上周"))
+    if (name == u"上周")
         return weekOf(now.addDays(-7));
-    if (name == QLatin1String("本月"))
+    if (name == u"本月")
         return monthOf(now);
-    if (name == QLatin1String("上月"))
+    if (name == u"上月")
         return monthOf(FirstOfMonth(now).addMonths(-1));
-    if (name == QLatin1String("本年"))
+    if (name == u"本年")
         return Range{FirstOfYear(now), QDate(now.year(), 12, 31)};
-    if (name == QLatin1String("上年"))
+    if (name == u"上年")
         return Range{QDate(now.year() - 1, 1, 1), QDate(now.year() - 1, 12, 31)};
     return std::nullopt;
 }

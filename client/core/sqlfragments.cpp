@@ -3,6 +3,7 @@
 #include "sqltext.h"
 
 #include <QHash>
+#include <stdexcept>
 
 QString SqlFragments::BoolCaseSQL(const QString &column, const QString &textForTrue, const QString &textForFalse,
                                   const QString &alias)
@@ -47,4 +48,26 @@ QString SqlFragments::codeListSql(const QString &category)
     return QStringLiteral(" select TypeName from Pub_Project  where ParentCode = (select ItemType from Pub_Project "
                           "where TypeName=")
         + SqlText::quoted(category) + QLatin1Char(')');
+}
+
+std::optional<SqlFragments::ReferenceCheck> SqlFragments::referenceCheck(const QString &kind, const QString &id)
+{
+    const QString upper = kind.toUpper();
+    if (upper == QLatin1String("DEPT")) {
+        // the key goes into the text unquoted in two places: only a whole number may
+        bool ok = false;
+        const qint64 key = id.trimmed().toLongLong(&ok);
+        if (!ok)
+            throw std::invalid_argument(QStringLiteral("department key '%1' is no number").arg(id).toStdString());
+        const QString number = QString::number(key);
+        return ReferenceCheck{QStringLiteral(" select top 1 1 from CK where BMID = ") + number
+                                  + QStringLiteral(" union  select top 1 1 from AppUserGroup where gMemo = ")
+                                  + SqlText::quoted(number)
+                                  + QStringLiteral(" union  select top 1 1 from YG where bmid = ") + number,
+                              QStringLiteral("部门可能被【仓库，员工，用户组】引用,不能删除！")};
+    }
+    if (upper == QLatin1String("YHZ"))
+        return ReferenceCheck{QStringLiteral(" select top 1 1 from AppUser where gName = ") + SqlText::quoted(id),
+                              QStringLiteral("用户组被【用户管理】引用,不能删除！")};
+    return std::nullopt;
 }

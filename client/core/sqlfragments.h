@@ -2,6 +2,7 @@
 // Jet-dialect SQL text that the common routines compose; the routines that send it live with the data module.
 // Every value goes through SqlText::quoted.
 #include <QString>
+#include <optional>
 
 namespace SqlFragments {
 // "iif(column,'yes','no') as alias", for a boolean shown as text.
@@ -15,4 +16,13 @@ QString nextKeySql(const QString &table);
 QString codeListCategory(const QString &componentName);
 // The entries of a code-list category, in stored order.
 QString codeListSql(const QString &category);
+
+// Before a delete: the query whose rows (first column > 0) say the record is still referenced, and the message
+// then shown. Kinds in any case: "DEPT" (a department's numeric ID; throws std::invalid_argument for any other
+// text), "YHZ" (a user group's name). Nothing for other kinds, whose tables belong to the trade modules.
+struct ReferenceCheck {
+    QString sql;
+    QString message;
+};
+std::optional<ReferenceCheck> referenceCheck(const QString &kind, const QString &id);
 }

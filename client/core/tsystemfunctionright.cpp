@@ -4,10 +4,7 @@
 #include "dataseterror.h"
 #include "sqltext.h"
 
-#include <QAbstractButton>
-#include <QAction>
 #include <QHash>
-#include <QObject>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -226,28 +223,14 @@ void TSystemFunctionRight::loadDefaultStock()
     FDefaultStockID = ds.isEmpty() ? 0 : ds.valueAt(0, 0).toInt();
 }
 
-void TSystemFunctionRight::ApplyMenuRights(QObject *mainWindow)
+MenuRights TSystemFunctionRight::menuRights() const
 {
-    FAllowedMenus.clear();
-    const bool administrator = isAdministrator(FUserCode);
-    const QList<QAction *> actions = mainWindow->findChildren<QAction *>();
-    for (QAction *action : actions) {
-        const QString name = action->objectName();
-        if (!name.startsWith(u"mnu"_s))
-            continue;
-        if (!administrator)
-            action->setEnabled(FAllowedObjects.contains(name, Qt::CaseInsensitive));
-        if (administrator || action->isEnabled())
-            FAllowedMenus.append(name);
-    }
-    if (administrator)
-        return;
-    const QList<QAbstractButton *> buttons = mainWindow->findChildren<QAbstractButton *>();
-    for (QAbstractButton *button : buttons) {
-        const QString name = button->objectName();
-        if (name.startsWith(u"mnu"_s))
-            button->setEnabled(FAllowedObjects.contains(name.left(name.size() - 1), Qt::CaseInsensitive));
-    }
+    return isAdministrator(FUserCode) ? MenuRights::administrator() : MenuRights::granted(FAllowedObjects);
+}
+
+void TSystemFunctionRight::ApplyMenuRights(QWidget *mainWindow)
+{
+    FAllowedMenus = menuRights().applyMenuRights(mainWindow);
 }
 
 void TSystemFunctionRight::LoadObjectRights(const QString &groupList, const QString &userCode, ClientDataset &ds,

@@ -2,12 +2,14 @@
 // Who is logged on, what the user's groups may use, the company-wide settings of the account set and the
 // department-restricted SQL fragments that modules paste into their queries. Read through the shared generic
 // datasets of the data module; the user "SYS" (any case) is the administrator, for whom every check passes.
+#include "menurights.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 class ClientDataset;
-class QObject;
+class QWidget;
 
 class TSystemFunctionRight {
 public:
@@ -50,7 +52,9 @@ public:
     void LoadCompanySettings();
     void LoadFunctionRights(const QString &userCode, const QString &groupList, const QString &funcTreeTable);
     // Enables the "mnu" commands of a window for a restricted user; every enabled one goes to FAllowedMenus.
-    void ApplyMenuRights(QObject *mainWindow);
+    void ApplyMenuRights(QWidget *mainWindow);
+    // The grants as the main window and the navigation window apply them.
+    MenuRights menuRights() const;
     void LoadObjectRights(const QString &groupList, const QString &userCode, ClientDataset &dataset,
                           const QString &objectName);
     bool CheckAuditLevel(const QString &userCode, int level);

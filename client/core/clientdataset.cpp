@@ -545,6 +545,7 @@ void ClientDataset::checkBrowseMode()
 {
     if (m_state != State::Edit && m_state != State::Insert)
         return;
+    Q_EMIT updatingRecord();
     if (m_modified)
         post();
     else
@@ -799,6 +800,7 @@ void ClientDataset::post()
     requireActive();
     if (m_state != State::Edit && m_state != State::Insert)
         return;
+    Q_EMIT updatingRecord();
     fire(Event::BeforePost);
     for (int i = 0; i < m_dataFields; ++i) {
         const Field &f = field(i);

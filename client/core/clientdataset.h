@@ -230,6 +230,8 @@ Q_SIGNALS:
     void recordChanged(int row);
     void currentChanged(int row);
     void stateChanged(ClientDataset::State state);
+    // A record in edit or insert is about to be posted or left: data-aware editors write what they still hold.
+    void updatingRecord();
 
 private:
     struct Record;

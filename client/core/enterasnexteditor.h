@@ -1,5 +1,6 @@
 #pragma once
-// The start-up dialogs move on with Enter as with Tab; on a button Enter still presses it.
+// Module windows and the start-up dialogs move on with Enter as with Tab. Buttons still take Enter as a press and
+// multi-line editors as a new line.
 #include <QObject>
 
 class QWidget;
@@ -7,7 +8,7 @@ class QWidget;
 class EnterAsNextEditor : public QObject {
     Q_OBJECT
 public:
-    // Watches every line edit, combo box and item view below the dialog.
+    // Watches every line edit, combo box, spin box, check box, radio button and item view below the window.
     static void install(QWidget *dialog);
 
 protected:

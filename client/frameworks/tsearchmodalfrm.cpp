@@ -81,9 +81,10 @@ TSearchModalFrm::~TSearchModalFrm()
 
 void TSearchModalFrm::fill()
 {
+    // the caller's dataset may carry the user's restricted query (the session gives Bm one): it is kept
     if (!m_dataset.isActive()) {
-        m_dataset.setProviderName(m_kind.provider);
-        m_dataset.setCommandText(QString());
+        if (m_dataset.providerName().isEmpty())
+            m_dataset.setProviderName(m_kind.provider);
         m_dataset.open();
     }
     m_dataset.setSort({{m_kind.shownField, false}});

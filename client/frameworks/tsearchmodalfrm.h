@@ -22,8 +22,9 @@ public:
     // Kinds compare without regard to case; nothing for an unknown one.
     static std::optional<Kind> kind(const QString &code);
 
-    // Fills the tree from the kind's dataset (opened when closed, sorted by the shown field); an own ID names the
-    // record whose parent is being chosen. Closing the dialog closes the dataset.
+    // Fills the tree from the kind's dataset (opened when closed, with its own command text, on the kind's provider
+    // when it names none; sorted by the shown field); an own ID names the record whose parent is being chosen.
+    // Closing the dialog closes the dataset.
     TSearchModalFrm(const Kind &kind, const QVariant &ownId, ClientDataset &dataset, QWidget *parent = nullptr);
     ~TSearchModalFrm() override;
 

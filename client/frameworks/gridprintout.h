@@ -1,0 +1,28 @@
+#pragma once
+// A grid on paper: the caption centred over every page (宋体 12 pt bold) with a line under it, the column titles
+// repeated on each page, the rows in the grid's shown columns scaled to the page width, and "第n页，共m页"
+// (宋体 10 pt) at the foot of every page. Prints to any QPrinter: the preview, a printer, a PDF file.
+#include <QList>
+#include <QString>
+
+class QPrinter;
+class QTableView;
+
+class GridPrintout {
+public:
+    // The footer's pattern, as the grid printer of the old forms wrote it.
+    static const QString PageFooterPattern;
+
+    GridPrintout(QTableView &view, const QString &caption);
+
+    // "第&[Page]页，共&[Pages]页" filled in.
+    static QString pageFooter(int page, int pages);
+    // Fetches every row first; the number of pages printed, 0 when the printer could not be started.
+    int print(QPrinter &printer);
+    // To a PDF file without a dialog; false when the file could not be written.
+    bool printToPdf(const QString &fileName);
+
+private:
+    QTableView &m_view;
+    QString m_caption;
+};

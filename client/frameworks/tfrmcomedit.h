@@ -1,0 +1,111 @@
+#pragma once
+// The edit dialog every module's record dialog is built on: one record of the list's dataset on pages of
+// data-aware editors, with 前一/后一, 新增 (save and start the next record), 确定 and 取消. It proposes the key,
+// number and date of new records, checks the required fields and a duplicate rule before saving, and sends the
+// record to the server at once. A module derives from it, adds its editors, names its table and required
+// fields, and overrides the virtual operations it needs.
+#include "clientdataset.h"
+#include "tfrmlumobase.h"
+
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+class DbLineEdit;
+class QFormLayout;
+class QPushButton;
+class QTabWidget;
+
+class TfrmComEdit : public TFrmLumoBase {
+    Q_OBJECT
+public:
+    explicit TfrmComEdit(QWidget *parent = nullptr);
+    ~TfrmComEdit() override;
+
+    // A labelled editor on a page (the first page when none is given).
+    void addEditor(const QString &label, QWidget *editor, QWidget *page = nullptr);
+    // 确定 (startNext false) and 新增 (true): true when the record reached the server.
+    bool Save(bool startNext);
+    // 前一 (-1) and 后一 (1), after the question about unsent changes.
+    void MoveRecord(int direction);
+
+    // ---- state ----
+    QString FMode = QStringLiteral("A");
+    QString FCaption;
+    QString FTableName;
+    QString FRequiredFields;
+    // label + "|" + a query that finds a record with the same value
+    QString FDuplicateCheck;
+    ClientDataset *FDataSet = nullptr;
+    bool FWasOpen = false;
+    QVariantList FOldValues;
+    bool FSaved = false;
+    QVariant FSavedID;
+    QVariant FSavedBH;
+    QVariant FSavedMC;
+
+    // ---- components ----
+    QWidget *RzPanelClient;
+    QTabWidget *RzPageClient;
+    QWidget *TabSheet_JBXX;
+    QFormLayout *FormLayout_JBXX;
+    DbLineEdit *RzDBEdit_ID;
+    QWidget *RzPanelLeft;
+    QPushButton *btnPrior_New;
+    QPushButton *btnNext_New;
+    QPushButton *btnInsert_New;
+    QPushButton *btnOk_New;
+    QPushButton *btnCancel_New;
+
+    // ---- virtual operations ----
+    virtual void FormShow();
+    virtual void btnInsert_NewClick();
+    virtual void btnOk_NewClick();
+    virtual void btnCancel_NewClick();
+    virtual void FormClose();
+    virtual void dsOnNewRecord(ClientDataset &dataset);
+    virtual void dsAfterInsert(ClientDataset &dataset);
+    virtual void dsBeforeEdit(ClientDataset &dataset);
+    virtual void dsBeforePost(ClientDataset &dataset);
+    virtual void dsAfterPost(ClientDataset &dataset);
+    virtual void dsBeforeScroll(ClientDataset &dataset);
+    virtual void dsAfterScroll(ClientDataset &dataset);
+    virtual void dsAfterApplyUpdates(ClientDataset &dataset);
+    virtual void sDataChange(ClientDataset &dataset, Field *field);
+    virtual void dsOnCalcFields(DatasetRecord &record);
+    virtual void MyAfterApplyUpdates();
+    // The field's value before the current edit began.
+    virtual QVariant OldValue(const QString &fieldName) const;
+    // Sets FDuplicateCheck for the record about to be saved; the framework's sets nothing.
+    virtual void SetDuplicateValue();
+
+    // The required field names, upper-cased.
+    QStringList requiredFields() const;
+    // Whether a field's value counts as not entered: empty text, a number equal to 0, no date.
+    static bool isMissing(const Field &field);
+
+public Q_SLOTS:
+    void reject() override;
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void hook();
+    void restoreHandlers();
+    void rememberOldValues();
+    // Writes what the editors of the dataset still hold; false (focus on it) when one was refused.
+    bool commitEditors();
+    void updateMoveButtons();
+    bool editing() const;
+    void showPageOf(QWidget *editor);
+
+    bool m_shown = false;
+    bool m_closed = false;
+    QPointer<ClientDataset> m_hooked;
+    QHash<int, ClientDataset::Handler> m_previous;
+    ClientDataset::DataChangeHandler m_prevDataChange;
+    bool m_dataChangeHooked = false;
+};

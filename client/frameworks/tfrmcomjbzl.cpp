@@ -108,7 +108,6 @@ TfrmComJbzl::TfrmComJbzl(QWidget *parent)
     searchLayout->addWidget(btnFind);
     searchLayout->addStretch(1);
     connect(btnFind, &QPushButton::clicked, this, [this] { OpenDataSet(); });
-    RzBtnNo->installEventFilter(this);
 
     // toolbar
     ControlBar1 = new QWidget(this);
@@ -295,6 +294,8 @@ void TfrmComJbzl::showEvent(QShowEvent *event)
     TFrmLumoBase::showEvent(event);
     if (!m_created) {
         m_created = true;
+        // after the base form's Enter-as-Tab filter, so that Enter in the search box presses 查找 first
+        RzBtnNo->installEventFilter(this);
         FormCreate();
         FormShow();
     }
@@ -315,6 +316,7 @@ void TfrmComJbzl::FormShow()
     SetTreeParam();
     FDataSet = DBGrid1->dataset();
     if (!FDataSet) {
+        SetButton();
         UiService::current().message({u"没有设置数据集！"_s, u"出错提示"_s, QMessageBox::Critical});
         return;
     }
@@ -588,6 +590,7 @@ void TfrmComJbzl::treeClicked(QTreeWidgetItem *item)
 {
     if (!item)
         return;
+    stDBTree1->setCurrentItem(item);
     if (!item->parent() && stDBTree1->topLevelItemCount() == 1) {
         ApplyTreeFilter(true);
         return;

@@ -1,0 +1,694 @@
+#include "datasetgrid.h"
+#include "datasetgridfooter.h"
+#include "dblineedit.h"
+#include "filterconditionstore.h"
+#include "gridprintout.h"
+#include "keytyping.h"
+#include "modalwatcher.h"
+#include "scripteduiservice.h"
+#include "serverfixture.h"
+#include "sqltext.h"
+#include "tdata.h"
+#include "testrunner.h"
+#include "tfrmfindpublic.h"
+#include "tglobal.h"
+#include "tkingfilter.h"
+#include "xlsxreader.h"
+#include "yglbedit.h"
+#include "yglblist.h"
+#include "yglist.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace Qt::StringLiterals;
+
+// A list window whose query reads the status tab: the status filter is what reaches the server.
+class BillList : public TfrmComJbzl {
+public:
+    BillList()
+    {
+        setObjectName(u"frmGzList"_s);
+        setWindowTitle(u"工资表列表"_s);
+        setDataset(Data().dataset(u"Gz_Monthzb"_s));
+    }
+    void OpenDataSet() override
+    {
+        FDataSet->setCommandText(u"select * from Gz_MonthZb where ID between 90001 and 90009"_s + FStatusFilter + u" order by ID"_s);
+        TfrmComJbzl::OpenDataSet();
+    }
+};
+
+// The list framework driven through its toolbar, grid, tabs and tree against a real server.
+class TestComJbzl : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ServerFixture> server;
+    std::unique_ptr<TGlobal> session;
+    std::unique_ptr<TData> data;
+    QList<QPointer<QWidget>> windows;
+    QTemporaryDir files;
+
+    template<typename T>
+    static T *child(QObject *parent, const QString &name)
+    {
+        T *object = parent->findChild<T *>(name);
+        if (!object)
+            qFatal("no %s", qPrintable(name));
+        return object;
+    }
+    template<typename W>
+    W *open()
+    {
+        auto *window = new W;
+        windows << window;
+        window->show();
+        // keys reach the window's actions only while it is the active window
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window))
+            qWarning("window not active");
+        return window;
+    }
+    static QString screenshotPath(const QString &name)
+    {
+        const QDir folder(QDir(QCoreApplication::applicationDirPath()).filePath(u"screenshots"_s));
+        folder.mkpath(u"."_s);
+        return folder.filePath(name);
+    }
+    QString yglbNames() const { return server->scalar(u"select count(*) from YGLB"_s).toString(); }
+    static QStringList column(ClientDataset &ds, const QString &field)
+    {
+        QStringList values;
+        for (int row = 0; row < ds.recordCount(); ++row)
+            values << ds.displayTextAt(row, ds.fieldIndex(field));
+        return values;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        server = std::make_unique<ServerFixture>();
+        QVERIFY(server->isListening());
+        server->execute(u"delete from YGLB"_s);
+        int id = 1;
+        for (const QString &name : {u"正式工"_s, u"临时工"_s, u"O'Brien工"_s})
+            QCOMPARE(server->execute(u"insert into YGLB(ID, MC) values(%1, %2)"_s.arg(id++).arg(SqlText::quoted(name))), 1);
+        session = std::make_unique<TGlobal>();
+        data = std::make_unique<TData>();
+        data->setHost(u"127.0.0.1:%1"_s.arg(server->port()));
+        data->connectToServer();
+        QVERIFY(data->connectAccount(0, u"001"_s));
+        session->FRights.setDatasets(&data->tmp(), &data->tmpf(), &data->tmpl());
+        session->FRights.FUserCode = u"SYS"_s;
+        FilterConditionStore::clear();
+    }
+    void cleanup()
+    {
+        for (const QPointer<QWidget> &w : windows)
+            delete w.data();
+        windows.clear();
+        data.reset();
+        session.reset();
+        server.reset();
+    }
+
+    // A base-data list: no status tabs, delete shown, SQL text offered, 编辑 for 打开, no footer; the actions
+    // carry their captions and keys.
+    void baseDataListLayout()
+    {
+        ScriptedUiService ui;
+        auto *list = open<YglbList>();
+        QVERIFY(!child<QTabBar>(list, u"TabStatus"_s)->isVisible());
+        QTRY_VERIFY(child<QToolButton>(list, u"btnDel"_s)->isVisible());
+        QCOMPARE(child<QToolButton>(list, u"btnModify"_s)->text(), u"编辑"_s);
+        QVERIFY(child<QAction>(list, u"pmnText"_s)->isVisible());
+        // "员工" in the caption brings the tree
+        QVERIFY(child<QWidget>(list, u"PanelLeft"_s)->isVisible());
+        QVERIFY(!child<QToolButton>(list, u"btnSelectExit"_s)->isVisible());
+        QCOMPARE(child<QToolButton>(list, u"btnExit"_s)->text(), u"退出"_s);
+        QVERIFY(list->DBGrid1->footerFields().isEmpty());
+        QCOMPARE(list->FDataSet->recordCount(), 3);
+        QCOMPARE(list->DBGrid1->horizontalHeader()->defaultAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        QCOMPARE(child<QLabel>(list, u"lbl_Search"_s)->text(), u"请输入编号\\名称\\助记码查找："_s);
+        QVERIFY(ui.messages().isEmpty());
+        QVERIFY(list->grab().save(screenshotPath(u"comjbzl_yglb.png"_s)));
+    }
+
+    void actions_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("shortcut");
+        QTest::addColumn<bool>("visible");
+        QTest::newRow("aModify") << "aModify" << "打开(&M)" << "Ctrl+E" << true;
+        QTest::newRow("aNew") << "aNew" << "增加(&A)" << "Ctrl+A" << true;
+        QTest::newRow("aDel") << "aDel" << "删除(&D)" << "Ctrl+D" << false;
+        QTest::newRow("aSearch") << "aSearch" << "查找" << "Ctrl+F" << true;
+        QTest::newRow("aAll") << "aAll" << "过滤" << "" << true;
+        QTest::newRow("aPrint") << "aPrint" << "打印(&P)" << "Ctrl+P" << true;
+        QTest::newRow("aTotal") << "aTotal" << "统计(&T)" << "F6" << false;
+        QTest::newRow("aRefresh") << "aRefresh" << "刷新(&R)" << "F5" << false;
+        QTest::newRow("aExit") << "aExit" << "返回" << "Esc" << true;
+        QTest::newRow("aSetColumn") << "aSetColumn" << "栏目布局(&O)" << "Ctrl+O" << false;
+        QTest::newRow("aSetSort") << "aSetSort" << "数据排序(&S)" << "Ctrl+S" << false;
+    }
+    // Before any caption rule: an ordinary list as designed.
+    void actions()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QString, shortcut);
+        QFETCH(bool, visible);
+        TfrmComJbzl list;
+        auto *action = child<QAction>(&list, name);
+        QCOMPARE(action->text(), caption);
+        QCOMPARE(action->shortcut(), QKeySequence(shortcut));
+        QCOMPARE(action->isVisible(), visible);
+    }
+
+    // An employee list: status tabs, the tree panel, 打开, delete hidden, and "JE" columns summed under "合计".
+    void employeeListLayoutAndFooter()
+    {
+        ScriptedUiService ui;
+        auto *list = open<YgList>();
+        QVERIFY(child<QTabBar>(list, u"TabStatus"_s)->isVisible());
+        QCOMPARE(child<QTabBar>(list, u"TabStatus"_s)->tabText(2), u"审核"_s);
+        QVERIFY(child<QWidget>(list, u"PanelLeft"_s)->isVisible());
+        QVERIFY(!child<QToolButton>(list, u"btnDel"_s)->isVisible());
+        QCOMPARE(child<QToolButton>(list, u"btnModify"_s)->text(), u"打开"_s);
+        QVERIFY(!child<QAction>(list, u"pmnText"_s)->isVisible());
+        QCOMPARE(list->DBGrid1->footerFields(), QStringList{u"JBJE"_s});
+        const int jeColumn = list->DBGrid1->datasetModel()->columnCount() > 0
+                                 ? [&] {
+                                       for (int c = 0; c < list->DBGrid1->datasetModel()->columnCount(); ++c)
+                                           if (list->DBGrid1->datasetModel()->fieldNameAt(c) == u"JBJE"_s)
+                                               return c;
+                                       return -1;
+                                   }()
+                                 : -1;
+        QVERIFY(jeColumn > 0);
+        QCOMPARE(list->DBGrid1->footerText(0), u"合计"_s);
+        const double total = server->scalar(u"select sum(JBGZ) * 2 from YG"_s).toDouble();
+        QCOMPARE(list->FDataSet->sum(u"JBJE"_s), total);
+        QVERIFY(!list->DBGrid1->footerText(jeColumn).isEmpty());
+        QVERIFY(list->stDBTree1->topLevelItemCount() >= 1);
+        QVERIFY(ui.messages().isEmpty());
+        list->resize(1000, 560);
+        QVERIFY(list->grab().save(screenshotPath(u"comjbzl_yg.png"_s)));
+    }
+
+    void setButtonFollowsTagsAndRows()
+    {
+        ScriptedUiService ui;
+        auto *list = open<YglbList>();
+        QVERIFY(list->aModify->isEnabled());
+        QVERIFY(list->aDel->isEnabled());
+        TfrmComJbzl::setTag(list->aNew, 1);
+        TfrmComJbzl::setTag(list->aPrint, 1);
+        list->RzBtnNo->setText(u"没有这个"_s);
+        QTest::keyClick(list->RzBtnNo, Qt::Key_Return);
+        QCOMPARE(list->FDataSet->recordCount(), 0);
+        QVERIFY(!list->aNew->isEnabled());
+        QVERIFY(!list->aPrint->isEnabled());
+        QVERIFY(!list->aModify->isEnabled());
+        QVERIFY(!list->aDel->isEnabled());
+        // deleting in an empty list says so and deletes nothing
+        ui.expectMessage(u"请选择网格内一条记录！"_s);
+        list->aDelExecute();
+        QCOMPARE(ui.messages().last().title, u"资料删除"_s);
+        QCOMPARE(yglbNames(), u"3"_s);
+        // the search box: Enter presses 查找, the module's query reads the box
+        list->RzBtnNo->setText(u"Brien"_s);
+        QTest::keyClick(list->RzBtnNo, Qt::Key_Return);
+        QCOMPARE(column(*list->FDataSet, u"MC"_s), QStringList{u"O'Brien工"_s});
+        QVERIFY(list->FLastCommandText.contains(u"'%Brien%'"_s));
+    }
+
+    // 增加, 编辑 and 删除 through the toolbar: the dialog opens modally, saves to the server, and the list shows it.
+    void addEditDeleteThroughToolbar()
+    {
+        ScriptedUiService ui;
+        auto *list = open<YglbList>();
+        ModalWatcher watcher;
+        watcher.onNext<YglbEdit>([](YglbEdit *dialog) {
+            QCOMPARE(dialog->windowTitle(), u"员工类别基础资料增加"_s);
+            QCOMPARE(dialog->RzDBEdit_ID->text(), u"4"_s);
+            KeyTyping::type(dialog->RzDBEdit_Name, u"O'Neil工"_s);
+            dialog->btnOk_New->click();
+        });
+        child<QToolButton>(list, u"btnNew"_s)->click();
+        QVERIFY(watcher.acted());
+        QCOMPARE(server->scalar(u"select MC from YGLB where ID = 4"_s).toString(), u"O'Neil工"_s);
+        QCOMPARE(list->FDataSet->recordCount(), 4);
+        QVERIFY(list->FEditForm.isNull());
+
+        QVERIFY(list->FDataSet->locate(u"ID"_s, {2}));
+        watcher.onNext<YglbEdit>([](YglbEdit *dialog) {
+            QCOMPARE(dialog->windowTitle(), u"员工类别基础资料修改"_s);
+            QVERIFY(!dialog->btnInsert_New->isVisible());
+            dialog->RzDBEdit_Name->selectAll();
+            KeyTyping::type(dialog->RzDBEdit_Name, u"合同工"_s);
+            dialog->btnOk_New->click();
+        });
+        child<QToolButton>(list, u"btnModify"_s)->click();
+        QVERIFY(watcher.acted());
+        QCOMPARE(server->scalar(u"select MC from YGLB where ID = 2"_s).toString(), u"合同工"_s);
+
+        // 取消 leaves the server and the list as they were
+        watcher.onNext<YglbEdit>([](YglbEdit *dialog) {
+            dialog->RzDBEdit_Name->selectAll();
+            KeyTyping::type(dialog->RzDBEdit_Name, u"作废"_s);
+            dialog->btnCancel_New->click();
+        });
+        list->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(list));
+        list->DBGrid1->setFocus();
+        QTest::keyClick(list->DBGrid1, Qt::Key_E, Qt::ControlModifier);
+        QVERIFY(watcher.acted());
+        QCOMPARE(list->FDataSet->value(u"MC"_s).toString(), u"合同工"_s);
+        QCOMPARE(list->FDataSet->changeCount(), 0);
+
+        ui.expectMessage(u"确定要删除此项资料吗?"_s, QMessageBox::No);
+        child<QToolButton>(list, u"btnDel"_s)->click();
+        QCOMPARE(ui.messages().last().defaultButton, QMessageBox::No);
+        QCOMPARE(ui.messages().last().title, u"资料删除"_s);
+        QCOMPARE(yglbNames(), u"4"_s);
+        ui.expectMessage(u"确定要删除此项资料吗?"_s, QMessageBox::Yes);
+        child<QToolButton>(list, u"btnDel"_s)->click();
+        QCOMPARE(yglbNames(), u"3"_s);
+        QVERIFY(server->scalar(u"select count(*) from YGLB where ID = 2"_s).toInt() == 0);
+        QCOMPARE(list->FDataSet->recordCount(), 3);
+        QCOMPARE(list->FDataSet->changeCount(), 0);
+        QVERIFY(ui.pending().isEmpty());
+    }
+
+    // Ctrl+A runs 增加 wherever the focus is in the window; the dialog's hint "A" appends.
+    void ctrlARunsNew()
+    {
+        ScriptedUiService ui;
+        auto *list = open<YglbList>();
+        list->aNew->setStatusTip(u"A"_s);
+        list->FDataSet->first();
+        ModalWatcher watcher;
+        QString mode;
+        int row = -1;
+        watcher.onNext<YglbEdit>([&](YglbEdit *dialog) {
+            mode = dialog->FMode;
+            row = dialog->FDataSet->currentRow();
+            dialog->reject();
+        });
+        list->DBGrid1->setFocus();
+        QTest::keyClick(list->DBGrid1, Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(watcher.acted());
+        QCOMPARE(mode, u"A"_s);
+        QCOMPARE(row, 3);
+        QCOMPARE(list->FDataSet->recordCount(), 3);
+    }
+
+    void sortByTitleClick()
+    {
+        ScriptedUiService ui;
+        auto *list = open<YglbList>();
+        QHeaderView *header = list->DBGrid1->horizontalHeader();
+        const int mc = list->DBGrid1->datasetModel()->fieldNameAt(1) == u"MC"_s ? 1 : 0;
+        const int x = header->sectionViewportPosition(mc) + header->sectionSize(mc) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+        QCOMPARE(list->FDataSet->sort().first().field, u"MC"_s);
+        QVERIFY(!list->FDataSet->sort().first().descending);
+        QCOMPARE(header->sortIndicatorSection(), mc);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        const QStringList ascending = column(*list->FDataSet, u"MC"_s);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+        QVERIFY(list->FDataSet->sort().first().descending);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        QStringList reversed = ascending;
+        std::reverse(reversed.begin(), reversed.end());
+        QCOMPARE(column(*list->FDataSet, u"MC"_s), reversed);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+        QCOMPARE(column(*list->FDataSet, u"MC"_s), ascending);
+    }
+
+    void findAndFilterThroughActions()
+    {
+        ScriptedUiService ui;
+        auto *list = open<YglbList>();
+        list->FDataSet->first();
+        ModalWatcher watcher;
+        watcher.onNext<TfrmFindPublic>([](TfrmFindPublic *dialog) {
+            auto *field = dialog->findChild<QComboBox *>(u"cbField"_s);
+            field->setCurrentIndex(field->findText(u"名称"_s));
+            dialog->findChild<QLineEdit *>(u"edtText"_s)->setText(u"临时"_s);
+            dialog->findChild<QPushButton *>(u"btnFind"_s)->click();
+        });
+        list->DBGrid1->setFocus();
+        QTest::keyClick(list->DBGrid1, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(watcher.acted());
+        QCOMPARE(list->FDataSet->value(u"ID"_s).toInt(), 2);
+
+        watcher.onNext<TKingFilter>([](TKingFilter *dialog) {
+            auto *field = dialog->findChild<QComboBox *>(u"cbField"_s);
+            field->setCurrentIndex(field->findText(u"名称"_s));
+            auto *op = dialog->findChild<QComboBox *>(u"cbOperator"_s);
+            op->setCurrentIndex(op->findText(u"包含"_s));
+            dialog->findChild<QComboBox *>(u"cbValue"_s)->setEditText(u"Brien"_s);
+            dialog->findChild<QPushButton *>(u"btnAdd"_s)->click();
+            dialog->findChild<QPushButton *>(u"btnOk"_s)->click();
+        });
+        child<QToolButton>(list, u"btnAll"_s)->click();
+        QVERIFY(watcher.acted());
+        QVERIFY(list->FDataSet->isFiltered());
+        QCOMPARE(column(*list->FDataSet, u"MC"_s), QStringList{u"O'Brien工"_s});
+    }
+
+    void statusTabs_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QList<int>>("ids");
+        QTest::newRow("全部") << 0 << "" << QList<int>{90001, 90002, 90003};
+        QTest::newRow("草稿") << 1 << " and uFlag <>2" << QList<int>{90001, 90002};
+        QTest::newRow("审核") << 2 << " and uFlag=2" << QList<int>{90003};
+    }
+    // The audit levels of the session decide what counts as audited.
+    void statusTabs()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, filter);
+        QFETCH(QList<int>, ids);
+        for (const auto &[id, flag] : {std::pair{90001, 0}, {90002, 1}, {90003, 2}})
+            QCOMPARE(server->execute(u"insert into Gz_MonthZb(ID, DJBH, uFlag) values(%1, 'GZ%1', %2)"_s.arg(id).arg(flag)), 1);
+        session->FRights.FAuditLevels = 2;
+        ScriptedUiService ui;
+        auto *list = open<BillList>();
+        auto *tabs = child<QTabBar>(list, u"TabStatus"_s);
+        QVERIFY(tabs->isVisible());
+        tabs->setCurrentIndex(tab == 0 ? 1 : 0);
+        tabs->setCurrentIndex(tab);
+        QCOMPARE(list->FStatusFilter, filter);
+        QList<int> shown;
+        for (int row = 0; row < list->FDataSet->recordCount(); ++row)
+            shown << list->FDataSet->valueAt(row, list->FDataSet->fieldIndex(u"ID"_s)).toInt();
+        QCOMPARE(shown, ids);
+    }
+
+    // The tree shows the departments; a node restricts the list to its subtree, the root shows everything.
+    // Parents that loop or are missing still show, at the top.
+    void departmentTree()
+    {
+        QCOMPARE(server->execute(u"insert into BM(ID, MC, ParentCode) values(801, '环A', 802)"_s), 1);
+        QCOMPARE(server->execute(u"insert into BM(ID, MC, ParentCode) values(802, '环B', 801)"_s), 1);
+        QCOMPARE(server->execute(u"insert into BM(ID, MC, ParentCode) values(803, '孤儿', 999)"_s), 1);
+        QCOMPARE(server->execute(u"insert into BM(ID, MC, ParentCode) values(804, '孤儿之子', 803)"_s), 1);
+        QCOMPARE(server->execute(u"insert into YG(ID, BH, XM, BMID, JBGZ) values(7001, '7001', '环员', 801, 100)"_s), 1);
+        QCOMPARE(server->execute(u"insert into YG(ID, BH, XM, BMID, JBGZ) values(7002, '7002', '孙员', 804, 100)"_s), 1);
+        ScriptedUiService ui;
+        auto *list = open<YgList>();
+        const int all = server->scalar(u"select count(*) from YG"_s).toInt();
+        QCOMPARE(list->FDataSet->recordCount(), all);
+        QTreeWidget *tree = list->stDBTree1;
+        const auto find = [&](const QString &name) {
+            const QList<QTreeWidgetItem *> items = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+            return items.isEmpty() ? nullptr : items.first();
+        };
+        QTreeWidgetItem *orphan = find(u"孤儿"_s);
+        QVERIFY(orphan);
+        QVERIFY(!orphan->parent());
+        QCOMPARE(orphan->childCount(), 1);
+        QVERIFY(find(u"环A"_s) && find(u"环B"_s));
+        QVERIFY(!find(u"环A"_s)->parent() || !find(u"环B"_s)->parent());
+
+        tree->scrollToItem(orphan);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(orphan).center());
+        QCOMPARE(list->FTreeNodeID, u"803"_s);
+        QCOMPARE(column(*list->FDataSet, u"XM"_s), QStringList{u"孙员"_s});
+
+        // the company root (department 1 with everything under it)
+        QTreeWidgetItem *root = nullptr;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            if (tree->topLevelItem(i)->childCount() > 1)
+                root = tree->topLevelItem(i);
+        }
+        QVERIFY(root);
+        QTreeWidgetItem *department = root->child(0);
+        tree->scrollToItem(department);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(department).center());
+        const QString id = department->data(0, Qt::UserRole).toString();
+        const QString ids = session->FRights.DepartmentSubtree(id, u"id"_s, TSystemFunctionRight::DepartmentRowsSQL);
+        QCOMPARE(list->FDataSet->recordCount(), server->scalar(u"select count(*) from YG where BMID in (%1)"_s.arg(ids)).toInt());
+        QVERIFY(list->FDataSet->recordCount() < all);
+        QVERIFY(list->FLastCommandText.contains(u"BMID in ("_s));
+    }
+
+    void selectionMode()
+    {
+        ScriptedUiService ui;
+        auto *list = open<YglbList>();
+        list->SelectMode(true);
+        QTRY_VERIFY(child<QToolButton>(list, u"btnSelectExit"_s)->isVisible());
+        QCOMPARE(child<QToolButton>(list, u"btnSelectExit"_s)->text(), u"选中退出"_s);
+        QCOMPARE(child<QToolButton>(list, u"btnExit"_s)->text(), u"取消退出"_s);
+        QVERIFY(list->FDataSet->locate(u"ID"_s, {3}));
+        // a double click chooses, as 选中退出 does
+        const QModelIndex index = list->DBGrid1->model()->index(2, 1);
+        QTest::mouseClick(list->DBGrid1->viewport(), Qt::LeftButton, {}, list->DBGrid1->visualRect(index).center());
+        QTest::mouseDClick(list->DBGrid1->viewport(), Qt::LeftButton, {}, list->DBGrid1->visualRect(index).center());
+        QVERIFY(list->FSelected);
+        QCOMPARE(list->FSelectedID, u"3"_s);
+        QCOMPARE(list->FSelectedName, u"O'Brien工"_s);
+        QCOMPARE(list->result(), int(QDialog::Accepted));
+        QVERIFY(!list->isVisible());
+
+        auto *second = open<YglbList>();
+        second->SelectMode(true);
+        child<QToolButton>(second, u"btnExit"_s)->click();
+        QVERIFY(!second->FSelected);
+        QCOMPARE(second->result(), int(QDialog::Rejected));
+    }
+
+    // The exported script restores the same rows (quotes included) into another account set.
+    void sqlTextExportRestores()
+    {
+        ScriptedUiService ui;
+        auto *list = open<YglbList>();
+        const QString path = files.filePath(u"yglb"_s);
+        ui.expectFile({path, 1});
+        child<QAction>(list, u"pmnText"_s)->trigger();
+        QVERIFY(ui.pending().isEmpty());
+        QCOMPARE(ui.saveRequests().last().filter, u"文本文件(*.txt)|*.txt"_s);
+        QCOMPARE(ui.saveRequests().last().fileName, u"员工类别资料"_s);
+        QFile file(path + u".txt"_s);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts);
+        QCOMPARE(lines.first().trimmed(), u"delete from YGLB"_s);
+
+        ServerFixture other;
+        QVERIFY(other.scalar(u"select count(*) from YGLB"_s).toInt() != 3
+                || other.scalar(u"select count(*) from YGLB where MC = 'O''Brien工'"_s).toInt() == 0);
+        for (const QString &line : lines) {
+            if (!line.trimmed().isEmpty())
+                other.execute(line);
+        }
+        QCOMPARE(other.scalar(u"select count(*) from YGLB"_s).toInt(), 3);
+        for (int id = 1; id <= 3; ++id) {
+            const QString sql = u"select MC from YGLB where ID = %1"_s.arg(id);
+            QCOMPARE(other.scalar(sql).toString(), server->scalar(sql).toString());
+        }
+    }
+
+    void sqlTextExportRefused_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("empty");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not base data") << "员工类别" << "YGLB" << false << "只有基础资料才能导出为文本文件！";
+        QTest::newRow("no table") << "员工类别资料" << "" << false << "没有指定数据表的名称,数据不能导出为文本文件！";
+        QTest::newRow("empty list") << "员工类别资料" << "YGLB" << true << "没有数据,不能导出！";
+    }
+    void sqlTextExportRefused()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, table);
+        QFETCH(bool, empty);
+        QFETCH(QString, message);
+        ScriptedUiService ui;
+        if (table.isEmpty())
+            ui.expectMessage(message); // said on show already
+        auto *list = new YglbList;
+        windows << list;
+        list->setWindowTitle(caption);
+        list->FTableName = table;
+        list->show();
+        if (empty) {
+            list->RzBtnNo->setText(u"没有这个"_s);
+            list->btnFind->click();
+        }
+        ui.expectMessage(message);
+        list->ExportSqlText();
+        QVERIFY(ui.pending().isEmpty());
+        QVERIFY(ui.saveRequests().isEmpty());
+    }
+
+    // The spreadsheet export reopens with the grid's titles and texts.
+    void excelExport()
+    {
+        ScriptedUiService ui;
+        auto *list = open<YgList>();
+        const QString path = files.filePath(u"员工"_s);
+        ui.expectFile({path, 1});
+        child<QAction>(list, u"pmnExcel"_s)->trigger();
+        QVERIFY(ui.pending().isEmpty());
+        XlsxReader reader(path + u".xlsx"_s);
+        const XlsxReader::Sheet &sheet = reader.sheet(0);
+        QAbstractItemModel *model = list->DBGrid1->model();
+        QCOMPARE(sheet.rowCount(), model->rowCount() + 1);
+        QCOMPARE(sheet.columnCount(), model->columnCount());
+        for (int c = 0; c < model->columnCount(); ++c) {
+            QCOMPARE(sheet.text(1, c + 1), model->headerData(c, Qt::Horizontal).toString());
+            for (int r = 0; r < model->rowCount(); ++r)
+                QCOMPARE(sheet.text(r + 2, c + 1), model->index(r, c).data().toString());
+        }
+
+        // 导出为Excel2010 writes the same workbook through its own dialog
+        ui.expectFile({files.filePath(u"2010"_s), 1});
+        child<QAction>(list, u"pmnExcel2010"_s)->trigger();
+        QVERIFY(QFile::exists(files.filePath(u"2010.xlsx"_s)));
+    }
+
+    void textExports_data()
+    {
+        QTest::addColumn<int>("filterIndex");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("csv") << 2 << "a" << "a.csv" << "3,O'Brien工";
+        QTest::newRow("csv named already") << 2 << "b.CSV" << "b.CSV" << "ID,名称";
+        QTest::newRow("html") << 3 << "c" << "c.htm" << "<td>O'Brien工</td>";
+        QTest::newRow("rtf") << 4 << "d" << "d.rtf" << "O'Brien\\u24037?";
+        QTest::newRow("text") << 5 << "e" << "e.txt" << "3\tO'Brien工";
+    }
+    void textExports()
+    {
+        QFETCH(int, filterIndex);
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
+        QFETCH(QString, expected);
+        ScriptedUiService ui;
+        auto *list = open<YglbList>();
+        ui.expectFile({files.filePath(chosen), filterIndex});
+        list->ExportExcel();
+        QVERIFY(ui.pending().isEmpty());
+        QCOMPARE(ui.saveRequests().last().fileName, u"员工类别资料"_s);
+        QFile file(files.filePath(written));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(written));
+        const QString content = QString::fromUtf8(file.readAll());
+        QVERIFY2(content.contains(expected), qPrintable(content.left(400)));
+    }
+
+    void exportsOfAnEmptyList()
+    {
+        ScriptedUiService ui;
+        auto *list = open<YglbList>();
+        list->RzBtnNo->setText(u"没有这个"_s);
+        list->btnFind->click();
+        ui.expectMessage(u"没有数据,不能导出！"_s);
+        list->ExportExcel();
+        ui.expectMessage(u"没有数据,不能导出！"_s);
+        list->ExportExcel2010();
+        QVERIFY(ui.pending().isEmpty());
+        QVERIFY(ui.saveRequests().isEmpty());
+    }
+
+    // Printed to PDF: the caption heads the page, the page count is at its foot.
+    void printToPdf()
+    {
+        QVERIFY(!QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty());
+        for (int i = 0; i < 120; ++i)
+            server->execute(u"insert into YG(ID, BH, XM, BMID, JBGZ) values(%1, '%1', '打印员%1', 1, 10)"_s.arg(8000 + i));
+        ScriptedUiService ui;
+        auto *list = open<YgList>();
+        const QString pdf = files.filePath(u"list.pdf"_s);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        const int pages = list->printGrid(printer);
+        QVERIFY(pages > 1);
+        QVERIFY(QFileInfo(pdf).size() > 0);
+        QProcess text;
+        text.start(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
+        QVERIFY(text.waitForFinished(30000));
+        const QString out = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(out.contains(u"员工列表"_s), qPrintable(out.left(300)));
+        QVERIFY(out.contains(u"第1页，共%1页"_s.arg(pages)));
+        QVERIFY(out.contains(u"第%1页，共%1页"_s.arg(pages)));
+        QVERIFY(out.contains(u"打印员8119"_s));
+        QCOMPARE(GridPrintout::pageFooter(1, 3), u"第1页，共3页"_s);
+
+        // 打印 opens the preview
+        ModalWatcher watcher;
+        watcher.onNext<QPrintPreviewDialog>([](QPrintPreviewDialog *preview) {
+            QCOMPARE(preview->windowTitle(), u"员工列表"_s);
+            preview->reject();
+        });
+        child<QToolButton>(list, u"btnPrint"_s)->click();
+        QVERIFY(watcher.acted());
+    }
+
+    // The dataset's own handlers are back once the window has closed, and the dataset is closed.
+    void closeGivesHandlersBack()
+    {
+        ClientDataset *ds = data->dataset(u"Yglb"_s);
+        int newRecords = 0;
+        ds->setHandler(ClientDataset::Event::NewRecord, [&](ClientDataset &) { ++newRecords; });
+        ScriptedUiService ui;
+        QPointer<YglbList> list = open<YglbList>();
+        ds->append();
+        QCOMPARE(newRecords, 1); // the window's hook still runs what was there
+        ds->cancel();
+        child<QToolButton>(list.data(), u"btnExit"_s)->click();
+        QVERIFY(!ds->isActive());
+        QTRY_VERIFY(list.isNull()); // freed itself
+        ds->setCommandText(u"select * from YGLB"_s);
+        ds->open();
+        ds->append();
+        QCOMPARE(newRecords, 2);
+        ds->cancel();
+        ds->close();
+    }
+
+    // Without a dataset the window says so and stays empty.
+    void missingDataset()
+    {
+        ScriptedUiService ui;
+        ui.expectMessage(u"没有设置数据集！"_s);
+        TfrmComJbzl list;
+        list.setWindowTitle(u"空"_s);
+        list.show();
+        QCOMPARE(ui.messages().first().title, u"出错提示"_s);
+        QCOMPARE(ui.messages().first().icon, QMessageBox::Critical);
+        QVERIFY(!list.aModify->isEnabled());
+        QVERIFY(!list.PanelLeft->isVisible());
+    }
+};
+
+LUMO_TEST(TestComJbzl)
+#include "tst_comjbzl.moc"

@@ -205,6 +205,7 @@ TfrmComJbzl::TfrmComJbzl(QWidget *parent)
     TabStatus = new QTabBar(this);
     TabStatus->setObjectName(u"TabStatus"_s);
     TabStatus->setShape(QTabBar::TriangularSouth);
+    TabStatus->setExpanding(false);
     TabStatus->addTab(u"全部"_s);
     TabStatus->addTab(u"草稿"_s);
     TabStatus->addTab(u"审核"_s);

@@ -13,6 +13,7 @@
 #include "tfrmfindpublic.h"
 #include "tglobal.h"
 #include "tkingfilter.h"
+#include "ttabcontrolex.h"
 #include "xlsxreader.h"
 #include "yglbedit.h"
 #include "yglblist.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -673,6 +675,34 @@ private Q_SLOTS:
         QCOMPARE(newRecords, 2);
         ds->cancel();
         ds->close();
+    }
+
+    // As a child window: its tab comes with it and goes when 返回 closes it, and the window is freed.
+    void childWindowTab()
+    {
+        ScriptedUiService ui;
+        QMdiArea area;
+        TTabControlEx tabs;
+        session->FWindows.setTabBar(&tabs, &area);
+        area.resize(900, 600);
+        area.show();
+        QPointer<YglbList> list = new YglbList;
+        session->FWindows.adopt(list, Qt::SubWindow);
+        QVERIFY(list->isChildWindow());
+        const auto hasTab = [&] {
+            for (int i = 0; i < tabs.count(); ++i) {
+                if (tabs.tabText(i).trimmed() == u"员工类别资料"_s)
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY(hasTab());
+        QCOMPARE(list->FDataSet->recordCount(), 3);
+        child<QToolButton>(list.data(), u"btnExit"_s)->click();
+        QTRY_VERIFY(list.isNull());
+        QTRY_VERIFY(!hasTab());
+        QVERIFY(area.subWindowList().isEmpty());
+        QVERIFY(!data->dataset(u"Yglb"_s)->isActive());
     }
 
     // Without a dataset the window says so and stays empty.

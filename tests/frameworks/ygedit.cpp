@@ -4,6 +4,8 @@
 #include "dblineedit.h"
 #include "dbnumberedit.h"
 
+#include <QFormLayout>
+#include <QLabel>
 #include <QTabWidget>
 
 using namespace Qt::StringLiterals;
@@ -14,6 +16,8 @@ YgEdit::YgEdit(ClientDataset *dataset, QWidget *parent)
     setObjectName(u"frmYgEdit"_s);
     setWindowTitle(u"员工"_s);
     RzDBEdit_ID->bind(dataset, u"ID"_s);
+    if (auto *label = qobject_cast<QLabel *>(FormLayout_JBXX->labelForField(RzDBEdit_ID)))
+        label->setText(u"序号："_s);
     RzDBEdit_BH = new DbLineEdit(dataset, u"BH"_s, TabSheet_JBXX);
     RzDBEdit_BH->setObjectName(u"RzDBEdit_BH"_s);
     addEditor(u"编号："_s, RzDBEdit_BH);

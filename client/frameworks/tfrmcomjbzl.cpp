@@ -854,12 +854,15 @@ void TfrmComJbzl::ExportSqlText()
         fileName += u".txt"_s;
     UiScope wait = UiService::current().hourglass();
     QStringList lines;
+    ClientDataset *pooled = nullptr;
     try {
-        ClientDataset &pooled = Data().poolDataset();
-        DatasetRowSource source(pooled);
+        pooled = &Data().poolDataset();
+        DatasetRowSource source(*pooled);
         TableScript::appendTable(source, FTableName, lines);
-        pooled.close();
+        pooled->close();
     } catch (...) {
+        if (pooled)
+            pooled->close();
         wait.finish();
         DatasetFailure::report();
         return;

@@ -303,6 +303,23 @@ private Q_SLOTS:
         QVERIFY(ui.pending().isEmpty());
     }
 
+    // A delete the server refuses (another clerk deleted the record first) leaves nothing pending to be sent
+    // again later, and the list shows the record it could not delete.
+    void refusedDelete()
+    {
+        ScriptedUiService ui;
+        auto *list = open<YglbList>();
+        QVERIFY(list->FDataSet->locate(u"ID"_s, {2}));
+        QCOMPARE(server->execute(u"delete from YGLB where ID = 2"_s), 1);
+        ui.expectMessage(u"确定要删除此项资料吗?"_s, QMessageBox::Yes);
+        ui.expectUpdateError(UpdateError::Action::Skip);
+        list->aDel->trigger();
+        QVERIFY(ui.pending().isEmpty());
+        QCOMPARE(list->FDataSet->changeCount(), 0);
+        QCOMPARE(list->FDataSet->recordCount(), 3);
+        QCOMPARE(yglbNames(), u"2"_s);
+    }
+
     // Ctrl+A runs 增加 wherever the focus is in the window; the dialog's hint "A" appends.
     void ctrlARunsNew()
     {

@@ -69,9 +69,8 @@ int GridPrintout::print(QPrinter &printer)
     const int rowHeight = QFontMetrics(gridFont, &printer).height() * 3 / 2;
     const int top = page.top() + captionHeight;
     const int bottom = page.bottom() - footerHeight;
-    const int rowsPerPage = std::max(1, (bottom - top) / rowHeight - 1);
+    const int pad = std::max(2, printer.resolution() / 25); // about a millimetre
     const int rows = model->rowCount();
-    const int pages = std::max(1, (rows + rowsPerPage - 1) / rowsPerPage);
 
     // fit to the page width
     QList<QRect> cells;
@@ -81,6 +80,32 @@ int GridPrintout::print(QPrinter &printer)
         cells << QRect(int(x), 0, int(x + w) - int(x), rowHeight);
         x += w;
     }
+    const auto cellText = [&](int row, int c) {
+        return model->index(row, columns[c]).data(Qt::DisplayRole).toString().simplified();
+    };
+    constexpr int TextFlags = Qt::AlignVCenter | Qt::TextWrapAnywhere;
+
+    // rows stretch to hold their texts; the pages are laid out first, since every footer names their number
+    const QFontMetrics gridMetrics(gridFont, &printer);
+    QList<int> heights(rows, rowHeight);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cells.size(); ++c) {
+            const QRect needed = gridMetrics.boundingRect(QRect(0, 0, std::max(1, cells[c].width() - 2 * pad), 1 << 20),
+                                                          TextFlags, cellText(r, c));
+            heights[r] = std::max(heights[r], needed.height() + pad);
+        }
+        heights[r] = std::min(heights[r], bottom - top - rowHeight);
+    }
+    QList<int> pageStarts{0};
+    for (int r = 0, y = top + rowHeight; r < rows; ++r) {
+        if (y + heights[r] > bottom && r > pageStarts.last()) {
+            pageStarts << r;
+            y = top + rowHeight;
+        }
+        y += heights[r];
+    }
+    const int pages = int(pageStarts.size());
+
     for (int p = 0; p < pages; ++p) {
         if (p > 0)
             printer.newPage();
@@ -97,19 +122,16 @@ int GridPrintout::print(QPrinter &printer)
         }
         y += rowHeight;
         painter.setFont(gridFont);
-        const int first = p * rowsPerPage;
-        for (int r = first; r < std::min(rows, first + rowsPerPage); ++r) {
+        const int end = p + 1 < pages ? pageStarts[p + 1] : rows;
+        for (int r = pageStarts[p]; r < end; ++r) {
             for (int c = 0; c < cells.size(); ++c) {
-                const QModelIndex index = model->index(r, columns[c]);
-                const QRect cell = cells[c].translated(0, y);
+                const QRect cell(cells[c].left(), y, cells[c].width(), heights[r]);
                 painter.drawRect(cell);
-                const QString text = index.data(Qt::DisplayRole).toString().simplified();
-                const QVariant align = index.data(Qt::TextAlignmentRole);
+                const QVariant align = model->index(r, columns[c]).data(Qt::TextAlignmentRole);
                 const int flags = align.isValid() ? (align.toInt() & Qt::AlignHorizontal_Mask) : int(Qt::AlignLeft);
-                painter.drawText(cell.adjusted(4, 0, -4, 0), Qt::AlignVCenter | flags,
-                                 painter.fontMetrics().elidedText(text, Qt::ElideRight, cell.width() - 8));
+                painter.drawText(cell.adjusted(pad, 0, -pad, 0), TextFlags | flags, cellText(r, c));
             }
-            y += rowHeight;
+            y += heights[r];
         }
         painter.setFont(footerFont);
         painter.drawText(QRect(page.left(), bottom, page.width(), footerHeight), Qt::AlignCenter,

@@ -4,6 +4,7 @@
 #include "datasetabort.h"
 #include "datasetfailure.h"
 #include "dblineedit.h"
+#include "editcontrols.h"
 #include "fieldlink.h"
 #include "tdata.h"
 #include "textroutines.h"
@@ -126,6 +127,8 @@ void TfrmComEdit::showEvent(QShowEvent *event)
 
 void TfrmComEdit::FormShow()
 {
+    if (TData *data = TData::instance())
+        EditControls::PrepareEditControls(*this, data->tmpf());
     UiScope wait = UiService::current().hourglass();
     FDataSet = RzDBEdit_ID->link()->dataset();
     if (!FDataSet) {

@@ -1,3 +1,4 @@
+#include "dbcombobox.h"
 #include "dbdateedit.h"
 #include "dblineedit.h"
 #include "dbnumberedit.h"
@@ -67,7 +68,7 @@ private Q_SLOTS:
         yglb->setCommandText(u"select ID, MC from YGLB order by ID"_s);
         yglb->open();
         yg = data->dataset(u"Yg"_s);
-        yg->setCommandText(u"select ID, BH, XM, JBGZ, RZRQ, CSRQ, DWGL from YG where ID <= 3 order by ID"_s);
+        yg->setCommandText(u"select ID, BH, XM, JBGZ, RZRQ, CSRQ, DWGL, MZ from YG where ID <= 3 order by ID"_s);
         yg->open();
     }
     void cleanup()
@@ -404,6 +405,20 @@ private Q_SLOTS:
         QCOMPARE(newRecords, 3);
         QVERIFY(yglb->value(u"ID"_s).isNull());
         yglb->cancel();
+    }
+
+    // Code-list combos fill as they open, from the code list their name stands for.
+    void codeListCombo()
+    {
+        ScriptedUiService ui;
+        YgEdit dialog(yg);
+        show(dialog, u"A"_s);
+        QCOMPARE(dialog.MZ->count(), 0);
+        dialog.MZ->showPopup();
+        QVERIFY(dialog.MZ->findText(u"汉族"_s) >= 0);
+        QCOMPARE(dialog.MZ->count(), server->scalar(u"select count(*) from Pub_Project where ParentCode = (select ItemType from Pub_Project where TypeName = '民族')"_s).toInt());
+        dialog.MZ->hidePopup();
+        dialog.reject();
     }
 
     void screenshot()

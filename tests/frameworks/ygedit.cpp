@@ -1,5 +1,6 @@
 #include "ygedit.h"
 
+#include "dbcombobox.h"
 #include "dbdateedit.h"
 #include "dblineedit.h"
 #include "dbnumberedit.h"
@@ -37,6 +38,9 @@ YgEdit::YgEdit(ClientDataset *dataset, QWidget *parent)
     RzDBEdit_CSRQ = new DbLineEdit(dataset, u"CSRQ"_s, page);
     RzDBEdit_CSRQ->setObjectName(u"RzDBEdit_CSRQ"_s);
     addEditor(u"出生日期："_s, RzDBEdit_CSRQ, page);
+    MZ = new DbComboBox(dataset, u"MZ"_s, {}, true, TabSheet_JBXX);
+    MZ->setObjectName(u"MZ"_s);
+    addEditor(u"民族："_s, MZ);
     FTableName = u"YG"_s;
     FRequiredFields = u"bh;XM;JBGZ;RZRQ"_s;
 }

@@ -3,6 +3,7 @@
 // text, number, date.
 #include "tfrmcomedit.h"
 
+class DbComboBox;
 class DbDateEdit;
 class DbLineEdit;
 class DbNumberEdit;
@@ -17,4 +18,5 @@ public:
     DbNumberEdit *RzDBEdit_JBGZ;
     DbDateEdit *RzDBEdit_RZRQ;
     DbLineEdit *RzDBEdit_CSRQ;
+    DbComboBox *MZ;
 };

@@ -2,6 +2,7 @@
 // A private PostgreSQL server for the tests of one process: started on first use in a folder of its own with a
 // free port, stopped and removed at exit. A server named by LUMO_PG_HOST (with LUMO_PG_PORT, LUMO_PG_USER) is used
 // instead when set. Under CI (CI or LUMO_PG_REQUIRED set) a server that cannot start fails the tests: LUMO_REQUIRE_PG.
+#include "dberror.h"
 #include "jetdatabase.h"
 #include "postgresdatabase.h"
 

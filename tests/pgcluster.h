@@ -12,7 +12,9 @@
 #include <QHostAddress>
 #include <QStandardPaths>
 #include <QTcpServer>
+#if __has_include(<QTest>)
 #include <QTest>
+#endif
 
 #include <cstdlib>
 #include <grp.h>
@@ -198,6 +200,7 @@ private:
     bool m_ready = false;
 };
 
+#if __has_include(<QTest>)
 // Skips (on a developer's machine) or fails (under CI) a test that needs the PostgreSQL server when there is none.
 #define LUMO_REQUIRE_PG()                                                                                     \
     do {                                                                                                      \
@@ -207,3 +210,4 @@ private:
             QSKIP(qPrintable(QStringLiteral("no PostgreSQL server: ") + PgCluster::instance().error()));        \
         }                                                                                                     \
     } while (false)
+#endif

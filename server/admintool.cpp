@@ -300,6 +300,9 @@ int AdminTool::link(const QStringList &args)
 {
     if (args.size() < 3 || args.size() > 4)
         return usage(QStringLiteral("link needs a server, a database and a user (and a password)"));
+    const QString refused = LinkSettings::refusedPart(args.at(0), args.at(1), args.at(2), args.value(3));
+    if (!refused.isEmpty())
+        throw DbError(refused);
     const QString connection = LinkSettings::build(args.at(0), args.at(1), false, args.at(2), args.value(3));
     const QString ini = ServerFolder::settingsFile(m_home);
     QString error;

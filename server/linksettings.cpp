@@ -61,6 +61,19 @@ QString LinkSettings::build(const QString &server, const QString &database, bool
     return s;
 }
 
+QString LinkSettings::refusedPart(const QString &server, const QString &database, const QString &user, const QString &password)
+{
+    const QList<QPair<QString, QString>> parts = {{QStringLiteral("数据库服务器"), server},
+                                                  {QStringLiteral("数据库名称"), database},
+                                                  {QStringLiteral("用户名"), user},
+                                                  {QStringLiteral("密码"), password}};
+    for (const auto &part : parts) {
+        if (part.second.contains(QLatin1Char(';')))
+            return QStringLiteral("%1不能包含分号 (no \";\" in the %1)").arg(part.first);
+    }
+    return QString();
+}
+
 QString LinkSettings::connectionString() const
 {
     return build(serverName, databaseName, integratedSecurity(), userId, password, autoTranslate);

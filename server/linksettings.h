@@ -29,6 +29,9 @@ public:
     static QString build(const QString &server, const QString &database, bool trust, const QString &user,
                          const QString &password, bool autoTranslate = true);
 
+    // Why the parts cannot make a connection string that keeps them, or empty: a ";" would end a value early.
+    static QString refusedPart(const QString &server, const QString &database, const QString &user, const QString &password);
+
     // The value of key in a connection string: from after the first "key=" to the next ";" or the end; empty when
     // missing. Case-sensitive, and a key may match the tail of a longer key.
     static QString valueOf(const QString &connectionString, const QString &key);

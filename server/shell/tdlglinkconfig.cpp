@@ -173,8 +173,8 @@ void TdlgLinkConfig::testLink()
 
 void TdlgLinkConfig::accept()
 {
-    QString failure;
-    {
+    QString failure = LinkSettings::refusedPart(edServer->text(), edDBName->currentText(), edUID->text(), edPWD->text());
+    if (failure.isEmpty()) {
         WaitCursor wait;
         try {
             PostgresParams p = LinkSettings::postgresParams(connectionString());

@@ -110,6 +110,13 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(ini));
     }
 
+    void semicolonsWouldCutAValue()
+    {
+        QVERIFY(LinkSettings::refusedPart("db1", "A", "sa", "pw").isEmpty());
+        QVERIFY(LinkSettings::refusedPart("db1", "A", "sa", "p;w").contains(QStringLiteral("密码")));
+        QVERIFY(LinkSettings::refusedPart("db1", "A;B", "sa", "").contains(QStringLiteral("数据库名称")));
+    }
+
     void valueExtraction_data()
     {
         QTest::addColumn<QString>("text");

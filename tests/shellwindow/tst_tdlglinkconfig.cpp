@@ -116,8 +116,17 @@ private Q_SLOTS:
         TdlgLinkConfig dialog(ini, "postgres", &boxes);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        child<QLineEdit>(dialog, "edServer")->setText("127.0.0.1,1");
+        // a password the stored link could not keep
+        child<QLineEdit>(dialog, "edServer")->setText(serverText(server));
         child<QLineEdit>(dialog, "edUID")->setText(loginUser(server));
+        child<QLineEdit>(dialog, "edPWD")->setText("a;b");
+        QTest::mouseClick(child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(boxes.asked.size(), 1);
+        QVERIFY(boxes.asked.takeFirst().text.contains(QStringLiteral("分号")));
+        child<QLineEdit>(dialog, "edPWD")->clear();
+
+        child<QLineEdit>(dialog, "edServer")->setText("127.0.0.1,1");
         QTest::mouseClick(child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
         QVERIFY(dialog.isVisible());
         QCOMPARE(boxes.asked.size(), 1);

@@ -266,16 +266,30 @@ std::unique_ptr<PostgresDatabase> PostgresDatabase::open(const PostgresParams &p
     if (PQstatus(db->m_conn) != CONNECTION_OK)
         throw DbError(QString::fromUtf8(PQerrorMessage(db->m_conn)).trimmed());
     PQsetNoticeProcessor(db->m_conn, ignoreNotice, nullptr);
+    db->setSessionZone();
+    return db;
+}
+
+void PostgresDatabase::setSessionZone()
+{
     // now() and date() are the server program's wall clock, as with the embedded engine
     const QByteArray zone = QTimeZone::systemTimeZoneId();
-    if (!zone.isEmpty()) {
-        try {
-            db->execute(QStringLiteral("SET TimeZone = ") + SqlText::quoted(QString::fromUtf8(zone)));
-        } catch (const DbError &) {
-            // a zone name the server does not know: it keeps its own
-        }
-    }
-    return db;
+    if (zone.isEmpty())
+        return;
+    const QByteArray set = "SET TimeZone = " + SqlText::quoted(QString::fromUtf8(zone)).toUtf8();
+    Result r(PQexec(m_conn, set.constData()));
+    // a zone name the server does not know: it keeps its own
+}
+
+void PostgresDatabase::ensureConnected()
+{
+    // a server restarted since: one new attempt, so that the module instance does not stay broken
+    if (PQstatus(m_conn) == CONNECTION_OK)
+        return;
+    PQreset(m_conn);
+    if (PQstatus(m_conn) != CONNECTION_OK)
+        fail(QString());
+    setSessionZone();
 }
 
 QStringList PostgresDatabase::databases(const PostgresParams &server)
@@ -306,6 +320,7 @@ void PostgresDatabase::fail(const QString &context) const
 int PostgresDatabase::execute(const QString &sql)
 {
     // several statements separated by ";" run one after the other; the rows they changed add up
+    ensureConnected();
     if (!PQsendQuery(m_conn, utf8(sql).constData()))
         fail(QString());
     int changed = 0;
@@ -332,6 +347,7 @@ std::unique_ptr<Cursor> PostgresDatabase::query(const QString &sql)
 
 std::unique_ptr<Cursor> PostgresDatabase::run(const QString &sql, bool origins)
 {
+    ensureConnected();
     Result r(PQexec(m_conn, utf8(sql).constData()));
     const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
@@ -342,6 +358,7 @@ std::unique_ptr<Cursor> PostgresDatabase::run(const QString &sql, bool origins)
 
 QVector<ColumnInfo> PostgresDatabase::describe(const QString &sql)
 {
+    ensureConnected();
     Result prepared(PQprepare(m_conn, "", utf8(sql).constData(), 0, nullptr));
     if (!prepared || PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
         throw DbError(primaryMessage(prepared.get(), m_conn));

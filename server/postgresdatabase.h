@@ -57,6 +57,8 @@ private:
     PostgresDatabase() = default;
     [[noreturn]] void fail(const QString &context) const;
     std::unique_ptr<Cursor> run(const QString &sql, bool origins);
+    void setSessionZone();
+    void ensureConnected();
 
     pg_conn *m_conn = nullptr;
     PostgresParams m_params;

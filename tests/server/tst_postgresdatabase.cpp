@@ -160,6 +160,22 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DbError, PostgresDatabase::open(nowhere));
     }
 
+    void lostConnectionIsMadeAgain()
+    {
+        auto other = PostgresDatabase::open(PgCluster::instance().server().withDatabase(name));
+        auto pid = pg->engine().query("select pg_backend_pid()");
+        QVERIFY(pid->next());
+        other->execute("select pg_terminate_backend(" + pid->value(0).toString() + ")");
+        // the statement that meets the closed connection fails; the next one gets a new connection
+        try {
+            pg->query("select 1");
+        } catch (const DbError &) {
+        }
+        auto c = pg->query("select XM from YG where ID = 1");
+        QVERIFY(c->next());
+        QCOMPARE(c->value(0).toString(), QStringLiteral("O'Brien"));
+    }
+
     void tablesInCreationOrderAndSchemaSpelling()
     {
         const QStringList tables = pg->engine().tables();

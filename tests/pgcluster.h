@@ -126,6 +126,16 @@ private:
         }
     }
 
+    // The last lines of a log, for a message that outlives the folder.
+    static QString tail(const QString &path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringLiteral("(no %1)").arg(path);
+        const QStringList lines = QString::fromLocal8Bit(file.readAll()).trimmed().split(QLatin1Char('\n'));
+        return lines.mid(qMax(0, int(lines.size()) - 5)).join(QStringLiteral(" / "));
+    }
+
     static quint16 freePort()
     {
         QTcpServer probe;
@@ -162,7 +172,7 @@ private:
         const QString log = m_folder + QStringLiteral("/server.log");
         const QString initdb = QStringLiteral("%1/initdb -D %2/data -A trust -E UTF8 --locale=C.UTF-8 -N").arg(bin, m_folder);
         if (run(asServerUser(initdb + QStringLiteral(" >%1/initdb.log 2>&1").arg(m_folder))) != 0) {
-            m_error = QStringLiteral("initdb failed, see %1/initdb.log").arg(m_folder);
+            m_error = QStringLiteral("initdb failed: %1").arg(tail(m_folder + QStringLiteral("/initdb.log")));
             return;
         }
         for (int attempt = 0; attempt < 3 && !m_ready; ++attempt) {
@@ -180,7 +190,7 @@ private:
             m_ready = check();
         }
         if (!m_ready && m_error.isEmpty())
-            m_error = QStringLiteral("the PostgreSQL server did not start, see %1").arg(log);
+            m_error = QStringLiteral("the PostgreSQL server did not start: %1").arg(tail(log));
     }
 
     bool check()

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs, builds, prepares a demo server folder with the demo account set, and starts the suite: LumoServer runs
-# headless on the demo folder in the foreground (Ctrl+C stops it) on port 2110 or $LUMO_SERVER_PORT.
-# LUMO_FRESH_DEMO=1 rebuilds the demo folder (its dates are relative to the day it is made).
+# headless on the demo folder on port 2110 or $LUMO_SERVER_PORT, and on a desktop LumoClient starts against it
+# (account set 001, user SYS, empty password); closing the client stops the server. Without a desktop the server
+# runs in the foreground (Ctrl+C stops it). LUMO_FRESH_DEMO=1 rebuilds the demo folder (its dates are relative to
+# the day it is made).
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$top/scripts/install-deps.sh"
@@ -33,6 +35,29 @@ echo
 echo "== 工资表"
 "${admin[@]}" sql 001 "select DJBH, F_TableName, F_Creater, (select count(*) from Gz_Month M where M.ZBID = Z.ID) as 人数 from Gz_MonthZb Z"
 
+# The client's program folder: server address, last account set and user, and "System" so that the first start
+# does not load demonstration data over the demo account set.
+client_home="${LUMO_CLIENT_HOME:-$build/demo-client}"
+mkdir -p "$client_home/System" "$client_home/Reports"
+if [ ! -f "$client_home/SysConfig.ini" ]; then
+  printf '[login]\nhostname=127.0.0.1:%s\nztcode=001\nuser=SYS\n' "$port" > "$client_home/SysConfig.ini"
+fi
+
 echo
-echo "== LumoServer: port $port, program folder $home, log $home/LumoServer.log (Ctrl+C stops it)"
-exec "$build/server/LumoServer" --headless --home "$home" --port "$port"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "== LumoServer: port $port, program folder $home, log $home/LumoServer.log (Ctrl+C stops it)"
+  echo "   LumoClient needs a desktop: $build/client/LumoClient --home $client_home"
+  exec "$build/server/LumoServer" --headless --home "$home" --port "$port"
+fi
+
+echo "== LumoServer: port $port, program folder $home, log $home/LumoServer.log"
+"$build/server/LumoServer" --headless --home "$home" --port "$port" &
+server=$!
+trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true' EXIT
+for _ in $(seq 50); do
+  if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then break; fi
+  kill -0 "$server" 2>/dev/null || { echo "LumoServer did not start; see $home/LumoServer.log" >&2; exit 1; }
+  sleep 0.2
+done
+echo "== LumoClient: program folder $client_home (帐套 001, 用户 SYS, 密码为空)"
+"$build/client/LumoClient" --home "$client_home"

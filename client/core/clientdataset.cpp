@@ -112,6 +112,12 @@ int ClientDataset::fieldIndex(const QString &name) const
     return m_fieldIndex.value(name.toLower(), -1);
 }
 
+ClientDataset::FieldSetup ClientDataset::setFieldSetup(FieldSetup setup)
+{
+    std::swap(m_fieldSetup, setup);
+    return setup;
+}
+
 QStringList ClientDataset::dataFieldNames() const
 {
     QStringList names;
@@ -141,6 +147,7 @@ void ClientDataset::bindFields(const QVector<FieldDescription> &descriptions)
     }
     std::vector<std::unique_ptr<Field>> old = std::move(m_fields);
     m_fields.clear();
+    std::vector<Field *> fresh;
     for (const FieldDescription &d : descriptions) {
         std::unique_ptr<Field> field;
         for (auto &candidate : old) {
@@ -149,13 +156,16 @@ void ClientDataset::bindFields(const QVector<FieldDescription> &descriptions)
                 break;
             }
         }
-        if (!field)
+        const bool made = !field;
+        if (made)
             field.reset(new Field(this, d.name, d.type, Field::Kind::Data));
         if (!field->m_readOnlyChosen)
             field->m_readOnly = d.readOnly;
         field->m_type = d.type;
         field->m_size = d.size;
         field->m_providerFlags = d.flags;
+        if (made)
+            fresh.push_back(field.get());
         m_fields.push_back(std::move(field));
     }
     m_dataFields = int(m_fields.size());
@@ -164,6 +174,11 @@ void ClientDataset::bindFields(const QVector<FieldDescription> &descriptions)
             m_fields.push_back(std::move(candidate));
     }
     reindexFields();
+    // once the fields are whole again, so that a setup that throws leaves nothing half bound
+    if (m_fieldSetup) {
+        for (Field *f : fresh)
+            m_fieldSetup(*f);
+    }
 }
 
 void ClientDataset::dropDynamicFields()

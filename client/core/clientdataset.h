@@ -64,6 +64,9 @@ public:
     using CalcHandler = std::function<void(DatasetRecord &record)>;
     using FilterPredicate = std::function<bool(const DatasetRecord &record)>;
     using ReconcileHandler = std::function<ReconcileAction(ClientDataset &dataset, const ReconcileError &error)>;
+    // Settles a field made on open (label, formats, text handler) as it arrives; fields defined before open keep
+    // their own settings.
+    using FieldSetup = std::function<void(Field &field)>;
 
     explicit ClientDataset(QObject *parent = nullptr);
     ClientDataset(RemoteConnection *connection, const QString &providerName, QObject *parent = nullptr);
@@ -99,6 +102,8 @@ public:
     // Throws DatasetError "Field 'X' not found".
     Field &fieldByName(const QString &name) const;
     int fieldIndex(const QString &name) const;
+    FieldSetup fieldSetup() const { return m_fieldSetup; }
+    FieldSetup setFieldSetup(FieldSetup setup);
     // Names of the fields the server sent, in order: the fields of every change sent.
     QStringList dataFieldNames() const;
     QVariant value(const QString &name) const { return fieldByName(name).value(); }
@@ -304,6 +309,7 @@ private:
     DataChangeHandler m_dataChange;
     CalcHandler m_calc;
     ReconcileHandler m_reconcile;
+    FieldSetup m_fieldSetup;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(ClientDataset::LocateOptions)

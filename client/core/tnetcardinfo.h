@@ -7,6 +7,8 @@ struct TVersionInfo {
     QString title = QStringLiteral("Lumo人事工资管理系统");
     QString version = QStringLiteral("V6.7");
     int databaseType = 0; // sent to ConnectAct: 0 = account database file on the server
+    // opened once, on the first start of an installation
+    QString webPage = QStringLiteral("https://lumo-suite.example.com/hr/");
 
     QString titleWithVersion() const { return title + version; }
     QString productCode() const { return QStringLiteral("lumohr") + version; }

@@ -1,4 +1,6 @@
 #include "clientdataset.h"
+#include "reconcilebyuser.h"
+#include "scripteduiservice.h"
 #include "dataseterror.h"
 #include "datasetscript.h"
 #include "serverfixture.h"
@@ -8,6 +10,7 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(ReconcileAction)
+Q_DECLARE_METATYPE(UpdateError::Action)
 
 namespace {
 const QString DepartmentsSql = QStringLiteral("select * from BM order by ID");
@@ -237,6 +240,66 @@ private Q_SLOTS:
         QCOMPARE(ds->value(QStringLiteral("uName")), name);
         ds->refresh();
         QCOMPARE(ds->value(QStringLiteral("uName")), QVariant(QStringLiteral("另一位")));
+    }
+
+    // The handler the data module installs: each refused change is put to the clerk in the update-error dialog.
+    void refusedChangesAskTheClerk_data()
+    {
+        QTest::addColumn<UpdateError::Action>("answer");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<int>("left");
+        QTest::newRow("skip each") << UpdateError::Action::Skip << 2 << 2;
+        QTest::newRow("abort at the first") << UpdateError::Action::Abort << 1 << 2;
+    }
+    void refusedChangesAskTheClerk()
+    {
+        QFETCH(UpdateError::Action, answer);
+        QFETCH(int, asked);
+        QFETCH(int, left);
+        auto ds = dataset(QStringLiteral("pBm"), DepartmentsSql);
+        insertDepartment(*ds, 1, QStringLiteral("重复一"));
+        insertDepartment(*ds, 950, QStringLiteral("O'Brien组"));
+        insertDepartment(*ds, 2, QStringLiteral("重复二"));
+        ds->setReconcileHandler(ReconcileByUser::handler());
+        ScriptedUiService ui;
+        for (int i = 0; i < asked; ++i)
+            ui.expectUpdateError(answer);
+        QCOMPARE(ds->applyUpdates(-1), 2);
+        QCOMPARE(ui.updateErrors().size(), asked);
+        const UpdateError &first = ui.updateErrors().first();
+        QCOMPARE(first.kind, UpdateError::Kind::Inserted);
+        QVERIFY(!first.message.isEmpty());
+        QCOMPARE(first.fieldNames, ds->dataFieldNames());
+        QCOMPARE(first.newValues.value(ds->fieldIndex(QStringLiteral("MC"))), QVariant(QStringLiteral("重复一")));
+        QVERIFY(ui.pending().isEmpty());
+        QCOMPARE(ds->changeCount(), left);
+        QCOMPARE(count(QStringLiteral("BM where ID = 950")), 1);
+    }
+
+    void updatesAndDeletionsAreNamedInTheDialog()
+    {
+        auto ds = dataset(QStringLiteral("pAppUser"));
+        const QVariant id = ds->value(QStringLiteral("ID"));
+        ds->edit();
+        ds->setValue(QStringLiteral("uName"), QStringLiteral("O'Brien"));
+        ds->post();
+        QCOMPARE(server->execute(QStringLiteral("update AppUser set uName = %1 where ID = %2").arg(SqlText::quoted(QStringLiteral("另一位")), SqlText::literal(id))), 1);
+        ds->setReconcileHandler(ReconcileByUser::handler());
+        ScriptedUiService ui;
+        ui.expectUpdateError(UpdateError::Action::Skip);
+        QCOMPARE(ds->applyUpdates(-1), 1);
+        QCOMPARE(ui.updateErrors().size(), 1);
+        QCOMPARE(ui.updateErrors().at(0).kind, UpdateError::Kind::Modified);
+        QCOMPARE(ui.updateErrors().at(0).newValues.value(ds->fieldIndex(QStringLiteral("uName"))), QVariant(QStringLiteral("O'Brien")));
+        ds->cancelUpdates();
+        // gone meanwhile: the deletion finds no row
+        QCOMPARE(server->execute(QStringLiteral("delete from AppUser where ID = ") + SqlText::literal(id)), 1);
+        ds->deleteRecord();
+        ui.expectUpdateError(UpdateError::Action::Skip);
+        QCOMPARE(ds->applyUpdates(-1), 1);
+        QCOMPARE(ui.updateErrors().size(), 2);
+        QCOMPARE(ui.updateErrors().at(1).kind, UpdateError::Kind::Deleted);
+        QCOMPARE(ui.updateErrors().at(1).oldValues.value(ds->fieldIndex(QStringLiteral("ID"))), id);
     }
 
     void processWideReconcileHandler()

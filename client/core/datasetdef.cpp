@@ -1,0 +1,10 @@
+#include "datasetdef.h"
+
+const FieldDef *DatasetDef::field(const QString &fieldName) const
+{
+    for (const FieldDef &f : fields) {
+        if (f.name.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return &f;
+    }
+    return nullptr;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// A grid's rows as an .xlsx workbook: row 1 the column titles, then every row's display texts, carriage
+// returns removed. Written with libxlsxwriter; nothing needs a spreadsheet program.
+#include <QList>
+#include <QString>
+#include <Qt>
+
+class QAbstractItemModel;
+class QTableView;
+
+class GridExport {
+public:
+    struct Result {
+        bool written = false; // false when the save dialog was cancelled or writing failed (already shown)
+        QString fileName;
+        QString range; // the cells written, "A1:C11"
+    };
+
+    // Column letters of the n-th column (from 1): A … Z, AA … AZ, BA … ZZ, AAA …; empty for n < 1.
+    static QString columnLetters(int n);
+    // "A1:" + the last column's letters + the last row.
+    static QString rangeName(int rows, int columns);
+
+    // Every row of the model (more are fetched while it has them) in the given columns (all when empty). A
+    // column's title is its header's display text, else its header data of fieldNameRole. Without a file name
+    // a save dialog offers .xlsx, and ".xlsx" is appended when the chosen name lacks it. A failure is shown
+    // through the UI service.
+    static Result ExportGridToExcel(QAbstractItemModel &model, const QString &fileName = QString(),
+                                    const QList<int> &columns = {}, int fieldNameRole = Qt::UserRole);
+    // The view's shown columns in the order the clerk sees them.
+    static Result ExportGridToExcel(QTableView &view, const QString &fileName = QString(),
+                                    int fieldNameRole = Qt::UserRole);
+};

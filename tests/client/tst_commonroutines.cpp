@@ -1,0 +1,170 @@
+#include "clientdataset.h"
+#include "commonroutines.h"
+#include "scripteduiservice.h"
+#include "serverfixture.h"
+#include "sqltext.h"
+#include "tdata.h"
+#include "testrunner.h"
+
+#include <QComboBox>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace CommonRoutines;
+
+// The routines that run module SQL through the data module's generic datasets, on the demo account set.
+class TestCommonRoutines : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ServerFixture> server;
+    std::unique_ptr<TData> data;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        server = std::make_unique<ServerFixture>();
+        QVERIFY(server->isListening());
+        data = std::make_unique<TData>();
+        data->setHost(u"127.0.0.1:%1"_s.arg(server->port()));
+        data->connectToServer();
+        QVERIFY(data->connectAccount(0, u"001"_s));
+    }
+    void cleanupTestCase()
+    {
+        data.reset();
+        server.reset();
+    }
+
+    void statements()
+    {
+        ClientDataset &tmp = data->tmp();
+        QVERIFY(ExecSQL(tmp, u"insert into BM(ID, MC, ParentCode) values(700, 'O''Brien部', 1)"_s, false));
+        QVERIFY(!tmp.isActive());
+        QVERIFY(ExecSQL(tmp, u"select MC from BM where ID = 700"_s, true));
+        QCOMPARE(tmp.value(u"MC"_s).toString(), u"O'Brien部"_s);
+        // failures are answered, not shown
+        ScriptedUiService ui;
+        QVERIFY(!ExecSQL(tmp, u"select * from NoSuchTable"_s, true));
+        QVERIFY(!ExecPooled(u"update NoSuchTable set A = 1"_s));
+        QVERIFY(ExecPooled(u"update BM set MC = 'O''Brien二部' where ID = 700"_s));
+        QVERIFY(ui.messages().isEmpty());
+        QVERIFY(RecordExists(u"select * from BM where MC = "_s + SqlText::quoted(u"O'Brien二部"_s)));
+        QVERIFY(!RecordExists(u"select * from BM where ID = 99999"_s));
+        QVERIFY(!PoolDataset().isActive());
+
+        // a dataset holding a clerk's unsent change is not closed under it
+        QVERIFY(ExecSQL(tmp, u"select ID, MC from BM where ID = 700"_s, true));
+        tmp.edit();
+        tmp.setValue(u"MC"_s, u"未保存"_s);
+        tmp.post();
+        QVERIFY(!ExecSQL(tmp, u"select * from BM"_s, true));
+        QCOMPARE(tmp.changeCount(), 1);
+        tmp.cancelUpdates();
+        tmp.close();
+    }
+
+    void scalarValues_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("a row") << "select MC from BM where ID = 1" << QVariant(u"朗沐电子"_s);
+        QTest::newRow("no row, text") << "select MC from BM where ID = -5" << QVariant(QString(u""_s));
+        QTest::newRow("no row, number") << "select JBGZ from YG where ID = -5" << QVariant(0);
+        QTest::newRow("no row, boolean") << "select LZ from YG where ID = -5" << QVariant(0);
+        QTest::newRow("no row, date") << "select RZRQ from YG where ID = -5" << QVariant();
+    }
+    void scalarValues()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariant, expected);
+        const QVariant value = ScalarValue(sql);
+        QCOMPARE(value.isNull(), expected.isNull());
+        if (!expected.isNull())
+            QCOMPARE(value.toString(), expected.toString());
+    }
+
+    void fillFromQueryAndNextKey()
+    {
+        ClientDataset bm(&data->cn(), u"pBm"_s);
+        bm.open();
+        bm.append();
+        QVERIFY(FillFromQuery(u"select iif(isnull(max(ID)), 1, max(ID)+1) from bm"_s, bm, u"ID"_s, false));
+        const int next = server->scalar(u"select max(ID) + 1 from BM"_s).toInt();
+        QCOMPARE(bm.value(u"ID"_s).toInt(), next);
+        QCOMPARE(NextKey(u"bm"_s), next);
+        QCOMPARE(NextKey(u"pub_ItemType"_s), 1);
+        bm.setValue(u"MC"_s, u"临时"_s);
+        QVERIFY(!FillFromQuery(u"select ID, MC from BM where ID = -1"_s, bm, u"ID;MC"_s, true));
+        QCOMPARE(bm.value(u"ID"_s).toInt(), 0);
+        QCOMPARE(bm.value(u"MC"_s).toString(), QString());
+        bm.cancel();
+    }
+
+    // An entry added under 民族 appears in a combo named "MZ"; other names list nothing.
+    void codeLists()
+    {
+        const int parent = server->scalar(u"select ItemType from Pub_Project where TypeName = '民族'"_s).toInt();
+        QVERIFY(parent > 0);
+        const int key = server->scalar(u"select max(ItemType) + 1 from Pub_Project"_s).toInt();
+        QCOMPARE(server->execute(u"insert into Pub_Project(ItemType, TypeName, ParentCode) values(%1, 'O''Brien族', %2)"_s
+                                     .arg(key)
+                                     .arg(parent)),
+                 1);
+        QComboBox mz;
+        mz.setObjectName(u"MZ"_s);
+        mz.setEditable(true);
+        mz.setEditText(u"汉族"_s);
+        FillCodeList(mz, data->tmpf());
+        QVERIFY(mz.findText(u"O'Brien族"_s) >= 0);
+        QCOMPARE(mz.currentText(), u"汉族"_s);
+        const int entries = mz.count();
+        QVERIFY(entries >= 2);
+        // filled once: a full list is left alone
+        QCOMPARE(server->execute(u"delete from Pub_Project where ItemType = %1"_s.arg(key)), 1);
+        FillCodeList(mz, data->tmpf());
+        QCOMPARE(mz.count(), entries);
+        QComboBox other;
+        other.setObjectName(u"NOPE"_s);
+        FillCodeList(other, data->tmpf());
+        QCOMPARE(other.count(), 0);
+        QStringList names;
+        FillStrings(names, u"select MC from BM where ID in (1, 700) order by ID"_s, data->tmp());
+        QCOMPARE(names.size(), 2);
+    }
+
+    void references_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("referenced");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("department with employees") << "dept" << "BUSY" << true << "部门可能被【仓库，员工，用户组】引用,不能删除！";
+        QTest::newRow("department nobody uses") << "DEPT" << "700" << false << "";
+        QTest::newRow("department key that is no number") << "DEPT" << "1 or 1=1" << false << "";
+        QTest::newRow("group in use") << "YHZ" << "GROUP" << true << "用户组被【用户管理】引用,不能删除！";
+        QTest::newRow("group nobody uses") << "YHZ" << "O'Brien组" << false << "";
+        QTest::newRow("trade kind") << "CK" << "1" << false << "";
+        QTest::newRow("empty ID") << "DEPT" << " " << true << "请选择网格内一条记录！";
+    }
+    void references()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, id);
+        QFETCH(bool, referenced);
+        QFETCH(QString, message);
+        if (id == u"BUSY"_s)
+            id = server->scalar(u"select top 1 BMID from YG"_s).toString();
+        if (id == u"GROUP"_s)
+            id = server->scalar(u"select top 1 gName from AppUser where gName <> '' and gName not like '%,%'"_s).toString();
+        ScriptedUiService ui;
+        if (!message.isEmpty())
+            ui.expectMessage(message);
+        QCOMPARE(IsReferenced(kind, id), referenced);
+        QVERIFY(ui.pending().isEmpty());
+        if (!message.isEmpty())
+            QCOMPARE(ui.messages().first().title, id.trimmed().isEmpty() ? u"资料删除"_s : u"资料删除失败"_s);
+    }
+};
+
+LUMO_TEST(TestCommonRoutines)
+#include "tst_commonroutines.moc"

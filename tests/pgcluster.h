@@ -101,7 +101,8 @@ private:
         return QStringLiteral("runuser -u postgres -- ") + command;
     }
 
-    static int run(const QString &command) { return std::system(command.toLocal8Bit().constData()); }
+    // from "/": the server user may not enter the test's folder
+    static int run(const QString &command) { return std::system(("cd / && " + command).toLocal8Bit().constData()); }
 
     static void stopAndRemove(const QString &folder)
     {

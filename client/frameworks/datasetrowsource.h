@@ -1,13 +1,15 @@
 #pragma once
-// The rows the table script reads, taken from a client dataset that runs the select on the server.
+// The table script's rows read through a client dataset, for exports the client writes itself.
 #include "scriptrowsource.h"
 
 class ClientDataset;
 
 class DatasetRowSource : public ScriptRowSource {
 public:
-    explicit DatasetRowSource(ClientDataset &dataset);
-
+    explicit DatasetRowSource(ClientDataset &dataset)
+        : m_dataset(dataset)
+    {
+    }
     bool open(const QString &selectSql) override;
     QVector<Field> fields() const override;
     bool next() override;

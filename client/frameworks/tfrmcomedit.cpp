@@ -4,10 +4,10 @@
 #include "datasetabort.h"
 #include "datasetfailure.h"
 #include "dblineedit.h"
-#include "editcontrols.h"
 #include "fieldlink.h"
 #include "tdata.h"
 #include "textroutines.h"
+#include "tprocallbuttonobj.h"
 #include "uiservice.h"
 
 #include <QFormLayout>
@@ -127,8 +127,7 @@ void TfrmComEdit::showEvent(QShowEvent *event)
 
 void TfrmComEdit::FormShow()
 {
-    if (TData *data = TData::instance())
-        EditControls::PrepareEditControls(*this, data->tmpf());
+    TProcAllButtonObj::instance().PrepareEditControls(this);
     UiScope wait = UiService::current().hourglass();
     FDataSet = RzDBEdit_ID->link()->dataset();
     if (!FDataSet) {

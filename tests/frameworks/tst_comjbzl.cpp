@@ -218,6 +218,53 @@ private Q_SLOTS:
         QVERIFY(list->grab().save(screenshotPath(u"comjbzl_yg.png"_s)));
     }
 
+    void captionRules_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("tabs");
+        QTest::addColumn<bool>("tree");
+        QTest::addColumn<bool>("baseData"); // delete shown, SQL text offered, 编辑
+        QTest::newRow("base data") << "frmA" << "部门资料" << false << false << true;
+        QTest::newRow("choice") << "frmB" << "选择员工" << false << true << true;
+        QTest::newRow("personnel") << "frmC" << "人事档案" << true << true << false;
+        QTest::newRow("goods by name") << "frmHp" << "商品" << true << true << false;
+        QTest::newRow("plain") << "frmD" << "工资表" << true << false << false;
+    }
+    void captionRules()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(bool, tabs);
+        QFETCH(bool, tree);
+        QFETCH(bool, baseData);
+        ScriptedUiService ui;
+        auto *list = new TfrmComJbzl;
+        windows << list;
+        list->setObjectName(name);
+        list->setWindowTitle(caption);
+        list->FTableName = u"YGLB"_s;
+        list->setDataset(data->dataset(u"Yglb"_s));
+        list->show();
+        QCOMPARE(list->TabStatus->isVisible(), tabs);
+        QCOMPARE(list->PanelLeft->isVisible(), tree);
+        QCOMPARE(list->pmnText->isVisible(), baseData);
+        QCOMPARE(list->aDel->isVisible(), baseData);
+        QCOMPARE(child<QToolButton>(list, u"btnModify"_s)->text(), baseData ? u"编辑"_s : u"打开"_s);
+        QVERIFY(ui.messages().isEmpty());
+    }
+
+    // A hint set by the module becomes the caption on show.
+    void hintBecomesCaption()
+    {
+        ScriptedUiService ui;
+        auto *list = new YglbList;
+        windows << list;
+        list->setToolTip(u"员工类别资料（新）"_s);
+        list->show();
+        QCOMPARE(list->windowTitle(), u"员工类别资料（新）"_s);
+    }
+
     void setButtonFollowsTagsAndRows()
     {
         ScriptedUiService ui;

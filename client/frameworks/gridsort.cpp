@@ -1,7 +1,9 @@
 #include "gridsort.h"
 
+#include "clientdataset.h"
 #include "datasetfailure.h"
 #include "datasetgrid.h"
+#include "datasettablemodel.h"
 
 #include <QHeaderView>
 
@@ -20,4 +22,36 @@ void GridSort::ToggleSort(DatasetGrid &grid, const QString &fieldName)
     }
     if (DatasetTableModel *model = grid.datasetModel())
         grid.horizontalHeader()->setSortIndicator(model->sortColumn(), model->sortOrder());
+}
+
+int GridSort::FindColumn(const DatasetGrid &grid, const QString &fieldName)
+{
+    const QString name = fieldName.trimmed();
+    if (name.isEmpty() || !grid.datasetModel())
+        return -1;
+    return grid.datasetModel()->columnOf(name);
+}
+
+int GridSort::AddColumn(DatasetGrid &grid, const QString &fieldName, const QString &caption, int width, bool readOnly)
+{
+    DatasetTableModel *model = grid.datasetModel();
+    ClientDataset *dataset = model ? model->dataset() : nullptr;
+    Field *field = dataset ? dataset->findField(fieldName.trimmed()) : nullptr;
+    if (!field)
+        return -1;
+    QStringList fields = model->columnFields();
+    if (fields.isEmpty()) {
+        for (int c = 0; c < model->columnCount(); ++c)
+            fields << model->fieldNameAt(c);
+    }
+    fields << field->name();
+    if (!caption.isEmpty())
+        field->setDisplayLabel(caption);
+    field->setReadOnly(readOnly);
+    field->setVisible(true);
+    model->setColumnFields(fields);
+    const int column = model->columnCount() - 1;
+    if (width > 0)
+        grid.setColumnWidth(column, width);
+    return column;
 }

@@ -6,6 +6,8 @@
 #include "datasetfailure.h"
 #include "datasetgrid.h"
 #include "datasetrowsource.h"
+#include "dblineedit.h"
+#include "fieldlink.h"
 #include "filerequest.h"
 #include "gridexport.h"
 #include "gridprinter.h"
@@ -108,7 +110,6 @@ TTreeModelFrm::TTreeModelFrm(QWidget *parent)
     excel->setPopupMode(QToolButton::InstantPopup);
     m_toolBar->addSeparator();
     m_selectButton = addButton(m_toolBar, u"btnSelectExit"_s, selectAction);
-    m_selectButton->setVisible(false);
     m_exitButton = addButton(m_toolBar, u"BtnExit"_s, returnAction);
 
     // ---- tree and pages ----
@@ -140,6 +141,8 @@ TTreeModelFrm::TTreeModelFrm(QWidget *parent)
     listLayout->addWidget(m_grid);
     m_model = new CaptionedTableModel(this);
     m_grid->setDatasetModel(m_model);
+    // a reset lays the columns out again once the dataset has its fields
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TTreeModelFrm::applyColumnWidths);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({200, 560});
 
@@ -168,6 +171,7 @@ TTreeModelFrm::TTreeModelFrm(QWidget *parent)
         if (item == m_tree->currentItem() && !m_syncing)
             nodeChanged(item, item);
     });
+    SelectMode(false);
     connect(m_grid, &DatasetGrid::rowDoubleClicked, this, [this] {
         if (FSelectMode)
             selectExit();
@@ -179,8 +183,12 @@ TTreeModelFrm::TTreeModelFrm(QWidget *parent)
 
 TTreeModelFrm::~TTreeModelFrm()
 {
-    if (m_master)
+    // a module's dataset outlives this part of the window: it must call nothing here any more
+    if (m_master) {
         m_master->setHandler(ClientDataset::Event::BeforePost, {});
+        disconnect(m_master, nullptr, this, nullptr);
+    }
+    m_model->setDataset(nullptr);
 }
 
 QAction *TTreeModelFrm::makeAction(const QString &name, const QString &text, const QKeySequence &shortcut)
@@ -259,9 +267,14 @@ void TTreeModelFrm::setColumns(const QList<Column> &columns)
         m_model->setCaption(c.field, c.caption);
     }
     m_model->setColumnFields(fields);
-    for (int i = 0; i < columns.size(); ++i) {
-        if (columns.at(i).width > 0)
-            m_grid->setColumnWidth(i, columns.at(i).width);
+    applyColumnWidths();
+}
+
+void TTreeModelFrm::applyColumnWidths()
+{
+    for (int i = 0; i < m_columns.size() && i < m_model->columnCount(); ++i) {
+        if (m_columns.at(i).width > 0)
+            m_grid->setColumnWidth(i, m_columns.at(i).width);
     }
 }
 
@@ -581,7 +594,11 @@ void TTreeModelFrm::closeWindow()
 void TTreeModelFrm::SelectMode(bool on)
 {
     FSelectMode = on;
-    m_selectButton->setVisible(on);
+    // a button on a toolbar shows and hides through its toolbar entry
+    for (QAction *entry : m_toolBar->actions()) {
+        if (m_toolBar->widgetForAction(entry) == m_selectButton)
+            entry->setVisible(on);
+    }
     action(u"aSelectExit"_s)->setText(on ? u"选中退出"_s : u"选中"_s);
     action(u"acReturn"_s)->setText(on ? u"取消退出"_s : u"返回"_s);
 }
@@ -668,8 +685,14 @@ void TTreeModelFrm::cancelEdit()
     if (!m_master || !m_master->isActive())
         return;
     try {
-        if (isEditing())
+        if (isEditing()) {
+            // text typed but not yet written would otherwise stay in its box after the row is given back
+            for (DbLineEdit *editor : findChildren<DbLineEdit *>()) {
+                if (editor->isDirty() && editor->link()->dataset() == m_master)
+                    editor->commit();
+            }
             m_master->cancel();
+        }
         m_master->cancelUpdates();
     } catch (...) {
         DatasetFailure::report();

@@ -150,6 +150,7 @@ private:
     void masterRowChanged();
     void selectNodeOfCurrentRow();
     void updateStates();
+    void applyColumnWidths();
     void moveRecord(int distance);
     void closeWindow();
     void closeDataset();

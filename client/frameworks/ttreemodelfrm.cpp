@@ -11,6 +11,7 @@
 #include "filerequest.h"
 #include "gridexport.h"
 #include "gridprinter.h"
+#include "reconcilebyuser.h"
 #include "tablescript.h"
 #include "tfrmfindpublic.h"
 #include "tkingfilter.h"
@@ -232,6 +233,9 @@ void TTreeModelFrm::setMasterDataset(ClientDataset *dataset)
     if (!dataset)
         return;
     dataset->setHandler(ClientDataset::Event::BeforePost, [this](ClientDataset &ds) { checkBeforePost(ds); });
+    // a change the server refuses is shown to the clerk, never skipped unseen
+    if (!dataset->reconcileHandler())
+        dataset->setReconcileHandler(ReconcileByUser::handler());
     connect(dataset, &ClientDataset::stateChanged, this, &TTreeModelFrm::updateStates);
     connect(dataset, &ClientDataset::currentChanged, this, &TTreeModelFrm::masterRowChanged);
     connect(dataset, &ClientDataset::reset, this, &TTreeModelFrm::masterRowChanged);
@@ -599,6 +603,9 @@ void TTreeModelFrm::SelectMode(bool on)
         if (m_toolBar->widgetForAction(entry) == m_selectButton)
             entry->setVisible(on);
     }
+    // the toolbar lays out later; the button is to show at once
+    if (m_toolBar->isVisible())
+        m_selectButton->setVisible(on);
     action(u"aSelectExit"_s)->setText(on ? u"选中退出"_s : u"选中"_s);
     action(u"acReturn"_s)->setText(on ? u"取消退出"_s : u"返回"_s);
 }

@@ -353,6 +353,13 @@ private Q_SLOTS:
         press(w, u"BtnExit"_s);
         QCOMPARE(ui.messages().last().title, u"退出"_s);
         QVERIFY(w.isVisible());
+        // Escape is 返回 too, never a dialog's silent rejection
+        ui.expectMessage(u"确定要退出吗?"_s, QMessageBox::No);
+        w.activateWindow();
+        w.tree()->setFocus();
+        QTest::keyClick(w.tree(), Qt::Key_Escape);
+        QVERIFY(ui.pending().isEmpty());
+        QVERIFY(w.isVisible());
         QCOMPARE(w.dataset().state(), ClientDataset::State::Edit);
         ui.expectMessage(u"确定要退出吗?"_s, QMessageBox::Yes);
         press(w, u"BtnExit"_s);

@@ -24,12 +24,13 @@ QString DdlWriter::columnType(const ColumnDef &column, SqlDialect dialect)
     const bool lite = dialect == SqlDialect::SQLite;
     const QString width = QString::number(column.size > 0 ? column.size : 20);
     switch (column.type) {
+    // citext compares and matches (LIKE) without regard to case, as Jet does; its width is checked below
     case FieldType::Text:
-        return lite ? QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(width) : QStringLiteral("varchar(%1)").arg(width);
+        return lite ? QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(width) : QStringLiteral("citext");
     case FieldType::FixedText:
-        return lite ? QStringLiteral("CHAR(%1) COLLATE NOCASE").arg(width) : QStringLiteral("varchar(%1)").arg(width);
+        return lite ? QStringLiteral("CHAR(%1) COLLATE NOCASE").arg(width) : QStringLiteral("citext");
     case FieldType::Memo:
-        return lite ? QStringLiteral("TEXT COLLATE NOCASE") : QStringLiteral("text");
+        return lite ? QStringLiteral("TEXT COLLATE NOCASE") : QStringLiteral("citext");
     case FieldType::SmallInt:
         return lite ? QStringLiteral("SMALLINT") : QStringLiteral("smallint");
     case FieldType::Integer:
@@ -62,7 +63,7 @@ QStringList DdlWriter::createTable(const TableDef &table, SqlDialect dialect)
     for (const ColumnDef &c : table.columns) {
         QString part = quotedName(c.name, dialect) + QLatin1Char(' ') + columnType(c, dialect);
         // Text widths are part of the format: a value that does not fit is refused, as Jet refuses it.
-        if (dialect == SqlDialect::SQLite && (c.type == FieldType::Text || c.type == FieldType::FixedText))
+        if (c.type == FieldType::Text || c.type == FieldType::FixedText)
             part += QStringLiteral(" CHECK (length(%1) <= %2)").arg(quotedName(c.name, dialect)).arg(c.size > 0 ? c.size : 20);
         parts << part;
     }

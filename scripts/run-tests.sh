@@ -6,4 +6,8 @@ top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$top/scripts/build.sh"
 build="${LUMO_BUILD_DIR:-$top/build}"
 cd "$build"
+# The PostgreSQL tests start a private server each (tests/pgcluster.h); under CI one that cannot start fails them.
+if [ -n "${CI:-}" ]; then
+  export LUMO_PG_REQUIRED=1
+fi
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)"

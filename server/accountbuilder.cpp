@@ -4,6 +4,7 @@
 #include "demopayroll.h"
 #include "demostaff.h"
 #include "jetdatabase.h"
+#include "postgresdatabase.h"
 #include "rowwriter.h"
 #include "schema.h"
 #include "serverfolder.h"
@@ -27,6 +28,36 @@ void removeDatabaseFiles(const QString &path)
         QFile::remove(file);
 }
 
+// Creates the tables and their content in one transaction: all or nothing.
+void fillNew(JetDatabase &db, const QVector<TableDef> &tables, const std::function<void(RowWriter &)> &fill)
+{
+    if (auto *pg = dynamic_cast<PostgresDatabase *>(&db.engine()))
+        pg->prepareForJet();
+    Transaction transaction(db.engine());
+    for (const TableDef &table : tables) {
+        for (const QString &statement : DdlWriter::createTable(table, db.engine().dialect()))
+            db.engine().execute(statement);
+    }
+    RowWriter writer(db);
+    fill(writer);
+    transaction.commit();
+}
+
+// A database server's database takes the account tables only while it has no tables at all.
+void refuseFilled(Database &engine)
+{
+    const QStringList existing = engine.tables(true);
+    if (!existing.isEmpty())
+        throw DbError(u"The database has tables already, it is not overwritten (%1 …)"_s.arg(existing.first()));
+}
+
+void fillDemo(RowWriter &writer, const QDate &today)
+{
+    TemplateContent::write(writer, today);
+    DemoStaff::write(writer, today);
+    DemoPayroll::write(writer, today);
+}
+
 // Creates a new database file with the given tables and fills it in one transaction; a failure leaves no file.
 void build(const QString &path, const QVector<TableDef> &tables, const std::function<void(RowWriter &)> &fill)
 {
@@ -36,14 +67,7 @@ void build(const QString &path, const QVector<TableDef> &tables, const std::func
         throw DbError(u"Cannot create the folder of %1"_s.arg(path));
     try {
         JetDatabase db(SqliteDatabase::open(path, SqliteDatabase::Mode::Create));
-        Transaction transaction(db.engine());
-        for (const TableDef &table : tables) {
-            for (const QString &statement : DdlWriter::createTable(table, db.engine().dialect()))
-                db.engine().execute(statement);
-        }
-        RowWriter writer(db);
-        fill(writer);
-        transaction.commit();
+        fillNew(db, tables, fill);
     } catch (...) {
         removeDatabaseFiles(path);
         throw;
@@ -96,15 +120,23 @@ void AccountBuilder::createDemoAccount(const QString &programFolder, const QStri
         if (writer.scalar(u"select count(*) from Act_LUMOSys where AccountNo = "_s + SqlText::literal(code)).toInt() > 0)
             throw DbError(u"Account set %1 is listed already"_s.arg(code));
     }
-    build(path, Schema::accountTables(), [&](RowWriter &writer) {
-        TemplateContent::write(writer, today);
-        DemoStaff::write(writer, today);
-        DemoPayroll::write(writer, today);
-    });
+    build(path, Schema::accountTables(), [&](RowWriter &writer) { fillDemo(writer, today); });
     try {
         registerAccount(programFolder, code, name, DemoStaff::companyName());
     } catch (...) {
         removeDatabaseFiles(path);
         throw;
     }
+}
+
+void AccountBuilder::createTemplateIn(JetDatabase &db)
+{
+    refuseFilled(db.engine());
+    fillNew(db, Schema::accountTables(), fillTemplate);
+}
+
+void AccountBuilder::createDemoIn(JetDatabase &db, const QDate &today)
+{
+    refuseFilled(db.engine());
+    fillNew(db, Schema::accountTables(), [&](RowWriter &writer) { fillDemo(writer, today); });
 }

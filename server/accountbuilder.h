@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QString>
 
+class JetDatabase;
+
 class AccountBuilder {
 public:
     // Every account set created by the client carries this company code.
@@ -17,6 +19,10 @@ public:
     static void createDemoAccount(const QString &programFolder, const QString &code = QStringLiteral("001"),
                                   const QString &name = QStringLiteral("演示帐套"),
                                   const QDate &today = QDate::currentDate());
+    // The template content, or the demo account set, in a database server's database that has no tables yet
+    // (DbError otherwise); the account set is not listed in the system database, as a linked one never is.
+    static void createTemplateIn(JetDatabase &db);
+    static void createDemoIn(JetDatabase &db, const QDate &today = QDate::currentDate());
     // Lists an account set in the system database; refuses an account code that is listed already.
     static void registerAccount(const QString &programFolder, const QString &code, const QString &name,
                                 const QString &companyName);

@@ -5,6 +5,8 @@
 #include "dberror.h"
 #include "enginerowsource.h"
 #include "jetdatabase.h"
+#include "linksettings.h"
+#include "postgresdatabase.h"
 #include "serverfolder.h"
 #include "sqlitedatabase.h"
 #include "sqltext.h"
@@ -26,6 +28,11 @@ const char *const Usage =
     "  sql ACCOUNT \"STATEMENT\"    run a Jet statement on an account database\n"
     "  script ACCOUNT [TABLE...]  write the table scripts (all tables when none is named)\n"
     "  compact ACCOUNT            compact an account database\n"
+    "  link SERVER DATABASE USER [PASSWORD]\n"
+    "                             store the database server link in LumoServer.ini (SERVER: host[,port], . = here)\n"
+    "  link-template              create the account tables and the template content in the linked database\n"
+    "  link-demo                  create the demo account set in the linked database\n"
+    "                             (the database is created when the server has none of that name; it must have no tables)\n"
     "DIR is the server's program folder (default: the current folder).\n";
 
 // Columns a terminal shows two cells wide.
@@ -160,6 +167,12 @@ int AdminTool::run(QStringList args)
             status = script(args);
         else if (command == QLatin1String("compact"))
             status = compact(args);
+        else if (command == QLatin1String("link"))
+            status = link(args);
+        else if (command == QLatin1String("link-template"))
+            status = args.isEmpty() ? linkContent(false) : usage(QStringLiteral("link-template takes no arguments"));
+        else if (command == QLatin1String("link-demo"))
+            status = args.isEmpty() ? linkContent(true) : usage(QStringLiteral("link-demo takes no arguments"));
         else
             status = usage(QStringLiteral("unknown command %1").arg(command));
         m_out.flush();
@@ -280,5 +293,51 @@ int AdminTool::compact(const QStringList &args)
     const qint64 before = QFileInfo(path).size();
     Compaction::compactAccountFile(path);
     m_out << "压缩数据库成功！ " << before << " -> " << QFileInfo(path).size() << " bytes\n";
+    return 0;
+}
+
+int AdminTool::link(const QStringList &args)
+{
+    if (args.size() < 3 || args.size() > 4)
+        return usage(QStringLiteral("link needs a server, a database and a user (and a password)"));
+    const QString refused = LinkSettings::refusedPart(args.at(0), args.at(1), args.at(2), args.value(3));
+    if (!refused.isEmpty())
+        throw DbError(refused);
+    const QString connection = LinkSettings::build(args.at(0), args.at(1), false, args.at(2), args.value(3));
+    const QString ini = ServerFolder::settingsFile(m_home);
+    QString error;
+    if (!LinkSettings::store(connection, ini, &error))
+        throw DbError(error);
+    m_out << "已保存数据库连接 (link stored): " << QDir::toNativeSeparators(ini) << "\n";
+    return 0;
+}
+
+int AdminTool::linkContent(bool demo)
+{
+    const LinkSettings settings = LinkSettings::read(ServerFolder::settingsFile(m_home));
+    const PostgresParams params = LinkSettings::postgresParams(settings.connectionString());
+    std::unique_ptr<PostgresDatabase> engine;
+    try {
+        engine = PostgresDatabase::open(params);
+    } catch (const DbError &first) {
+        // a server without that database: make it, with the same login
+        std::unique_ptr<PostgresDatabase> server;
+        try {
+            server = PostgresDatabase::open(params.withDatabase(QStringLiteral("postgres")));
+        } catch (const DbError &) {
+            throw first;
+        }
+        if (PostgresDatabase::databases(params.withDatabase(QStringLiteral("postgres"))).contains(params.database))
+            throw first;
+        server->execute(QStringLiteral("CREATE DATABASE \"%1\"").arg(QString(params.database).replace(QLatin1Char('"'), QStringLiteral("\"\""))));
+        m_out << "已创建数据库 (database created): " << params.database << "\n";
+        engine = PostgresDatabase::open(params);
+    }
+    JetDatabase db(std::move(engine));
+    if (demo)
+        AccountBuilder::createDemoIn(db);
+    else
+        AccountBuilder::createTemplateIn(db);
+    m_out << (demo ? "已创建演示帐套 (demo account set created) in " : "已创建帐套模板 (template created) in ") << params.database << "\n";
     return 0;
 }

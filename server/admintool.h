@@ -25,6 +25,9 @@ private:
     int sql(const QStringList &args);
     int script(const QStringList &args);
     int compact(const QStringList &args);
+    int link(const QStringList &args);
+    // The account tables with the template content, or the demo account set, in the database the link names.
+    int linkContent(bool demo);
     // Prints every row of the cursor with a header; the result is the number of rows.
     int printRows(Cursor &c);
     // The account database of a registered account set; throws DbError for an unknown code.

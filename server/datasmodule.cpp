@@ -4,6 +4,7 @@
 #include "changeresolver.h"
 #include "commandwatch.h"
 #include "compaction.h"
+#include "databaselink.h"
 #include "dberror.h"
 #include "framecodec.h"
 #include "jetdatabase.h"
@@ -74,7 +75,8 @@ class TDatasPrivate {
 public:
     ServerContext context;
     CommandWatch watch{nullptr};
-    QString accountFile; // chosen by ConnectAct; empty until then
+    QString accountFile; // chosen by ConnectAct; empty until then and for a linked account set
+    QString linkString;  // a database server link configured but not opened yet
     std::unique_ptr<JetDatabase> cn;
     std::unique_ptr<JetDatabase> conAccounts;
     std::map<qint64, OpenCursor> cursors;
@@ -84,9 +86,12 @@ public:
     JetDatabase &account()
     {
         if (!cn) {
-            if (accountFile.isEmpty())
+            if (!linkString.isEmpty())
+                cn = DatabaseLink::connect(linkString);
+            else if (accountFile.isEmpty())
                 throw DbError(QStringLiteral("帐套未连接 (no account set chosen: call ConnectAct first)"));
-            cn = std::make_unique<JetDatabase>(SqliteDatabase::open(accountFile));
+            else
+                cn = std::make_unique<JetDatabase>(SqliteDatabase::open(accountFile));
         }
         return *cn;
     }
@@ -131,7 +136,7 @@ public:
         const QString filter = filters.value(provider.queryName.toLower());
         if (filter.isEmpty())
             return sql;
-        return QStringLiteral("select * from (%1) where %2").arg(sql, filter);
+        return QStringLiteral("select * from (%1) jet_filtered where %2").arg(sql, filter);
     }
 
     QByteArray open(qint64 id, const QCborMap &request)
@@ -223,21 +228,29 @@ QVariant TDatasPrivate::connectAct(QVariantList &args)
     if (args.size() < 5)
         throw DbError(QStringLiteral("ConnectAct needs DataBaseType, ServerName, DataBaseName, User and Password"));
     const int type = args.at(0).toInt();
-    QString file;
-    if (type == 0) {
-        const QString code = args.at(2).toString();
-        // an account code names a folder below data/; nothing else may be reached through it
-        if (code.isEmpty() || code.contains(QLatin1Char('/')) || code.contains(QLatin1Char('\\')) || code == QLatin1String("..")
-            || code == QLatin1String("."))
+    if (type != 0) {
+        // an instance already bound stays bound
+        if (cn || !linkString.isEmpty())
+            return 0;
+        // the database is the one the server's link names, whatever the client sent
+        DatabaseLink::Result link = DatabaseLink::open(ServerFolder::settingsFile(context.programFolder), context.linkOperator);
+        if (link.connectionString.isEmpty())
             return -1;
-        file = ServerFolder::accountDatabase(context.programFolder, code);
+        accountFile.clear();
+        cursors.clear();
+        if (link.database)
+            cn = std::move(link.database);
+        else
+            linkString = link.connectionString;
+        return 0;
     }
-    // A database server link is not available on this server yet: no connection could be built.
-    if (file.isEmpty())
+    const QString code = args.at(2).toString();
+    // an account code names a folder below data/; nothing else may be reached through it
+    if (code.isEmpty() || code.contains(QLatin1Char('/')) || code.contains(QLatin1Char('\\')) || code == QLatin1String("..")
+        || code == QLatin1String("."))
         return -1;
-    if (!cn) {
-        accountFile = file;
-    }
+    if (!cn && linkString.isEmpty())
+        accountFile = ServerFolder::accountDatabase(context.programFolder, code);
     return 0;
 }
 

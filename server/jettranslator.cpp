@@ -555,6 +555,24 @@ private:
                     i = g;
                     continue;
                 }
+            } else if (isWord(n, "like") && m_dialect == SqlDialect::PostgreSQL) {
+                // Jet matches without regard to case and knows no escape character
+                qsizetype end = nextSolid(nodes, i + 1);
+                const qsizetype first = end;
+                while (end < nodes.size() && !isPatternEnd(nodes.at(end)))
+                    ++end;
+                if (end < nodes.size() && isWord(nodes.at(end), "escape")) {
+                    out << raw(QStringLiteral("ILIKE"));
+                    continue;
+                }
+                const Nodes pattern = rewriteWords(solidEnds(nodes.mid(first, end - first)));
+                if (pattern.isEmpty())
+                    syntaxError(QStringLiteral("LIKE needs a pattern"));
+                out << raw(QStringLiteral("ILIKE ")) << group(pattern) << raw(QStringLiteral(" ESCAPE ''"));
+                if (end < nodes.size())
+                    out << raw(QStringLiteral(" "));
+                i = end - 1;
+                continue;
             } else if (isWord(n, "delete")) {
                 // Jet accepts "delete * from T"
                 const qsizetype star = nextSolid(nodes, i + 1);
@@ -567,6 +585,16 @@ private:
             out << n;
         }
         return out;
+    }
+
+    static bool isPatternEnd(const Node &n)
+    {
+        static const char *const words[] = {"and", "or", "then", "else", "end", "when", "escape", "from", "as", "into", nullptr};
+        for (int k = 0; words[k]; ++k) {
+            if (isWord(n, words[k]))
+                return true;
+        }
+        return isClauseEnd(n) || isOp(n, ",");
     }
 
     // A name written as "'销售 部'" (a quoted literal inside double quotes) in an IN list means the name itself.
@@ -615,7 +643,11 @@ private:
                     j = args;
                 }
             }
-            out << raw(QStringLiteral(" * 1.0 / jet_nonzero")) << group(factor);
+            // PostgreSQL fails on a zero divisor by itself; SQLite needs the check
+            if (m_dialect == SqlDialect::SQLite)
+                out << raw(QStringLiteral(" * 1.0 / jet_nonzero")) << group(factor);
+            else
+                out << raw(QStringLiteral(" * 1.0 / ")) << group(factor);
             i = j;
         }
         return out;
@@ -839,7 +871,9 @@ private:
                 if (compound) {
                     Nodes body = solidEnds(member);
                     body << raw(QStringLiteral(" LIMIT ") + limit);
-                    Nodes wrappedMember{raw(QStringLiteral(" SELECT * FROM ")), group(body), raw(QStringLiteral(" "))};
+                    // PostgreSQL wants every derived table named
+                    const QString alias = m_dialect == SqlDialect::SQLite ? QStringLiteral(" ") : QStringLiteral(" AS jet_top%1 ").arg(m);
+                    Nodes wrappedMember{raw(QStringLiteral(" SELECT * FROM ")), group(body), raw(alias)};
                     member = wrappedMember;
                 } else {
                     member = solidEnds(member);
@@ -857,6 +891,17 @@ private:
 };
 
 // ---------------------------------------------------------------- output
+
+bool isPlainName(const QString &name)
+{
+    if (name.isEmpty() || !isWordStart(name.at(0)))
+        return false;
+    for (QChar c : name) {
+        if (!isWordChar(c) || c == QLatin1Char('$'))
+            return false;
+    }
+    return true;
+}
 
 void write(const Nodes &nodes, SqlDialect dialect, QString &out)
 {
@@ -876,7 +921,11 @@ void write(const Nodes &nodes, SqlDialect dialect, QString &out)
             out += SqlText::quoted(n.value);
             break;
         case Kind::Name:
-            out += QLatin1Char('"') + QString(n.value).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+            // PostgreSQL folds bare names as the schema's names were folded; only other names need quotes there
+            if (dialect == SqlDialect::PostgreSQL && isPlainName(n.value))
+                out += n.value;
+            else
+                out += QLatin1Char('"') + QString(n.value).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
             break;
         case Kind::Blob:
             if (dialect == SqlDialect::SQLite)

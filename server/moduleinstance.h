@@ -4,12 +4,14 @@
 #include <QCborMap>
 #include <QString>
 
+class LinkOperator;
 class StatementLog;
 
 // What every instance of a server shares.
 struct ServerContext {
     QString programFolder;
     StatementLog *log = nullptr;
+    LinkOperator *linkOperator = nullptr; // the operator at the server's desktop; null without one
 };
 
 class ModuleInstance {

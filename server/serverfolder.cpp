@@ -16,3 +16,8 @@ QString ServerFolder::accountDatabase(const QString &home, const QString &code)
 {
     return QDir(home).filePath(QStringLiteral("data/%1/LumoData.mdb").arg(code));
 }
+
+QString ServerFolder::settingsFile(const QString &home)
+{
+    return QDir(home).filePath(QStringLiteral("LumoServer.ini"));
+}

@@ -9,6 +9,7 @@
 #include <QString>
 #include <memory>
 
+class LinkOperator;
 class QTextStream;
 class ServerLogFile;
 class SingleInstance;
@@ -30,6 +31,8 @@ public:
     // server that would not end. The log file is written when headless or when one was named.
     bool start(bool headless);
     void stop();
+    // The operator asked about a database link that cannot be opened; none (the default) answers No. Set before start.
+    void setLinkOperator(LinkOperator *linkOperator) { m_linkOperator = linkOperator; }
 
     QString errorString() const { return m_error; }
     QString programFolder() const { return m_folder; }
@@ -46,6 +49,7 @@ private:
     QString m_folder;
     QString m_error;
     StatementLog m_log;
+    LinkOperator *m_linkOperator = nullptr;
     std::unique_ptr<ServerLogFile> m_logFile;
     std::unique_ptr<SingleInstance> m_instance;
     std::unique_ptr<TransportServer> m_transport;

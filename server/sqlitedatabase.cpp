@@ -4,6 +4,7 @@
 #include "dberror.h"
 #include "schema.h"
 #include "sqltext.h"
+#include "variantsink.h"
 #include "wallclock.h"
 
 #include <QDate>
@@ -80,24 +81,6 @@ bool typeFromDecl(const QString &decl, FieldType &type, int &size)
     return true;
 }
 
-// Builds the QVariant of a cell, for callers that want values rather than a stream.
-class VariantSink : public CellSink {
-public:
-    QVariant result;
-
-    void null() override { result = QVariant(); }
-    void boolean(bool value) override { result = value; }
-    void integer(qint64 value) override
-    {
-        result = (value >= INT_MIN && value <= INT_MAX) ? QVariant(int(value)) : QVariant(qlonglong(value));
-    }
-    void real(double value) override { result = value; }
-    void text(QByteArrayView utf8) override { result = QString::fromUtf8(utf8); }
-    void bytes(QByteArrayView value) override { result = value.toByteArray(); }
-    void date(QDate value) override { result = value; }
-    void dateTime(QDate date, QTime time) override { result = WallClock::dateTime(date, time); }
-    void value(const QVariant &value) override { result = value; }
-};
 
 QByteArrayView textOf(sqlite3_stmt *stmt, int column)
 {

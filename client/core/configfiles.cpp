@@ -1,30 +1,19 @@
 #include "configfiles.h"
 
+#include "inifile.h"
 #include "programfolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QSysInfo>
 #include <QTextStream>
-
-namespace {
-QString settingsKey(const QString &section, const QString &key)
-{
-    return section + QLatin1Char('/') + key;
-}
-}
 
 QString ConfigFiles::readText(const QString &file, const QString &section, const QString &key,
                               const QString &defaultValue)
 {
-    const QSettings settings(ProgramPath(file), QSettings::IniFormat);
-    const QVariant value = settings.value(settingsKey(section, key));
-    // a value with a comma reads back as a list
-    if (value.metaType().id() == QMetaType::QStringList)
-        return value.toStringList().join(QLatin1Char(','));
-    return value.isValid() ? value.toString() : defaultValue;
+    // sections and keys compare without regard to case, as the old program wrote and read them
+    return IniFile(ProgramPath(file)).value(section, key, defaultValue);
 }
 
 int ConfigFiles::readInt(const QString &file, const QString &section, const QString &key, int defaultValue)
@@ -49,10 +38,9 @@ bool ConfigFiles::write(const QString &file, const QString &section, const QStri
     const QString path = ProgramPath(file);
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSettings settings(path, QSettings::IniFormat);
-    settings.setValue(settingsKey(section, key), value);
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    IniFile ini(path);
+    ini.setValue(section, key, value.typeId() == QMetaType::Bool ? (value.toBool() ? u"1"_qs : u"0"_qs) : value.toString());
+    return ini.save();
 }
 
 QString ConfigFiles::hostName()

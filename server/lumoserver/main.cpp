@@ -4,6 +4,7 @@
 #include "serveroptions.h"
 #include "serverprogram.h"
 #include "servertray.h"
+#include "shelllinkoperator.h"
 #include "signalwatcher.h"
 #include "tfrmmains.h"
 #include "transportserver.h"
@@ -57,6 +58,14 @@ int main(int argc, char **argv)
     ServerProgram program(*options);
     if (options->action != ServerOptions::Action::Serve)
         return program.runRegistration(err);
+    // without a desktop nobody answers the link question: the answer is No
+    std::unique_ptr<WidgetMessageBoxes> boxes;
+    std::unique_ptr<ShellLinkOperator> linkOperator;
+    if (!headless) {
+        boxes = std::make_unique<WidgetMessageBoxes>();
+        linkOperator = std::make_unique<ShellLinkOperator>(boxes.get());
+        program.setLinkOperator(linkOperator.get());
+    }
     if (!program.start(headless)) {
         err << "LumoServer: " << program.errorString() << "\n";
         return 1;
@@ -70,14 +79,12 @@ int main(int argc, char **argv)
                          [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
     }
 
-    std::unique_ptr<WidgetMessageBoxes> boxes;
     std::unique_ptr<TfrmMains> window;
     std::unique_ptr<ServerTray> tray;
     if (!headless) {
         QApplication::setApplicationDisplayName(ServerProgram::Title);
         QApplication::setQuitOnLastWindowClosed(false);
         TransportServer *transport = program.transport();
-        boxes = std::make_unique<WidgetMessageBoxes>();
         window = std::make_unique<TfrmMains>(program.statementLog(), [transport] { return transport->liveInstances(); }, boxes.get());
         QObject::connect(window.get(), &TfrmMains::closeAccepted, app.get(), [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
         tray = std::make_unique<ServerTray>(window.get());

@@ -1,20 +1,27 @@
 #pragma once
-// The questions the server shell asks, behind an interface so that tests can answer them.
+// The questions and notices the server shell shows, behind an interface so that tests can answer them.
 #include <QMessageBox>
 #include <QString>
 
 class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;
-    virtual QMessageBox::StandardButton warning(QWidget *parent, const QString &title, const QString &text,
-                                                QMessageBox::StandardButtons buttons,
-                                                QMessageBox::StandardButton defaultButton) = 0;
+    // A box with the icon, title, text and buttons; stayOnTop keeps it above every other window.
+    virtual QMessageBox::StandardButton message(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
+                                                QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+                                                bool stayOnTop = false) = 0;
+
+    QMessageBox::StandardButton warning(QWidget *parent, const QString &title, const QString &text,
+                                        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+    {
+        return message(parent, QMessageBox::Warning, title, text, buttons, defaultButton);
+    }
 };
 
 // Real, application-modal message boxes.
 class WidgetMessageBoxes : public MessageBoxes {
 public:
-    QMessageBox::StandardButton warning(QWidget *parent, const QString &title, const QString &text,
-                                        QMessageBox::StandardButtons buttons,
-                                        QMessageBox::StandardButton defaultButton) override;
+    QMessageBox::StandardButton message(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
+                                        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+                                        bool stayOnTop = false) override;
 };

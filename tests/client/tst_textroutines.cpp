@@ -283,6 +283,23 @@ private Q_SLOTS:
         QCOMPARE(ConfigFiles::hostName(), QString());
         QVERIFY(ConfigFiles::ensureSysConfig());
         QVERIFY(!ConfigFiles::hostName().isEmpty());
+
+        // a file the old program wrote: sections and keys in other letter case are the same keys, and writing
+        // replaces the line instead of adding a second one that a reader might not see
+        QVERIFY(sys.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        sys.write("; kept\r\n[Login]\r\nHostName=old-host\r\nUser=ZHANG\r\nShowAudit=0\r\n");
+        sys.close();
+        QCOMPARE(ConfigFiles::readText(ConfigFiles::SysConfig, QStringLiteral("login"), QStringLiteral("user")),
+                 QStringLiteral("ZHANG"));
+        QVERIFY(!ConfigFiles::readBool(ConfigFiles::SysConfig, QStringLiteral("login"), QStringLiteral("showaudit"), true));
+        QVERIFY(ConfigFiles::write(ConfigFiles::SysConfig, QStringLiteral("login"), QStringLiteral("hostname"),
+                                   QStringLiteral("new-host")));
+        QCOMPARE(ConfigFiles::hostName(), QStringLiteral("new-host"));
+        QVERIFY(sys.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(sys.readAll());
+        sys.close();
+        QCOMPARE(text.count(QStringLiteral("ostname="), Qt::CaseInsensitive), 1);
+        QVERIFY(text.startsWith(QStringLiteral("; kept")));
         ProgramFolder::setPath(QString());
         QCOMPARE(ProgramFolder::path(), QCoreApplication::applicationDirPath());
     }

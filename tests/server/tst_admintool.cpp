@@ -1,4 +1,8 @@
 #include "admintool.h"
+#include "inifile.h"
+#include "jetdatabase.h"
+#include "linksettings.h"
+#include "pgcluster.h"
 #include "serverfolder.h"
 #include "testrunner.h"
 
@@ -120,6 +124,41 @@ private Q_SLOTS:
         const Run r = admin(dir.filePath("nowhere"), {"accounts"});
         QVERIFY(r.status != 0);
         QVERIFY(r.err.contains(QStringLiteral("nowhere")));
+    }
+
+    void linkedDatabaseGetsTheTemplateOrTheDemo()
+    {
+        LUMO_REQUIRE_PG();
+        const PostgresParams server = PgCluster::instance().server();
+        const QString user = server.user.isEmpty() ? qEnvironmentVariable("USER") : server.user;
+        const QString name = PgCluster::uniqueName(QStringLiteral("admin_demo"));
+        QTemporaryDir home;
+        QCOMPARE(admin(home.path(), {"link", QStringLiteral("%1,%2").arg(server.host).arg(server.port), name, user}).status, 0);
+        const IniFile ini(ServerFolder::settingsFile(home.path()));
+        QCOMPARE(ini.value(LinkSettings::Section, "DatabaseName"), name);
+        QCOMPARE(ini.value(LinkSettings::Section, "UserId"), user);
+        // the server has no such database yet: it is made
+        Run r = admin(home.path(), {"link-demo"});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        {
+            JetDatabase db(PostgresDatabase::open(server.withDatabase(name)));
+            auto c = db.query("select count(*) from YG");
+            QVERIFY(c->next());
+            QCOMPARE(c->value(0).toInt(), 60);
+        }
+        // a database with tables is never filled again
+        r = admin(home.path(), {"link-template"});
+        QCOMPARE(r.status, 1);
+        QVERIFY(r.err.contains(QStringLiteral("not overwritten")));
+        PgCluster::instance().dropDatabase(name);
+        r = admin(home.path(), {"link-template"});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        JetDatabase db(PostgresDatabase::open(server.withDatabase(name)));
+        auto c = db.query("select count(*) from YG");
+        QVERIFY(c->next());
+        QCOMPARE(c->value(0).toInt(), 0);
+        QVERIFY(db.query("select uCode from AppUser where uCode = 'SYS'")->next());
+        PgCluster::instance().dropDatabase(name);
     }
 };
 LUMO_TEST(TestAdminTool)

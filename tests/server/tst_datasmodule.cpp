@@ -2,7 +2,11 @@
 #include "datasmodule.h"
 #include "framecodec.h"
 #include "framereader.h"
+#include "inifile.h"
 #include "jetdatabase.h"
+#include "linkoperator.h"
+#include "linksettings.h"
+#include "pgcluster.h"
 #include "protocol.h"
 #include "remoteerror.h"
 #include "serverfolder.h"
@@ -13,12 +17,16 @@
 #include "zonescope.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <optional>
 
 namespace {
+// 0: the account set is the file data/001/LumoData.mdb; 1: it lives on the PostgreSQL server LumoServer.ini names.
+int accountType = 0;
+
 // The body of an answer frame; empty, with a warning, when the bytes are not exactly one frame.
 QByteArray bodyOf(const QByteArray &frame)
 {
@@ -89,7 +97,7 @@ public:
     }
     void connect(const QString &code = QStringLiteral("001"))
     {
-        QCOMPARE(call(QStringLiteral("ConnectAct"), {0, QString(), code, QString(), QString()}).toInt(), 0);
+        QCOMPARE(call(QStringLiteral("ConnectAct"), {accountType, QString(), code, QString(), QString()}).toInt(), 0);
     }
     OpenResult open(const QString &provider, const QString &sql = QString(), int packet = 0)
     {
@@ -166,23 +174,97 @@ Change remove(const QVariantList &oldValues)
 }
 }
 
+// A link to a server as it is stored: server "host,port", a user without password (the test cluster trusts it).
+void writeLink(const QString &programFolder, const PostgresParams &p)
+{
+    const QString server = p.host + (p.port > 0 ? QStringLiteral(",%1").arg(p.port) : QString());
+    IniFile ini(ServerFolder::settingsFile(programFolder));
+    ini.setValue(LinkSettings::Section, QStringLiteral("ServerName"), server);
+    ini.setValue(LinkSettings::Section, QStringLiteral("DatabaseName"), p.database);
+    ini.setValue(LinkSettings::Section, QStringLiteral("TrustConnect"), QStringLiteral("0"));
+    ini.setValue(LinkSettings::Section, QStringLiteral("UserId"), p.user.isEmpty() ? qEnvironmentVariable("USER") : p.user);
+    ini.setValue(LinkSettings::Section, QStringLiteral("Password"), QString());
+    QVERIFY(ini.save());
+}
+
+// Answers the link questions as a test tells it to, and records them.
+class ScriptedLinkOperator : public LinkOperator {
+public:
+    bool answerYes = false;
+    QString dialogResult;
+    QStringList asked;
+
+    bool askConfigure() override
+    {
+        asked << QStringLiteral("ask");
+        return answerYes;
+    }
+    QString configure(const QString &iniPath, const QString &defaultDatabase) override
+    {
+        asked << QStringLiteral("configure %1 %2").arg(QFileInfo(iniPath).fileName(), defaultDatabase);
+        return dialogResult;
+    }
+    void inform(const QString &text) override { asked << text; }
+};
+
+// The same cases on an account set in a file and on one on a database server.
 class TestDatasModule : public QObject {
     Q_OBJECT
 
+public:
+    explicit TestDatasModule(int type = 0) : m_type(type) {}
+
+private:
+    int m_type;
     QTemporaryDir dir;
     StatementLog log;
     ServerContext context;
+    QString demoTemplate; // PostgreSQL: the demo account set every test copies
+    QString database;
+
+    bool onPostgres() const { return m_type != 0; }
+
+    // The account database itself, past the server.
+    std::unique_ptr<JetDatabase> accountDatabase()
+    {
+        if (onPostgres())
+            return std::make_unique<JetDatabase>(PostgresDatabase::open(PgCluster::instance().server().withDatabase(database)));
+        return std::make_unique<JetDatabase>(SqliteDatabase::open(ServerFolder::accountDatabase(dir.path(), QStringLiteral("001"))));
+    }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!onPostgres())
+            return;
+        LUMO_REQUIRE_PG();
+        demoTemplate = PgCluster::uniqueName(QStringLiteral("demo_template"));
+        database = PgCluster::uniqueName(QStringLiteral("account"));
+        JetDatabase demo(PostgresDatabase::open(PgCluster::instance().createDatabase(demoTemplate)));
+        AccountBuilder::createDemoIn(demo, QDate(2026, 12, 12));
+    }
+
+    void cleanupTestCase()
+    {
+        if (onPostgres() && PgCluster::instance().available()) {
+            PgCluster::instance().dropDatabase(database);
+            PgCluster::instance().dropDatabase(demoTemplate);
+        }
+    }
+
     void init()
     {
+        accountType = m_type;
         // a fresh program folder for every test: the demo account set and an empty second one
         QDir(dir.path()).removeRecursively();
         QDir().mkpath(dir.path());
         AccountBuilder::createDemoAccount(dir.path(), QStringLiteral("001"), QStringLiteral("演示帐套"), QDate(2026, 12, 12));
+        if (onPostgres())
+            writeLink(dir.path(), PgCluster::instance().createDatabase(database, demoTemplate));
         log.clear();
         context.programFolder = dir.path();
         context.log = &log;
+        context.linkOperator = nullptr;
     }
 
     void providerQueryAndFieldFlags()
@@ -219,11 +301,11 @@ private Q_SLOTS:
         Client c(context);
         c.connect();
         c.execute(QStringLiteral("delete from Rs_Work"));
-        JetDatabase db(SqliteDatabase::open(ServerFolder::accountDatabase(dir.path(), QStringLiteral("001"))));
         {
-            Transaction t(db.engine());
+            auto db = accountDatabase();
+            Transaction t(db->engine());
             for (int i = 1; i <= 5000; ++i)
-                db.execute(QStringLiteral("insert into Rs_Work(ID,F_empID,F_name) values (%1,1,'x')").arg(i));
+                db->execute(QStringLiteral("insert into Rs_Work(ID,F_empID,F_name) values (%1,1,'x')").arg(i));
             t.commit();
         }
         QVector<int> packets;
@@ -269,10 +351,9 @@ private Q_SLOTS:
             if (QDateTime(expected.toDate(), time.isValid() ? time : QTime(0, 0)).isValid())
                 QSKIP("the zone data on this machine does not skip that reading");
         }
-        {
-            JetDatabase db(SqliteDatabase::open(ServerFolder::accountDatabase(dir.path(), QStringLiteral("001"))));
-            db.engine().execute(QStringLiteral("insert into %1(ID, %2) values (9001, %3)").arg(table, column, stored));
-        }
+        if (onPostgres() && stored.startsWith(QLatin1String("cast(")))
+            QSKIP("a PostgreSQL database holds no text that is not UTF-8");
+        accountDatabase()->engine().execute(QStringLiteral("insert into %1(ID, %2) values (9001, %3)").arg(table, column, stored));
         Client c(context);
         c.connect();
         const RowList rows = c.openAll(QStringLiteral("pTmp"), QStringLiteral("select ID, %1 from %2 where ID = 9001").arg(column, table));
@@ -523,10 +604,94 @@ private Q_SLOTS:
         QCOMPARE(args.size(), 5);
         QVERIFY(!missing.error(Protocol::Op::Open, OpenRequest{QStringLiteral("pYg"), QString(), 0}.toCbor()).isEmpty());
 
+        // a database server link: the database the server's file names, whatever the client sent
         Client server(context);
-        QCOMPARE(server.call(QStringLiteral("ConnectAct"), {1, QStringLiteral("db"), QStringLiteral("001"), QString(), QString()}).toInt(), -1);
+        QCOMPARE(server.call(QStringLiteral("ConnectAct"), {1, QStringLiteral("db"), QStringLiteral("001"), QString(), QString()}).toInt(),
+                 onPostgres() ? 0 : -1);
+        if (onPostgres())
+            QCOMPARE(server.scalar(QStringLiteral("select count(*) from YG")).toInt(), 60);
         Client sneaky(context);
         QCOMPARE(sneaky.call(QStringLiteral("ConnectAct"), {0, QString(), QStringLiteral("../data"), QString(), QString()}).toInt(), -1);
+    }
+
+    void linkThatCannotOpenAsksTheOperator_data()
+    {
+        QTest::addColumn<bool>("withOperator");
+        QTest::addColumn<bool>("answerYes");
+        QTest::addColumn<QStringList>("asked");
+        QTest::newRow("no desktop: no question") << false << false << QStringList();
+        QTest::newRow("operator declines") << true << false << QStringList{"ask"};
+        QTest::newRow("operator cancels the dialog") << true << true << QStringList{"ask", "configure LumoServer.ini LumoData"};
+    }
+    void linkThatCannotOpenAsksTheOperator()
+    {
+        QFETCH(bool, withOperator);
+        QFETCH(bool, answerYes);
+        QFETCH(QStringList, asked);
+        // a server that is not there: a port of this machine nobody listens on
+        IniFile ini(ServerFolder::settingsFile(dir.path()));
+        ini.setValue(LinkSettings::Section, QStringLiteral("ServerName"), QStringLiteral("127.0.0.1,1"));
+        ini.setValue(LinkSettings::Section, QStringLiteral("UserId"), QStringLiteral("nobody"));
+        QVERIFY(ini.save());
+        ScriptedLinkOperator op;
+        op.answerYes = answerYes;
+        if (withOperator)
+            context.linkOperator = &op;
+        Client c(context);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^无法连接到数据库服务器.*127.0.0.1,1")));
+        if (!withOperator)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("No operator")));
+        QCOMPARE(c.call(QStringLiteral("ConnectAct"), {1, QString(), QStringLiteral("001"), QString(), QString()}).toInt(), -1);
+        QCOMPARE(op.asked, asked);
+        QVERIFY(!c.error(Protocol::Op::Open, OpenRequest{QStringLiteral("pYg"), QString(), 0}.toCbor()).isEmpty());
+        // the file is left as it was
+        QCOMPARE(IniFile(ServerFolder::settingsFile(dir.path())).value(LinkSettings::Section, QStringLiteral("ServerName")),
+                 QStringLiteral("127.0.0.1,1"));
+    }
+
+    void noSettingsFileNamesTheLocalServerForNextTime()
+    {
+        QFile::remove(ServerFolder::settingsFile(dir.path()));
+        Client c(context);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^无法连接到数据库服务器.*Integrated Security=SSPI;Initial Catalog=LumoData")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("No operator")));
+        QCOMPARE(c.call(QStringLiteral("ConnectAct"), {1, QString(), QString(), QString(), QString()}).toInt(), -1);
+        QCOMPARE(IniFile(ServerFolder::settingsFile(dir.path())).value(LinkSettings::Section, QStringLiteral("ServerName")), QStringLiteral("."));
+    }
+
+    void configuredLinkToAnEmptyDatabaseIsUsableAtOnce()
+    {
+        if (!onPostgres())
+            QSKIP("needs the PostgreSQL server");
+        const PostgresParams fresh = PgCluster::instance().createDatabase(database + QStringLiteral("_new"));
+        IniFile ini(ServerFolder::settingsFile(dir.path()));
+        ini.setValue(LinkSettings::Section, QStringLiteral("DatabaseName"), QStringLiteral("no_such_database"));
+        QVERIFY(ini.save());
+        ScriptedLinkOperator op;
+        op.answerYes = true;
+        op.dialogResult = LinkSettings::build(QStringLiteral("%1,%2").arg(fresh.host).arg(fresh.port), fresh.database, false,
+                                              fresh.user.isEmpty() ? qEnvironmentVariable("USER") : fresh.user, QString());
+        context.linkOperator = &op;
+        Client c(context);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^无法连接到数据库服务器")));
+        QCOMPARE(c.call(QStringLiteral("ConnectAct"), {1, QString(), QStringLiteral("001"), QString(), QString()}).toInt(), 0);
+        QCOMPARE(op.asked, (QStringList{"ask", "configure LumoServer.ini LumoData",
+                                        "连接配置完成, 如果没有出现登录对话框, 请重新启动本系统!"}));
+        const IniFile stored(ServerFolder::settingsFile(dir.path()));
+        QCOMPARE(stored.value(LinkSettings::Section, QStringLiteral("DatabaseName")), fresh.database);
+        QCOMPARE(stored.value(LinkSettings::Section, QStringLiteral("Auto Translate")), QStringLiteral("0"));
+        // the first dataset opens the new link; the empty database got the account tables and the template content
+        QCOMPARE(c.scalar(QStringLiteral("select uCode from AppUser where uCode = 'sys'")).toString(), QStringLiteral("SYS"));
+        QCOMPARE(c.openAll(QStringLiteral("pYg"), QString()).size(), 0);
+        QVERIFY(c.call(QStringLiteral("GetTableNames")).toString().split(QLatin1Char('|')).contains(QStringLiteral("Gz_Month")));
+        // a bound instance stays bound, without another question
+        QCOMPARE(c.call(QStringLiteral("ConnectAct"), {1, QString(), QString(), QString(), QString()}).toInt(), 0);
+        QCOMPARE(op.asked.size(), 3);
+        // another client now reads the stored link
+        Client next(context);
+        QCOMPARE(next.call(QStringLiteral("ConnectAct"), {1, QString(), QString(), QString(), QString()}).toInt(), 0);
+        QCOMPARE(next.scalar(QStringLiteral("select count(*) from CompanyInfo")).toInt(), 1);
+        PgCluster::instance().dropDatabase(fresh.database);
     }
 
     void serverDatesAndTables()
@@ -545,6 +710,14 @@ private Q_SLOTS:
 
     void compactionNeedsTheFileAlone()
     {
+        if (onPostgres()) {
+            Client c(context);
+            c.connect();
+            const QString refused = c.error(Protocol::Op::Call, CallRequest{QStringLiteral("CompactDatabase"), {QString(), QString()}}.toCbor());
+            QVERIFY2(refused.contains(QStringLiteral("没有可压缩的帐套文件")), qPrintable(refused));
+            QCOMPARE(c.scalar(QStringLiteral("select count(*) from YG")).toInt(), 60);
+            return;
+        }
         {
             Client a(context), b(context);
             a.connect();
@@ -590,4 +763,11 @@ private Q_SLOTS:
     }
 };
 LUMO_TEST(TestDatasModule)
+
+class TestDatasModulePostgres : public TestDatasModule {
+    Q_OBJECT
+public:
+    TestDatasModulePostgres() : TestDatasModule(1) {}
+};
+LUMO_TEST(TestDatasModulePostgres)
 #include "tst_datasmodule.moc"

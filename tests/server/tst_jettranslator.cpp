@@ -2,6 +2,7 @@
 #include "dberror.h"
 #include "jetdatabase.h"
 #include "jettranslator.h"
+#include "pgcluster.h"
 #include "sqlitedatabase.h"
 #include "testrunner.h"
 
@@ -35,26 +36,58 @@ QVariant scalar(JetDatabase &db, const QString &sql)
 }
 }
 
+// One corpus of client statements, run on each engine with the same expected results: a client never needs to
+// know which engine is behind the server.
 class TestJetTranslator : public QObject {
     Q_OBJECT
 
+public:
+    explicit TestJetTranslator(SqlDialect engine = SqlDialect::SQLite) : m_engine(engine) {}
+
+private:
+    SqlDialect m_engine;
     std::unique_ptr<JetDatabase> db;
     QTemporaryDir dir;
     QString companyName;
+    QString templateName; // PostgreSQL: the database every test's database is copied from
+    QString databaseName;
+
+    bool onPostgres() const { return m_engine == SqlDialect::PostgreSQL; }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        AccountBuilder::createTemplate(dir.filePath("template.mdb"));
-        JetDatabase t(SqliteDatabase::open(dir.filePath("template.mdb")));
-        companyName = scalar(t, "select MC from BM where ID = 1").toString();
+        if (onPostgres()) {
+            LUMO_REQUIRE_PG();
+            templateName = PgCluster::uniqueName(QStringLiteral("corpus_template"));
+            databaseName = PgCluster::uniqueName(QStringLiteral("corpus"));
+            JetDatabase t(PostgresDatabase::open(PgCluster::instance().createDatabase(templateName)));
+            AccountBuilder::createTemplateIn(t);
+            companyName = scalar(t, "select MC from BM where ID = 1").toString();
+        } else {
+            AccountBuilder::createTemplate(dir.filePath("template.mdb"));
+            JetDatabase t(SqliteDatabase::open(dir.filePath("template.mdb")));
+            companyName = scalar(t, "select MC from BM where ID = 1").toString();
+        }
         QVERIFY(!companyName.isEmpty());
+    }
+
+    void cleanupTestCase()
+    {
+        db.reset();
+        if (onPostgres() && PgCluster::instance().available()) {
+            PgCluster::instance().dropDatabase(databaseName);
+            PgCluster::instance().dropDatabase(templateName);
+        }
     }
 
     void init()
     {
         db.reset();
-        db = freshAccountDatabase(dir.filePath("template.mdb"), dir.filePath("account.mdb"));
+        if (onPostgres())
+            db = std::make_unique<JetDatabase>(PostgresDatabase::open(PgCluster::instance().createDatabase(databaseName, templateName)));
+        else
+            db = freshAccountDatabase(dir.filePath("template.mdb"), dir.filePath("account.mdb"));
         const QStringList rows = {
             "insert into BM(ID,MC,ParentCode,ZT) values (2,'销售 部',1,False)",
             "insert into BM(ID,MC,ParentCode,ZT) values (3,'Finance',1,True)",
@@ -100,6 +133,13 @@ private Q_SLOTS:
         QTest::newRow("apostrophe in a name") << "select ID from YG where XM = 'O''Brien'" << QVariantList{3};
         QTest::newRow("text ignores case") << "select ID from BM where MC = 'FINANCE'" << QVariantList{3};
         QTest::newRow("like prefix") << "select ID from YG where XM like '张%'" << QVariantList{1};
+        QTest::newRow("like ignores case") << "select ID from BM where MC like 'fin%'" << QVariantList{3};
+        QTest::newRow("not like") << "select ID from YG where XM not like '张%' and ID < 3 order by ID" << QVariantList{2};
+        QTest::newRow("like with a composed pattern") << "select ID from YG where XM like '张' & '%' and ID = 1" << QVariantList{1};
+        QTest::newRow("backslash is no escape in like") << "select ID from YG where 'a\\b' like 'a\\b' and ID = 1" << QVariantList{1};
+        QTest::newRow("apostrophe in a like pattern") << "select ID from YG where XM like 'o''b%'" << QVariantList{3};
+        QTest::newRow("boolean against a number") << "select ID from YG where LZ = 0 order by ID" << QVariantList{1, 3};
+        QTest::newRow("boolean unequal to a number") << "select ID from YG where LZ <> 0 order by ID" << QVariantList{2};
         QTest::newRow("in subquery") << "select ID from YG where BMID in (select ID from BM where ZT = False) order by ID" << QVariantList{1};
         QTest::newRow("not in subquery") << "select ID from YG where BMID not in (select ID from BM) order by ID" << QVariantList{3};
         QTest::newRow("scalar subquery") << "select (select MC from BM where ID = Y.BMID) from YG Y where Y.ID = 2" << QVariantList{"Finance"};
@@ -141,8 +181,11 @@ private Q_SLOTS:
     {
         db->execute("update YG set ZZRQ = #2024-07-01 00:00:00#, LZRQ = '2024-07-02 13:05:00' where ID = 1");
         QCOMPARE(scalar(*db, "select ZZRQ from YG where ID = 1"), QVariant(QDateTime(QDate(2024, 7, 1), QTime(0, 0))));
-        auto raw = db->engine().query("select ZZRQ, LZRQ, RZRQ from YG where ID = 1");
-        QVERIFY(raw->next());
+        QCOMPARE(scalar(*db, "select LZRQ from YG where ID = 1"), QVariant(QDateTime(QDate(2024, 7, 2), QTime(13, 5))));
+        if (onPostgres()) {
+            QCOMPARE(scalar(*db, "select RZRQ from YG where ID = 1"), QVariant(QDate(2024, 5, 1)));
+            return; // a timestamp column: no text form to keep
+        }
         auto text = db->engine().query("select typeof(ZZRQ), ZZRQ || '', LZRQ || '', RZRQ || '' from YG where ID = 1");
         QVERIFY(text->next());
         QCOMPARE(text->value(1).toString(), QStringLiteral("2024-07-01"));
@@ -290,8 +333,15 @@ private Q_SLOTS:
     void unreadableText()
     {
         QFETCH(QString, sql);
-        QVERIFY_THROWS_EXCEPTION(DbError, JetTranslator::translate(sql, SqlDialect::SQLite));
+        QVERIFY_THROWS_EXCEPTION(DbError, JetTranslator::translate(sql, m_engine));
     }
 };
 LUMO_TEST(TestJetTranslator)
+
+class TestJetTranslatorPostgres : public TestJetTranslator {
+    Q_OBJECT
+public:
+    TestJetTranslatorPostgres() : TestJetTranslator(SqlDialect::PostgreSQL) {}
+};
+LUMO_TEST(TestJetTranslatorPostgres)
 #include "tst_jettranslator.moc"

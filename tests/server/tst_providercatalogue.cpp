@@ -1,5 +1,6 @@
 #include "accountbuilder.h"
 #include "jetdatabase.h"
+#include "pgcluster.h"
 #include "providercatalogue.h"
 #include "rowwriter.h"
 #include "schema.h"
@@ -69,8 +70,16 @@ const ProviderDef &provider(const QString &name)
 
 }
 
+// Every published query runs on each engine.
 class TestProviderCatalogue : public QObject {
     Q_OBJECT
+
+public:
+    explicit TestProviderCatalogue(SqlDialect engine = SqlDialect::SQLite) : m_engine(engine) {}
+
+private:
+    SqlDialect m_engine;
+    QString freshName, fixtureName;
 
     QTemporaryDir dir;
     std::unique_ptr<JetDatabase> freshAccount; // the template as built
@@ -157,14 +166,37 @@ class TestProviderCatalogue : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        AccountBuilder::createTemplate(dir.filePath(u"template.mdb"_s));
-        QVERIFY(QFile::copy(dir.filePath(u"template.mdb"_s), dir.filePath(u"fixture.mdb"_s)));
         AccountBuilder::createSystemDatabase(dir.path());
-        freshAccount = std::make_unique<JetDatabase>(SqliteDatabase::open(dir.filePath(u"template.mdb"_s)));
         system = std::make_unique<JetDatabase>(SqliteDatabase::open(ServerFolder::systemDatabase(dir.path())));
-        fixture = std::make_unique<JetDatabase>(SqliteDatabase::open(dir.filePath(u"fixture.mdb"_s)));
+        if (m_engine == SqlDialect::PostgreSQL) {
+            LUMO_REQUIRE_PG();
+            PgCluster &cluster = PgCluster::instance();
+            freshName = PgCluster::uniqueName(u"catalogue"_s);
+            fixtureName = PgCluster::uniqueName(u"catalogue_fixture"_s);
+            {
+                JetDatabase t(PostgresDatabase::open(cluster.createDatabase(freshName)));
+                AccountBuilder::createTemplateIn(t);
+            }
+            fixture = std::make_unique<JetDatabase>(PostgresDatabase::open(cluster.createDatabase(fixtureName, freshName)));
+            freshAccount = std::make_unique<JetDatabase>(PostgresDatabase::open(cluster.server().withDatabase(freshName)));
+        } else {
+            AccountBuilder::createTemplate(dir.filePath(u"template.mdb"_s));
+            QVERIFY(QFile::copy(dir.filePath(u"template.mdb"_s), dir.filePath(u"fixture.mdb"_s)));
+            freshAccount = std::make_unique<JetDatabase>(SqliteDatabase::open(dir.filePath(u"template.mdb"_s)));
+            fixture = std::make_unique<JetDatabase>(SqliteDatabase::open(dir.filePath(u"fixture.mdb"_s)));
+        }
         RowWriter writer(*fixture);
         fillFixture(writer);
+    }
+
+    void cleanupTestCase()
+    {
+        freshAccount.reset();
+        fixture.reset();
+        if (m_engine == SqlDialect::PostgreSQL && PgCluster::instance().available()) {
+            PgCluster::instance().dropDatabase(fixtureName);
+            PgCluster::instance().dropDatabase(freshName);
+        }
     }
 
     // names and look-up
@@ -535,4 +567,11 @@ private Q_SLOTS:
 };
 
 LUMO_TEST(TestProviderCatalogue)
+
+class TestProviderCataloguePostgres : public TestProviderCatalogue {
+    Q_OBJECT
+public:
+    TestProviderCataloguePostgres() : TestProviderCatalogue(SqlDialect::PostgreSQL) {}
+};
+LUMO_TEST(TestProviderCataloguePostgres)
 #include "tst_providercatalogue.moc"

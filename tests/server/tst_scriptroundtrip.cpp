@@ -1,5 +1,6 @@
 #include "accountbuilder.h"
 #include "jetdatabase.h"
+#include "pgcluster.h"
 #include "scriptbackup.h"
 #include "serverfolder.h"
 #include "sqlitedatabase.h"
@@ -37,7 +38,24 @@ private Q_SLOTS:
 
         const QString restoredFile = dir.filePath(QStringLiteral("restored.mdb"));
         AccountBuilder::createTemplate(restoredFile);
-        JetDatabase restored(SqliteDatabase::open(restoredFile));
+        checkRestore(JetDatabase(SqliteDatabase::open(restoredFile)), firstText);
+
+        // the same script restores an account set on the database server, and that one scripts the same again
+        if (PgCluster::instance().available() || PgCluster::required()) {
+            LUMO_REQUIRE_PG();
+            const QString name = PgCluster::uniqueName(QStringLiteral("restored"));
+            {
+                JetDatabase restoredOnServer(PostgresDatabase::open(PgCluster::instance().createDatabase(name)));
+                AccountBuilder::createTemplateIn(restoredOnServer);
+                checkRestore(std::move(restoredOnServer), firstText);
+            }
+            PgCluster::instance().dropDatabase(name);
+        }
+    }
+
+private:
+    static void checkRestore(JetDatabase &&restored, const QString &firstText)
+    {
         {
             Transaction t(restored.engine());
             for (const QString &line : firstText.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))

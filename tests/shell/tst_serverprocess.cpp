@@ -1,4 +1,8 @@
+#include "accountbuilder.h"
 #include "classregistration.h"
+#include "linksettings.h"
+#include "pgcluster.h"
+#include "serverfolder.h"
 #include "protocol.h"
 #include "remoteconnection.h"
 #include "serverprocess.h"
@@ -179,6 +183,47 @@ private Q_SLOTS:
         QTEST(server.process().exitCode(), "exitCode");
         const QString said = QString::fromUtf8(server.process().readAllStandardOutput()) + server.errorOutput();
         QVERIFY2(said.contains(output), qPrintable(said));
+    }
+
+    // A headless server has nobody to ask: a link that cannot open is logged and refused; a good one serves.
+    void headlessServerOnADatabaseServerLink()
+    {
+        QTemporaryDir dir;
+        AccountBuilder::createSystemDatabase(dir.path());
+        QVERIFY(LinkSettings::store(LinkSettings::build(QStringLiteral("127.0.0.1,1"), QStringLiteral("nowhere"), false,
+                                                        QStringLiteral("nobody"), QStringLiteral("secret")),
+                                    ServerFolder::settingsFile(dir.path())));
+        ServerProcess server;
+        server.start(headlessIn(dir));
+        const quint16 port = server.waitListening();
+        QVERIFY2(port != 0, qPrintable(server.errorOutput()));
+        {
+            RemoteConnection client;
+            client.connect(QStringLiteral("127.0.0.1"), port, Protocol::DatasClassId);
+            QCOMPARE(client.call(QStringLiteral("ConnectAct"), {1, QString(), QStringLiteral("001"), QString(), QString()}).result.toInt(), -1);
+        }
+        QTRY_VERIFY(readFile(dir.filePath(QStringLiteral("LumoServer.log"))).contains(QStringLiteral("No operator")));
+        const QString log = readFile(dir.filePath(QStringLiteral("LumoServer.log")));
+        QVERIFY2(log.contains(QStringLiteral("无法连接到数据库服务器")) && log.contains(QStringLiteral("127.0.0.1,1")), qPrintable(log));
+        QVERIFY(!log.contains(QStringLiteral("secret")));
+
+        LUMO_REQUIRE_PG();
+        const PostgresParams pg = PgCluster::instance().createDatabase(PgCluster::uniqueName(QStringLiteral("headless")));
+        QVERIFY(LinkSettings::store(LinkSettings::build(QStringLiteral("%1,%2").arg(pg.host).arg(pg.port), pg.database, false,
+                                                        pg.user.isEmpty() ? qEnvironmentVariable("USER") : pg.user, QString()),
+                                    ServerFolder::settingsFile(dir.path())));
+        {
+            RemoteConnection client;
+            client.connect(QStringLiteral("127.0.0.1"), port, Protocol::DatasClassId);
+            QCOMPARE(client.call(QStringLiteral("ConnectAct"), {1, QString(), QStringLiteral("001"), QString(), QString()}).result.toInt(), 0);
+            // the empty database received the template: the administrator can log in
+            const OpenResult users = client.open(QStringLiteral("pAppUser"), QStringLiteral("select uCode from AppUser"));
+            QCOMPARE(users.rows.size(), 1);
+            QCOMPARE(users.rows.first().value(0).toString(), QStringLiteral("SYS"));
+        }
+        server.signal(SIGTERM);
+        QVERIFY(server.waitFinished());
+        PgCluster::instance().dropDatabase(pg.database);
     }
 };
 

@@ -1,4 +1,4 @@
-#include "messageboxes.h"
+#include "scriptedboxes.h"
 #include "servertray.h"
 #include "statementlog.h"
 #include "testrunner.h"
@@ -18,28 +18,6 @@
 #include <QWindow>
 
 namespace {
-// Answers the shell's questions as a test says, and remembers them.
-class ScriptedBoxes : public MessageBoxes {
-public:
-    struct Question {
-        QString title;
-        QString text;
-        QMessageBox::StandardButtons buttons;
-        QMessageBox::StandardButton defaultButton;
-    };
-
-    QMessageBox::StandardButton answer = QMessageBox::No;
-    QList<Question> asked;
-
-    QMessageBox::StandardButton warning(QWidget *, const QString &title, const QString &text,
-                                        QMessageBox::StandardButtons buttons,
-                                        QMessageBox::StandardButton defaultButton) override
-    {
-        asked << Question{title, text, buttons, defaultButton};
-        return answer;
-    }
-};
-
 // The log window and its tray icon, as LumoServer puts them together.
 struct Shell {
     StatementLog log;

@@ -14,6 +14,8 @@
 #include "reconcilebyuser.h"
 #include "tablescript.h"
 #include "tfrmfindpublic.h"
+#include "tfrmmain.h"
+#include "tshowmdiwindowobj.h"
 #include "tkingfilter.h"
 #include "uiservice.h"
 
@@ -544,6 +546,9 @@ void TTreeModelFrm::showEvent(QShowEvent *event)
             m_tree->scrollToItem(m_tree->topLevelItem(0));
         }
         m_tree->setFocus();
+        // a child window takes the place the main window computed for module windows
+        if (auto *main = qobject_cast<TfrmMain *>(window()); main && isChildWindow())
+            main->windows().applyChildPlacement(this);
         try {
             afterShow();
         } catch (...) {

@@ -662,26 +662,42 @@ bool TTreeModelFrm::save()
 {
     if (!m_master || !m_master->isActive())
         return false;
+    const bool wasEditing = isEditing();
     try {
-        if (isEditing())
+        if (wasEditing)
             m_master->post();
     } catch (...) {
         DatasetFailure::report();
         return false;
     }
+    // what the clerk had typed, to put back into the editors when the server refuses it
+    QVariantList typed;
+    bool typedWasNew = false;
+    QVariant typedKey;
+    if (wasEditing && m_keepsRefusedRow && !m_master->isEmpty()) {
+        for (int i = 0; i < m_master->fieldCount(); ++i)
+            typed << m_master->fieldValue(i);
+        typedWasNew = m_master->updateStatus() == ClientDataset::UpdateStatus::Inserted;
+        typedKey = m_master->fieldByName(m_keyField).oldValue();
+    }
+    bool refused = false;
     try {
-        if (m_master->changeCount() > 0 && m_master->applyUpdates(0) > 0) {
-            // the refused change has been shown; nothing half-sent stays behind
-            m_master->cancelUpdates();
-            if (FTreeMode == 0)
-                rebuildTree();
-            updateStates();
-            saveRefused();
-            return false;
-        }
+        // the refused change has been shown; nothing half-sent stays behind
+        refused = m_master->changeCount() > 0 && m_master->applyUpdates(0) > 0;
     } catch (...) {
         DatasetFailure::report();
-        m_master->cancelUpdates();
+        refused = true;
+    }
+    if (refused) {
+        try {
+            m_master->cancelUpdates();
+            if (!typed.isEmpty())
+                restoreRefusedRow(typed, typedWasNew, typedKey);
+        } catch (...) {
+            DatasetFailure::report();
+        }
+        if (FTreeMode == 0 && !isEditing())
+            rebuildTree();
         updateStates();
         saveRefused();
         return false;
@@ -690,6 +706,21 @@ bool TTreeModelFrm::save()
         rebuildTree();
     updateStates();
     return true;
+}
+
+void TTreeModelFrm::restoreRefusedRow(const QVariantList &typed, bool wasNew, const QVariant &key)
+{
+    if (wasNew) {
+        m_master->append();
+    } else {
+        if (!m_master->locate(m_keyField, {key}))
+            return;
+        m_master->edit();
+    }
+    for (int i = 0; i < m_master->fieldCount() && i < typed.size(); ++i) {
+        if (!m_master->field(i).isCalculated())
+            m_master->setFieldValue(i, typed.at(i));
+    }
 }
 
 void TTreeModelFrm::cancelEdit()

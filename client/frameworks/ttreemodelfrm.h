@@ -91,8 +91,10 @@ public:
     // ---- the toolbar's operations ----
     void modify();
     void insertRecord();
-    // Posts the row, sends every unsent change; on a refusal all unsent changes are dropped. True when saved.
+    // Posts the row, sends every unsent change; on a refusal all unsent changes are dropped (a module that keeps
+    // refused rows gets the row back in its editors as typed, still unsaved). True when saved.
     bool save();
+    void setKeepsRefusedRow(bool keeps) { m_keepsRefusedRow = keeps; }
     void cancelEdit();
     void deleteRecord();
     void priorRecord();
@@ -133,7 +135,7 @@ protected:
     virtual void checkBeforePost(ClientDataset &dataset) { Q_UNUSED(dataset) }
     // The module's own refusals before the framework's (a node with children); false stops 删除.
     virtual bool canDelete() { return true; }
-    // The server refused the changes, which are dropped by now.
+    // The server refused the changes, which are dropped by now (or the row is back in edit, when kept).
     virtual void saveRefused() {}
     // A node was made for a row, or the root node (level -1).
     virtual void decorateNode(QTreeWidgetItem *item, int level) { Q_UNUSED(item) Q_UNUSED(level) }
@@ -151,6 +153,7 @@ private:
     void selectNodeOfCurrentRow();
     void updateStates();
     void applyColumnWidths();
+    void restoreRefusedRow(const QVariantList &typed, bool wasNew, const QVariant &key);
     void moveRecord(int distance);
     void closeWindow();
     void closeDataset();
@@ -179,6 +182,7 @@ private:
     bool m_shown = false;
     bool m_syncing = false;
     bool m_closed = false;
+    bool m_keepsRefusedRow = false;
     QString m_lastFindText;
     int m_lastFindColumn = 0;
     QString m_printFile;

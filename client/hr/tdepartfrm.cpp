@@ -29,6 +29,7 @@ TDepartFrm::TDepartFrm(QWidget *parent)
     setTreeFields(u"ID"_s, u"ParentCode"_s, u"MC"_s);
     setRootNode(true);
     setMasterDataset(m_depart);
+    setKeepsRefusedRow(true);
     setColumns({{u"id"_s, u"部门代码"_s, 52}, {u"MC"_s, u"部门名称"_s, 131}, {u"ParentName"_s, u"上级部门"_s, 104},
                 {u"ZT"_s, u"非使用中"_s, 52}});
 
@@ -110,6 +111,7 @@ void TDepartFrm::checkBeforePost(ClientDataset &dataset)
     const qint64 id = dataset.fieldByName(u"ID"_s).asLargeInt();
     const QVariant before = dataset.state() == ClientDataset::State::Insert ? QVariant()
                                                                              : dataset.fieldByName(u"ID"_s).oldValue();
+    m_idBeforeEdit = before;
     ClientDataset &tmpl = Data().tmpl();
     bool taken = false;
     if (TData::runStatement(tmpl, u"select ID from BM where 1=1 and ID =  %1 "_s.arg(id))) {
@@ -138,6 +140,9 @@ bool TDepartFrm::canDelete()
 
 void TDepartFrm::saveRefused()
 {
+    // the row is back in edit as typed, with the code it had before
+    if (m_depart->state() == ClientDataset::State::Edit || m_depart->state() == ClientDataset::State::Insert)
+        m_depart->setValue(u"ID"_s, m_idBeforeEdit);
     m_id->setFocus();
 }
 

@@ -40,6 +40,7 @@ private:
     DbLineEdit *m_name = nullptr;
     DbLineEdit *m_parent = nullptr;
     DbCheckBox *m_unused = nullptr;
+    QVariant m_idBeforeEdit;
     QVariant m_chosenId;
     QString m_chosenName;
 };

@@ -26,6 +26,7 @@ TPub_ProjectFrm::TPub_ProjectFrm(const QString &mode, QWidget *parent)
     setTableName(u"Pub_Project"_s);
     setTreeFields(u"ItemType"_s, u"ParentCode"_s, u"TypeName"_s);
     setMasterDataset(m_items);
+    setKeepsRefusedRow(true);
     setColumns({{u"ItemType"_s, u"代码"_s, 0}, {u"TypeName"_s, u"名称"_s, 182}, {u"ParentName"_s, u"上级"_s, 161}});
 
     QWidget *page = detailPage();
@@ -86,6 +87,7 @@ void TPub_ProjectFrm::checkBeforePost(ClientDataset &dataset)
     // the row's own key before this edit; a new row has none, so any row of that name is another one
     const QVariant own = dataset.state() == ClientDataset::State::Insert ? QVariant()
                                                                           : dataset.fieldByName(u"ItemType"_s).oldValue();
+    m_keyBeforeEdit = own;
     ClientDataset &tmpl = Data().tmpl();
     bool taken = false;
     if (TData::runStatement(tmpl, u"select ItemType, TypeName from pub_Project where 1=1 and TypeName =  %1 "_s
@@ -99,6 +101,14 @@ void TPub_ProjectFrm::checkBeforePost(ClientDataset &dataset)
         m_name->setFocus();
         throw DatasetAbort();
     }
+}
+
+void TPub_ProjectFrm::saveRefused()
+{
+    // a new entry keeps the key it was proposed, so that saving again needs no new one
+    if (m_items->state() == ClientDataset::State::Edit)
+        m_items->setValue(u"ItemType"_s, m_keyBeforeEdit);
+    m_name->setFocus();
 }
 
 bool TPub_ProjectFrm::canDelete()

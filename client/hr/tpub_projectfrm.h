@@ -24,10 +24,12 @@ protected:
     void initNewRecord(ClientDataset &dataset) override;
     void checkBeforePost(ClientDataset &dataset) override;
     bool canDelete() override;
+    void saveRefused() override;
     void decorateNode(QTreeWidgetItem *item, int level) override;
 
 private:
     QString m_mode;
     ClientDataset *m_items = nullptr;
     DbLineEdit *m_name = nullptr;
+    QVariant m_keyBeforeEdit;
 };

@@ -197,6 +197,41 @@ private Q_SLOTS:
         }
     }
 
+    // A refused save keeps the entry in the editors; a new one keeps its proposed key, as there is no box for it.
+    void refusedSaveKeepsTheEntry_data()
+    {
+        QTest::addColumn<bool>("adding");
+        QTest::newRow("edited") << false;
+        QTest::newRow("new") << true;
+    }
+    void refusedSaveKeepsTheEntry()
+    {
+        QFETCH(bool, adding);
+        ScriptedUiService ui;
+        TPub_ProjectFrm w;
+        open(w);
+        w.tree()->setCurrentItem(node(w, adding ? u"民族"_s : u"汉族"_s));
+        const int before = entries();
+        child<QToolButton>(w, adding ? u"BtnNew"_s : u"btnModify"_s)->click();
+        const QVariant key = w.dataset().value(u"ItemType"_s);
+        if (!adding)
+            w.dataset().edit();
+        const QString tooLong(60, u'长');
+        w.dataset().setValue(u"TypeName"_s, tooLong);
+        ui.expectUpdateError(UpdateError::Action::Skip);
+        child<QToolButton>(w, u"btnSave"_s)->click();
+        QVERIFY(ui.pending().isEmpty());
+        QCOMPARE(w.dataset().state(), adding ? ClientDataset::State::Insert : ClientDataset::State::Edit);
+        QCOMPARE(w.dataset().value(u"TypeName"_s).toString(), tooLong);
+        QCOMPARE(w.dataset().value(u"ItemType"_s), key);
+        QCOMPARE(entries(), before);
+        w.dataset().setValue(u"TypeName"_s, u"O'Brien族"_s);
+        child<QToolButton>(w, u"btnSave"_s)->click();
+        QCOMPARE(w.dataset().state(), ClientDataset::State::Browse);
+        QCOMPARE(serverValue(u"select TypeName from Pub_Project where ItemType = %1"_s.arg(key.toInt())).toString(),
+                 u"O'Brien族"_s);
+    }
+
     void deleting_data()
     {
         QTest::addColumn<QString>("chosen");

@@ -222,6 +222,55 @@ private Q_SLOTS:
         QVERIFY(ui.messages().isEmpty());
     }
 
+    // A save the server refuses leaves the row in the editors as typed, with the code it had before.
+    void refusedSaveKeepsTheRow_data()
+    {
+        QTest::addColumn<bool>("adding");
+        QTest::newRow("edited") << false;
+        QTest::newRow("new") << true;
+    }
+    void refusedSaveKeepsTheRow()
+    {
+        QFETCH(bool, adding);
+        ScriptedUiService ui;
+        TDepartFrm w;
+        open(w);
+        w.tree()->setCurrentItem(node(w, u"测试组"_s));
+        const int before = departments();
+        if (adding) {
+            press(w, u"BtnNew"_s);
+        } else {
+            press(w, u"btnModify"_s);
+            typeInto(w, u"RzDBEdit_ID"_s, u"9050"_s);
+        }
+        // wider than the column: the server refuses it
+        const QString tooLong(60, u'长');
+        w.dataset().setValue(u"MC"_s, tooLong);
+        ui.expectUpdateError(UpdateError::Action::Skip);
+        press(w, u"btnSave"_s);
+        QVERIFY(ui.pending().isEmpty());
+        QCOMPARE(w.dataset().state(), adding ? ClientDataset::State::Insert : ClientDataset::State::Edit);
+        QCOMPARE(w.dataset().value(u"MC"_s).toString(), tooLong);
+        // a new department stays under the chosen node, an edited one under its parent
+        QCOMPARE(w.dataset().value(u"ParentCode"_s).toInt(), adding ? 9002 : 9001);
+        if (adding)
+            QVERIFY(w.dataset().value(u"ID"_s).isNull());
+        else
+            QCOMPARE(w.dataset().value(u"ID"_s).toInt(), 9002);
+        QCOMPARE(departments(), before);
+        QCOMPARE(serverValue(u"select MC from BM where ID = 9002"_s).toString(), u"测试组"_s);
+        QVERIFY(w.action(u"acSave"_s)->isEnabled());
+
+        // corrected, it saves
+        w.dataset().setValue(u"MC"_s, u"O'Brien部"_s);
+        if (adding)
+            w.dataset().setValue(u"ID"_s, 9060);
+        press(w, u"btnSave"_s);
+        QCOMPARE(w.dataset().state(), ClientDataset::State::Browse);
+        QCOMPARE(serverValue(u"select MC from BM where ID = %1"_s.arg(adding ? 9060 : 9002)).toString(), u"O'Brien部"_s);
+        QCOMPARE(departments(), adding ? before + 1 : before);
+    }
+
     void deleting_data()
     {
         QTest::addColumn<QString>("department");

@@ -4,6 +4,8 @@
 #include "dblineedit.h"
 #include "hrfixture.h"
 #include "hrmodules.h"
+#include "navigationentry.h"
+#include "tfrmmdiclient.h"
 #include "modalwatcher.h"
 #include "scripteduiservice.h"
 #include "sqltext.h"
@@ -519,6 +521,15 @@ private Q_SLOTS:
         QCOMPARE(main.children().size(), 1);
         press(*window, u"BtnExit"_s);
         QTRY_COMPARE(main.children().size(), 0);
+
+        // the navigation entry 部门管理 runs the same command
+        TfrmMDIClient *navigation = main.main->openNavigation();
+        const int withNavigation = main.children().size();
+        auto *entry = navigation->findChild<NavigationEntry *>(u"mnuBm"_s);
+        QVERIFY(entry && entry->isEnabled());
+        QTest::mouseClick(entry->picture(), Qt::LeftButton);
+        QTRY_COMPARE(main.children().size(), withNavigation + 1);
+        QVERIFY(main.main->windows().findModule(u"DepartFrm"_s));
 
         QString mode;
         ModalWatcher watcher;

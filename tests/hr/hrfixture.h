@@ -1,0 +1,56 @@
+#pragma once
+// What the HR window tests share: a real server over a fresh demo account set, the data module connected to it
+// as after login, and a session holding the company name and the department query.
+#include "serverfixture.h"
+#include "tdata.h"
+#include "tglobal.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QTest>
+#include <QToolButton>
+#include <QWidget>
+#include <memory>
+
+struct HrFixture {
+    HrFixture()
+    {
+        server = std::make_unique<ServerFixture>();
+        data = std::make_unique<TData>();
+        data->setHost(QStringLiteral("127.0.0.1:%1").arg(server->port()));
+        data->connectToServer();
+        connected = data->connectAccount(0, QStringLiteral("001"));
+        session = std::make_unique<TGlobal>();
+        session->FRights.FCompanyName = QStringLiteral("朗沐电子有限公司");
+    }
+    ~HrFixture()
+    {
+        session.reset();
+        data.reset();
+        server.reset();
+    }
+    std::unique_ptr<ServerFixture> server;
+    std::unique_ptr<TData> data;
+    std::unique_ptr<TGlobal> session;
+    bool connected = false;
+};
+
+template<typename T>
+T *child(const QWidget &parent, const QString &name)
+{
+    T *widget = parent.findChild<T *>(name);
+    if (!widget)
+        qFatal("no %s", qPrintable(name));
+    return widget;
+}
+
+inline void press(const QWidget &window, const QString &button)
+{
+    child<QToolButton>(window, button)->click();
+}
+
+inline QString hrScreenshot(const QString &name)
+{
+    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots"));
+    QDir().mkpath(folder);
+    return QDir(folder).filePath(name);
+}

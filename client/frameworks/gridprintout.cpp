@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTableView>
 
@@ -148,4 +149,15 @@ bool GridPrintout::printToPdf(const QString &fileName)
     printer.setOutputFileName(fileName);
     printer.setDocName(m_caption);
     return print(printer) > 0 && QFileInfo(fileName).size() > 0;
+}
+
+void GridPrintout::preview(QWidget *parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(m_caption);
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setObjectName(QStringLiteral("PrintPreview"));
+    dialog.setWindowTitle(m_caption);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter *p) { print(*p); });
+    dialog.exec();
 }

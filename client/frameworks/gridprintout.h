@@ -7,6 +7,7 @@
 
 class QPrinter;
 class QTableView;
+class QWidget;
 
 class GridPrintout {
 public:
@@ -21,6 +22,8 @@ public:
     int print(QPrinter &printer);
     // To a PDF file without a dialog; false when the file could not be written.
     bool printToPdf(const QString &fileName);
+    // The print preview ("PrintPreview"), from which the clerk prints.
+    void preview(QWidget *parent);
 
 private:
     QTableView &m_view;

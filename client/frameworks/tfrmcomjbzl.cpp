@@ -26,7 +26,6 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSet>
@@ -773,13 +772,7 @@ void TfrmComJbzl::aPrintExecute()
 
 void TfrmComJbzl::aPreviewExecute()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(windowTitle());
-    QPrintPreviewDialog preview(&printer, this);
-    preview.setObjectName(u"PrintPreview"_s);
-    preview.setWindowTitle(windowTitle());
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *p) { printGrid(*p); });
-    preview.exec();
+    GridPrintout(*DBGrid1, windowTitle()).preview(this);
 }
 
 void TfrmComJbzl::aPrinterSetupExecute() {}

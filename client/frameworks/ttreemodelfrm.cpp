@@ -10,7 +10,7 @@
 #include "fieldlink.h"
 #include "filerequest.h"
 #include "gridexport.h"
-#include "gridprinter.h"
+#include "gridprintout.h"
 #include "reconcilebyuser.h"
 #include "tablescript.h"
 #include "tfrmfindpublic.h"
@@ -835,9 +835,9 @@ void TTreeModelFrm::filter()
 void TTreeModelFrm::print()
 {
     if (m_printFile.isEmpty())
-        GridPrinter::preview(*m_grid, windowTitle(), this);
+        GridPrintout(*m_grid, windowTitle()).preview(this);
     else
-        GridPrinter::printToPdf(*m_grid, windowTitle(), m_printFile);
+        GridPrintout(*m_grid, windowTitle()).printToPdf(m_printFile);
 }
 
 void TTreeModelFrm::exportExcel()

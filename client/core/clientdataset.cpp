@@ -853,6 +853,8 @@ void ClientDataset::cancel()
         if (notifying())
             Q_EMIT recordChanged(m_current);
     }
+    if (notifying())
+        Q_EMIT editCancelled();
     fire(Event::AfterCancel);
     if (inserting)
         fire(Event::AfterScroll);

@@ -232,6 +232,8 @@ Q_SIGNALS:
     void stateChanged(ClientDataset::State state);
     // A record in edit or insert is about to be posted or left: data-aware editors write what they still hold.
     void updatingRecord();
+    // The record's edit was given up: editors show its values again, dropping text typed and not yet written.
+    void editCancelled();
 
 private:
     struct Record;

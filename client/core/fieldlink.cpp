@@ -22,6 +22,7 @@ void FieldLink::bind(ClientDataset *dataset, const QString &fieldName)
             connect(dataset, &ClientDataset::currentChanged, this, &FieldLink::announce);
             connect(dataset, &ClientDataset::recordChanged, this, &FieldLink::onRecordChanged);
             connect(dataset, &ClientDataset::updatingRecord, this, &FieldLink::updateRequested);
+            connect(dataset, &ClientDataset::editCancelled, this, &FieldLink::announce);
             connect(dataset, &QObject::destroyed, this, &FieldLink::announce);
         }
     }

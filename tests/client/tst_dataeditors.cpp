@@ -159,6 +159,29 @@ private Q_SLOTS:
         QVERIFY(stored(QStringLiteral("GRJL"), first).toString().contains(QStringLiteral("2001 graduated")));
     }
 
+    // 取消 gives up text typed and not yet written as well: the editors show the record's values again.
+    void cancelDropsTextNotYetWritten()
+    {
+        auto *name = place<DbLineEdit>(QStringLiteral("XM"), yg.get(), QStringLiteral("XM"));
+        auto *memo = place<DbMemo>(QStringLiteral("GRJL"), yg.get(), QStringLiteral("GRJL"));
+        showForm();
+        yg->moveTo(2);
+        const QString stored = yg->value(QStringLiteral("XM")).toString();
+        const QString storedMemo = yg->value(QStringLiteral("GRJL")).toString();
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("O'Brien"));
+        memo->setFocus();
+        QTest::keyClicks(memo, QStringLiteral(" not saved"));
+        QCOMPARE(yg->state(), ClientDataset::State::Edit);
+        yg->cancel();
+        QCOMPARE(name->text(), stored);
+        QCOMPARE(memo->toPlainText(), storedMemo);
+        QCOMPARE(yg->changeCount(), 0);
+        yg->moveTo(3);
+        QCOMPARE(yg->changeCount(), 0);
+    }
+
     // A number shows in its display format and edits in its edit format.
     void numberEditFormats()
     {

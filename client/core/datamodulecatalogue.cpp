@@ -32,6 +32,14 @@ FieldDef calculated(const QString &name, FieldType type, const QString &label = 
     return {.name = name, .label = label, .displayFormat = format, .origin = Origin::Client, .clientType = type};
 }
 
+// A column of the client's own that this edition never fills: carried, not shown.
+FieldDef unfilled(const QString &name)
+{
+    FieldDef def = calculated(name, FieldType::Text);
+    def.visible = false;
+    return def;
+}
+
 DatasetDef plain(const QString &name, const QString &provider, const QString &table = QString())
 {
     return {.name = name, .provider = provider, .table = table};
@@ -173,7 +181,7 @@ QVector<DatasetDef> hrDatasets()
                     column(u"BP"_s, u"传唤机号"_s), column(u"YB"_s, u"邮编"_s), column(u"S1"_s, u"助记码"_s),
                     joined(u"aBMMC"_s), joined(u"aYGLBMC"_s), joined(u"aYWYBZ"_s), joined(u"aLZ"_s), joined(u"aJSFF"_s),
                     // columns of the client's own that nothing fills in this edition
-                    calculated(u"cBMMC"_s, FieldType::Text), calculated(u"cYGLBMC"_s, FieldType::Text)}},
+                    unfilled(u"cBMMC"_s), unfilled(u"cYGLBMC"_s)}},
         plain(u"Yg_Pict"_s, u"pYg_Pict"_s, u"yg_pict"_s),
         subRecord(u"RS_Contract"_s, u"Rs_Contract"_s,
                   owner() + QVector<FieldDef>{column(u"RQ"_s, u"签订日期"_s), column(u"F_HTcode"_s, u"合同编号"_s),

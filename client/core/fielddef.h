@@ -18,5 +18,6 @@ struct FieldDef {
     Origin origin = Origin::Table;
     FieldType clientType = FieldType::Text; // of a Client field
     bool readOnly = false;      // kept from the clerk even though the server would write it
+    bool visible = true;        // false: carried but never shown (columns this edition does not fill)
     DisplayTexts::Kind text = DisplayTexts::Kind::None;
 };

@@ -28,6 +28,8 @@ void settle(Field &field, const DatasetDef &def)
             field.setDisplayFormat(f->displayFormat);
         if (f->readOnly)
             field.setReadOnly(true);
+        if (!f->visible)
+            field.setVisible(false);
         if (f->text != DisplayTexts::Kind::None)
             field.setTextHandler(DisplayTexts::handler(f->text));
     }

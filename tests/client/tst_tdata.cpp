@@ -166,6 +166,10 @@ private Q_SLOTS:
         yg.open();
         QCOMPARE(yg.fieldByName(u"JBGZ"_s).displayFormat(), u"#,0.00"_s);
         QCOMPARE(yg.fieldByName(u"aBMMC"_s).displayLabel(), u"aBMMC"_s);
+        // the client's own columns this edition never fills are carried but not shown
+        QVERIFY(!yg.fieldByName(u"cBMMC"_s).isVisible());
+        QVERIFY(!yg.fieldByName(u"cYGLBMC"_s).isVisible());
+        QVERIFY(yg.fieldByName(u"XM"_s).isVisible());
     }
 
     // A field a form defines before open is its own: the module leaves its settings alone.

@@ -8,6 +8,7 @@
 #include "gridsort.h"
 #include "gridtextexport.h"
 #include "sqltext.h"
+#include "sqltextexport.h"
 #include "tablescript.h"
 #include "tdata.h"
 #include "tfrmcomedit.h"
@@ -835,33 +836,5 @@ void TfrmComJbzl::ExportSqlText()
         UiService::current().warning(NoDataText);
         return;
     }
-    FileRequest request;
-    request.caption = u"导出为SQL文本"_s;
-    request.fileName = windowTitle();
-    request.filter = u"文本文件(*.txt)|*.txt"_s;
-    const FileChoice choice = UiService::current().saveFile(request);
-    if (!choice.accepted())
-        return;
-    QString fileName = choice.fileName;
-    if (!fileName.endsWith(u".txt"_s, Qt::CaseInsensitive))
-        fileName += u".txt"_s;
-    UiScope wait = UiService::current().hourglass();
-    QStringList lines;
-    ClientDataset *pooled = nullptr;
-    try {
-        pooled = &Data().poolDataset();
-        DatasetRowSource source(*pooled);
-        TableScript::appendTable(source, FTableName, lines);
-        pooled->close();
-    } catch (...) {
-        if (pooled)
-            pooled->close();
-        wait.finish();
-        DatasetFailure::report();
-        return;
-    }
-    if (!TableScript::save(lines, fileName)) {
-        wait.finish();
-        UiService::current().error(u"生成文件时发生错误，请确保文件路径正确且没被锁定!"_s);
-    }
+    SqlTextExport::exportTable(Data().poolDataset(), FTableName, windowTitle(), u"导出为SQL文本"_s);
 }

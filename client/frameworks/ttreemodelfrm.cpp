@@ -12,6 +12,7 @@
 #include "gridexport.h"
 #include "gridprintout.h"
 #include "reconcilebyuser.h"
+#include "sqltextexport.h"
 #include "tablescript.h"
 #include "tfrmfindpublic.h"
 #include "tfrmmain.h"
@@ -859,24 +860,6 @@ void TTreeModelFrm::exportSql()
         UiService::current().information(NoDataText);
         return;
     }
-    FileRequest request;
-    request.fileName = windowTitle();
-    request.filter = u"文本文件(*.txt)|*.txt"_s;
-    const FileChoice choice = UiService::current().saveFile(request);
-    if (!choice.accepted())
-        return;
-    QString fileName = choice.fileName;
-    if (!fileName.endsWith(u".txt"_s, Qt::CaseInsensitive))
-        fileName += u".txt"_s;
     ClientDataset reader(m_master->connection(), u"pTmp"_s);
-    DatasetRowSource source(reader);
-    QStringList lines;
-    try {
-        TableScript::appendTable(source, FTableName, lines);
-    } catch (...) {
-        DatasetFailure::report();
-        return;
-    }
-    if (!TableScript::save(lines, fileName))
-        UiService::current().error(u"生成文件时发生错误，请确保文件路径正确且没被锁定!"_s);
+    SqlTextExport::exportTable(reader, FTableName, windowTitle());
 }

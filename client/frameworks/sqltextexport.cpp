@@ -1,0 +1,44 @@
+#include "sqltextexport.h"
+
+#include "clientdataset.h"
+#include "datasetfailure.h"
+#include "datasetrowsource.h"
+#include "tablescript.h"
+#include "uiservice.h"
+
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+bool SqlTextExport::exportTable(ClientDataset &reader, const QString &table, const QString &suggestedName,
+                                const QString &caption)
+{
+    FileRequest request;
+    request.caption = caption;
+    request.fileName = suggestedName;
+    request.filter = u"文本文件(*.txt)|*.txt"_s;
+    const FileChoice choice = UiService::current().saveFile(request);
+    if (!choice.accepted())
+        return false;
+    QString fileName = choice.fileName;
+    if (!fileName.endsWith(u".txt"_s, Qt::CaseInsensitive))
+        fileName += u".txt"_s;
+    UiScope wait = UiService::current().hourglass();
+    QStringList lines;
+    try {
+        DatasetRowSource source(reader);
+        TableScript::appendTable(source, table, lines);
+        reader.close();
+    } catch (...) {
+        reader.close();
+        wait.finish();
+        DatasetFailure::report();
+        return false;
+    }
+    if (!TableScript::save(lines, fileName)) {
+        wait.finish();
+        UiService::current().error(u"生成文件时发生错误，请确保文件路径正确且没被锁定!"_s);
+        return false;
+    }
+    return true;
+}

@@ -1,6 +1,7 @@
 // LumoClient: the clerk's program. Start-up asks for the server, the account set and the user, then opens the
 // main window.
 #include "clientstartup.h"
+#include "corecommands.h"
 #include "hrmodules.h"
 #include "programfolder.h"
 #include "tdata.h"
@@ -36,6 +37,7 @@ int main(int argc, char **argv)
         }
     }
     ProgramFolder::setPath(options.programFolder);
+    CoreCommands::registerAll();
     HrModules::registerAll();
 
     // the forms are laid out for 宋体 9 pt; the closest installed CJK font stands in for it

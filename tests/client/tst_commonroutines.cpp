@@ -1,5 +1,9 @@
 #include "clientdataset.h"
+#include "commandtable.h"
 #include "commonroutines.h"
+#include "corecommands.h"
+#include "mainwindowfixture.h"
+#include "programfolder.h"
 #include "scripteduiservice.h"
 #include "serverfixture.h"
 #include "sqltext.h"
@@ -7,6 +11,8 @@
 #include "testrunner.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -130,6 +136,36 @@ private Q_SLOTS:
         QStringList names;
         FillStrings(names, u"select MC from BM where ID in (1, 700) order by ID"_s, data->tmp());
         QCOMPARE(names.size(), 2);
+    }
+
+    // 恢复数据 runs a SQL text file through the pooled datasets: comments and blank lines skipped, refused lines
+    // listed in ErorSql.txt.
+    void restoreCommand()
+    {
+        QTemporaryDir folder;
+        ProgramFolder::setPath(folder.path());
+        const QString file = folder.filePath(u"backup.txt"_s);
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("// 备份\n"
+                  "insert into BM(ID, MC, ParentCode) values(720, 'O''Brien恢复', 1)\n"
+                  "\n"
+                  "insert into NoSuchTable values(1)\n");
+        out.close();
+        CoreCommands::registerAll();
+        MainWindowFixture window;
+        ScriptedUiService ui;
+        ui.expectFile({file, 1});
+        ui.expectMessage(u"导入完成！"_s);
+        ui.expectMessage(u"有1条语句导入失败，已保存到%1"_s.arg(ProgramPath(u"ErorSql.txt"_s)));
+        window.main->runCommand(u"mnuRestore"_s);
+        QVERIFY(ui.pending().isEmpty());
+        QCOMPARE(server->scalar(u"select MC from BM where ID = 720"_s).toString(), u"O'Brien恢复"_s);
+        QFile errors(ProgramPath(u"ErorSql.txt"_s));
+        QVERIFY(errors.open(QIODevice::ReadOnly));
+        QCOMPARE(errors.readAll().trimmed(), QByteArray("insert into NoSuchTable values(1)"));
+        CommandTable::defaults().set(u"mnuRestore"_s, {});
+        ProgramFolder::setPath(QString());
     }
 
     void references_data()

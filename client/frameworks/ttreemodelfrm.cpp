@@ -14,6 +14,7 @@
 #include "reconcilebyuser.h"
 #include "sqltextexport.h"
 #include "tablescript.h"
+#include "tdata.h"
 #include "tfrmfindpublic.h"
 #include "tfrmmain.h"
 #include "tshowmdiwindowobj.h"
@@ -623,6 +624,23 @@ void TTreeModelFrm::selectExit()
     FSelected = true;
     GetSearchModalValue();
     accept();
+}
+
+QVariant TTreeModelFrm::keyBeforeEdit(const ClientDataset &dataset, const QString &keyField)
+{
+    return dataset.state() == ClientDataset::State::Insert ? QVariant() : dataset.fieldByName(keyField).oldValue();
+}
+
+bool TTreeModelFrm::takenByAnother(const QString &sql, const QVariant &ownKey)
+{
+    ClientDataset &tmpl = Data().tmpl();
+    bool taken = false;
+    if (TData::runStatement(tmpl, sql)) {
+        for (int row = 0; row < tmpl.recordCount() && !taken; ++row)
+            taken = ownKey.isNull() || tmpl.valueAt(row, 0).toLongLong() != ownKey.toLongLong();
+        tmpl.close();
+    }
+    return taken;
 }
 
 bool TTreeModelFrm::CheckRequired(ClientDataset &dataset, const QString &fieldName, QWidget *editor)

@@ -87,6 +87,11 @@ public:
     // When the dataset has the field and its text is empty: "字段 [%s] 不能为空！" with the field's display name,
     // the editor focused, and true.
     static bool CheckRequired(ClientDataset &dataset, const QString &fieldName, QWidget *editor);
+    // The record's key as read from the server; null for a new record.
+    static QVariant keyBeforeEdit(const ClientDataset &dataset, const QString &keyField);
+    // Whether the query (first column: the key) finds a row other than the one with that key: another record
+    // already holds the value being saved. Any row counts for a new record (null key).
+    static bool takenByAnother(const QString &sql, const QVariant &ownKey);
 
     // ---- the toolbar's operations ----
     void modify();

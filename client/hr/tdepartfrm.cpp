@@ -109,16 +109,8 @@ void TDepartFrm::checkBeforePost(ClientDataset &dataset)
     if (CheckRequired(dataset, u"ID"_s, m_id) || CheckRequired(dataset, u"MC"_s, m_name))
         throw DatasetAbort();
     const qint64 id = dataset.fieldByName(u"ID"_s).asLargeInt();
-    const QVariant before = dataset.state() == ClientDataset::State::Insert ? QVariant()
-                                                                             : dataset.fieldByName(u"ID"_s).oldValue();
-    m_idBeforeEdit = before;
-    ClientDataset &tmpl = Data().tmpl();
-    bool taken = false;
-    if (TData::runStatement(tmpl, u"select ID from BM where 1=1 and ID =  %1 "_s.arg(id))) {
-        for (int row = 0; row < tmpl.recordCount() && !taken; ++row)
-            taken = before.isNull() || tmpl.valueAt(row, 0).toLongLong() != before.toLongLong();
-        tmpl.close();
-    }
+    m_idBeforeEdit = keyBeforeEdit(dataset, u"ID"_s);
+    const bool taken = takenByAnother(u"select ID from BM where 1=1 and ID =  %1 "_s.arg(id), m_idBeforeEdit);
     if (taken) {
         UiService::current().warning(u"已有同名类型代码，请重新设置部门代码"_s, u"提示"_s);
         m_id->setFocus();

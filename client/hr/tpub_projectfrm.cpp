@@ -84,18 +84,10 @@ void TPub_ProjectFrm::checkBeforePost(ClientDataset &dataset)
     if (CheckRequired(dataset, u"TypeName"_s, m_name))
         throw DatasetAbort();
     const QString name = dataset.fieldByName(u"TypeName"_s).asString();
-    // the row's own key before this edit; a new row has none, so any row of that name is another one
-    const QVariant own = dataset.state() == ClientDataset::State::Insert ? QVariant()
-                                                                          : dataset.fieldByName(u"ItemType"_s).oldValue();
-    m_keyBeforeEdit = own;
-    ClientDataset &tmpl = Data().tmpl();
-    bool taken = false;
-    if (TData::runStatement(tmpl, u"select ItemType, TypeName from pub_Project where 1=1 and TypeName =  %1 "_s
-                                      .arg(SqlText::quoted(name)))) {
-        for (int row = 0; row < tmpl.recordCount() && !taken; ++row)
-            taken = own.isNull() || tmpl.valueAt(row, 0).toLongLong() != own.toLongLong();
-        tmpl.close();
-    }
+    m_keyBeforeEdit = keyBeforeEdit(dataset, u"ItemType"_s);
+    const bool taken = takenByAnother(u"select ItemType, TypeName from pub_Project where 1=1 and TypeName =  %1 "_s
+                                          .arg(SqlText::quoted(name)),
+                                      m_keyBeforeEdit);
     if (taken) {
         UiService::current().warning(u"已有同名，请重新设置名称"_s, u"提示"_s);
         m_name->setFocus();

@@ -40,10 +40,7 @@ private Q_SLOTS:
     {
         server = std::make_unique<ServerFixture>();
         QVERIFY(server->isListening());
-        data = std::make_unique<TData>();
-        data->setHost(u"127.0.0.1:%1"_s.arg(server->port()));
-        data->connectToServer();
-        QVERIFY(data->connectAccount(0, u"001"_s));
+        data = server->connectedData();
     }
     void cleanup()
     {

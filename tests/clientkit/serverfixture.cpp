@@ -5,6 +5,7 @@
 #include "classregistry.h"
 #include "protocol.h"
 #include "remoteerror.h"
+#include "tdata.h"
 #include "transportserver.h"
 
 #include <QDir>
@@ -96,4 +97,14 @@ QVariant ServerFixture::scalar(const QString &sql) const
     if (!r.eof)
         helper().close(r.cursor);
     return r.rows.isEmpty() ? QVariant() : r.rows.first().value(0);
+}
+
+std::unique_ptr<TData> ServerFixture::connectedData() const
+{
+    auto data = std::make_unique<TData>();
+    data->setHost(QStringLiteral("127.0.0.1:%1").arg(m_port));
+    data->connectToServer();
+    if (!data->connectAccount(0, QStringLiteral("001")))
+        throw std::runtime_error("the data module cannot bind account set 001");
+    return data;
 }

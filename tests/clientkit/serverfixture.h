@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class TData;
 class TransportServer;
 
 class ServerFixture {
@@ -28,6 +29,8 @@ public:
 
     // A new client connection bound to account set 001 (ConnectAct done).
     std::unique_ptr<RemoteConnection> connect() const;
+    // A data module connected to this server and bound to account set 001, as the client holds it after login.
+    std::unique_ptr<TData> connectedData() const;
     // Through a connection of the fixture's own, as a second clerk would: rows changed, and a first value.
     int execute(const QString &sql) const;
     QVariant scalar(const QString &sql) const;

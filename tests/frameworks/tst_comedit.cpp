@@ -60,10 +60,7 @@ private Q_SLOTS:
         for (const QString &name : {u"正式工"_s, u"临时工"_s, u"O'Brien工"_s})
             QCOMPARE(server->execute(u"insert into YGLB(ID, MC) values(%1, %2)"_s.arg(id++).arg(SqlText::quoted(name))), 1);
         session = std::make_unique<TGlobal>();
-        data = std::make_unique<TData>();
-        data->setHost(u"127.0.0.1:%1"_s.arg(server->port()));
-        data->connectToServer();
-        QVERIFY(data->connectAccount(0, u"001"_s));
+        data = server->connectedData();
         yglb = data->dataset(u"Yglb"_s);
         yglb->setCommandText(u"select ID, MC from YGLB order by ID"_s);
         yglb->open();

@@ -54,10 +54,7 @@ private Q_SLOTS:
         server = std::make_unique<ServerFixture>();
         QVERIFY(server->isListening());
         session = std::make_unique<TGlobal>();
-        data = std::make_unique<TData>();
-        data->setHost(u"127.0.0.1:%1"_s.arg(server->port()));
-        data->connectToServer();
-        QVERIFY(data->connectAccount(0, u"001"_s));
+        data = server->connectedData();
         session->FRights.setDatasets(&data->tmp(), &data->tmpf(), &data->tmpl());
         session->setUser(1, u"SYS"_s, u"系统管理员"_s, QString(), QString());
         TProcAllButtonObj::instance().FFilterSQL.clear();

@@ -6,7 +6,6 @@
 #include "datasetfailure.h"
 #include "datasetgrid.h"
 #include "datasetrowsource.h"
-#include "dblineedit.h"
 #include "fieldlink.h"
 #include "filerequest.h"
 #include "gridexport.h"
@@ -747,14 +746,9 @@ void TTreeModelFrm::cancelEdit()
     if (!m_master || !m_master->isActive())
         return;
     try {
-        if (isEditing()) {
-            // text typed but not yet written would otherwise stay in its box after the row is given back
-            for (DbLineEdit *editor : findChildren<DbLineEdit *>()) {
-                if (editor->isDirty() && editor->link()->dataset() == m_master)
-                    editor->commit();
-            }
+        // editors drop text typed and not yet written when the edit is cancelled
+        if (isEditing())
             m_master->cancel();
-        }
         m_master->cancelUpdates();
     } catch (...) {
         DatasetFailure::report();

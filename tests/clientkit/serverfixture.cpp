@@ -4,6 +4,7 @@
 #include "classregistration.h"
 #include "classregistry.h"
 #include "protocol.h"
+#include "reconcilebyuser.h"
 #include "remoteerror.h"
 #include "tdata.h"
 #include "transportserver.h"
@@ -102,6 +103,7 @@ QVariant ServerFixture::scalar(const QString &sql) const
 std::unique_ptr<TData> ServerFixture::connectedData() const
 {
     auto data = std::make_unique<TData>();
+    data->setReconcileHandler(ReconcileByUser::handler());
     data->setHost(QStringLiteral("127.0.0.1:%1").arg(m_port));
     data->connectToServer();
     if (!data->connectAccount(0, QStringLiteral("001")))

@@ -10,6 +10,7 @@
 #include "sqltext.h"
 #include "tdata.h"
 #include "testrunner.h"
+#include "widgetlookup.h"
 #include "tfrmfindpublic.h"
 #include "tglobal.h"
 #include "tkingfilter.h"
@@ -70,14 +71,6 @@ class TestComJbzl : public QObject {
     QList<QPointer<QWidget>> windows;
     QTemporaryDir files;
 
-    template<typename T>
-    static T *child(QObject *parent, const QString &name)
-    {
-        T *object = parent->findChild<T *>(name);
-        if (!object)
-            qFatal("no %s", qPrintable(name));
-        return object;
-    }
     template<typename W>
     W *open()
     {

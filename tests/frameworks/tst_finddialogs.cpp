@@ -6,6 +6,7 @@
 #include "serverfixture.h"
 #include "sqltext.h"
 #include "testrunner.h"
+#include "widgetlookup.h"
 #include "tfrmfindpublic.h"
 #include "tkingfilter.h"
 
@@ -31,14 +32,6 @@ class TestFindDialogs : public QObject {
     ClientDataset *ds = nullptr;
     const GridColumns columns{{u"编号"_s, u"ID"_s}, {u"姓名"_s, u"XM"_s}, {u"基本工资"_s, u"JBGZ"_s}, {u"已离职"_s, u"LZ"_s}};
 
-    template<typename T>
-    static T *child(QWidget &parent, const QString &name)
-    {
-        T *widget = parent.findChild<T *>(name);
-        if (!widget)
-            qFatal("no %s", qPrintable(name));
-        return widget;
-    }
     static void click(QWidget &parent, const QString &name) { child<QPushButton>(parent, name)->click(); }
 
     int currentId() const { return ds->value(u"ID"_s).toInt(); }

@@ -1,9 +1,11 @@
 #pragma once
 // What the HR window tests share: a real server over a fresh demo account set, the data module connected to it
 // as after login, and a session holding the company name and the department query.
+#include "reconcilebyuser.h"
 #include "serverfixture.h"
 #include "tdata.h"
 #include "tglobal.h"
+#include "widgetlookup.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QTest>
@@ -16,6 +18,7 @@ struct HrFixture {
     {
         server = std::make_unique<ServerFixture>();
         data = std::make_unique<TData>();
+        data->setReconcileHandler(ReconcileByUser::handler());
         data->setHost(QStringLiteral("127.0.0.1:%1").arg(server->port()));
         data->connectToServer();
         connected = data->connectAccount(0, QStringLiteral("001"));
@@ -33,15 +36,6 @@ struct HrFixture {
     std::unique_ptr<TGlobal> session;
     bool connected = false;
 };
-
-template<typename T>
-T *child(const QWidget &parent, const QString &name)
-{
-    T *widget = parent.findChild<T *>(name);
-    if (!widget)
-        qFatal("no %s", qPrintable(name));
-    return widget;
-}
 
 inline void press(const QWidget &window, const QString &button)
 {

@@ -1,4 +1,4 @@
-#include "client/mainwindowfixture.h"
+#include "mainwindowfixture.h"
 #include "datasetgrid.h"
 #include "dbcheckbox.h"
 #include "dblineedit.h"

@@ -4,7 +4,6 @@
 #include "dataseterror.h"
 #include "fieldformatter.h"
 #include "numberformat.h"
-#include "reconcilebyuser.h"
 #include "statementkind.h"
 
 #include <stdexcept>
@@ -116,7 +115,16 @@ ClientDataset *TData::create(const DatasetDef &def)
 void TData::configure(ClientDataset &dataset)
 {
     dataset.setPacketRecords(ClientDataset::PacketRecords);
-    dataset.setReconcileHandler(ReconcileByUser::handler());
+    dataset.setReconcileHandler(m_reconcile);
+}
+
+void TData::setReconcileHandler(const ClientDataset::ReconcileHandler &handler)
+{
+    m_reconcile = handler;
+    for (const auto &dataset : m_datasets)
+        dataset->setReconcileHandler(handler);
+    for (const auto &dataset : m_pool)
+        dataset->setReconcileHandler(handler);
 }
 
 ClientDataset *TData::dataset(const QString &name) const

@@ -62,6 +62,9 @@ public:
     // The first pooled dataset "TMP<n>" that is not open; a new one on pTmp when every one is.
     ClientDataset &poolDataset();
     int poolSize() const { return int(m_pool.size()); }
+    // Given to every dataset made so far and later: how refused changes reach the clerk. Start-up hands the
+    // dialog's handler in, since the data module sits below the windows.
+    void setReconcileHandler(const ClientDataset::ReconcileHandler &handler);
 
     // Closes the dataset, gives it the statement and opens it (a select) or executes it (anything else). False
     // when anything failed, which is not reported further; also false, without closing, while the dataset holds
@@ -98,6 +101,7 @@ private:
     std::unique_ptr<RemoteConnection> m_cnBb;
     QString m_host = QStringLiteral("127.0.0.1");
     Field::TextHandler m_previousFormatter;
+    ClientDataset::ReconcileHandler m_reconcile;
     // declared after the connections, so that they go first
     std::vector<std::unique_ptr<ClientDataset>> m_datasets;
     std::vector<std::unique_ptr<ClientDataset>> m_pool;

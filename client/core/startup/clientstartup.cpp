@@ -1,6 +1,7 @@
 #include "clientstartup.h"
 
 #include "clientdataset.h"
+#include "reconcilebyuser.h"
 #include "tdata.h"
 #include "tfrmlogin.h"
 #include "tfrmmain.h"
@@ -21,6 +22,7 @@ ClientStartup::ClientStartup(TData &data, TGlobal &session)
     : m_data(data)
     , m_session(session)
 {
+    m_data.setReconcileHandler(ReconcileByUser::handler());
 }
 
 ClientStartup::~ClientStartup() = default;

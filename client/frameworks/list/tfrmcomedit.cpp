@@ -18,13 +18,20 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-using Event = ClientDataset::Event;
-}
-
 TfrmComEdit::TfrmComEdit(QWidget *parent)
     : TFrmLumoBase(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                                | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    setupUi();
+    resize(460, 300);
+}
+
+TfrmComEdit::~TfrmComEdit()
+{
+    m_hooks.release();
+}
+
+void TfrmComEdit::setupUi()
 {
     RzPanelClient = new QWidget(this);
     RzPanelClient->setObjectName(u"RzPanelClient"_s);
@@ -71,12 +78,6 @@ TfrmComEdit::TfrmComEdit(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(RzPanelClient, 1);
     layout->addWidget(RzPanelLeft);
-    resize(460, 300);
-}
-
-TfrmComEdit::~TfrmComEdit()
-{
-    restoreHandlers();
 }
 
 void TfrmComEdit::addEditor(const QString &label, QWidget *editor, QWidget *page)
@@ -170,7 +171,7 @@ void TfrmComEdit::FormShow()
         wait.finish();
         DatasetFailure::report();
     }
-    hook();
+    hookDataset();
     rememberOldValues();
     if (adding && FDataSet->state() == ClientDataset::State::Insert) {
         try {
@@ -185,47 +186,24 @@ void TfrmComEdit::FormShow()
     updateMoveButtons();
 }
 
-void TfrmComEdit::hook()
+void TfrmComEdit::hookDataset()
 {
-    if (m_hooked)
+    if (m_hooks.isHooked())
         return;
-    m_hooked = FDataSet;
-    const auto wrap = [this](Event event, void (TfrmComEdit::*own)(ClientDataset &)) {
-        m_previous.insert(int(event), FDataSet->setHandler(event, [this, event, own](ClientDataset &ds) {
-            // the list's and the data module's handlers keep running first
-            if (const ClientDataset::Handler &previous = m_previous.value(int(event)))
-                previous(ds);
-            (this->*own)(ds);
-        }));
+    // the list's and the data module's handlers keep running first
+    using Event = ClientDataset::Event;
+    const auto hook = [this](Event event, void (TfrmComEdit::*own)(ClientDataset &)) {
+        m_hooks.hook(*FDataSet, event, [this, own](ClientDataset &ds) { (this->*own)(ds); });
     };
-    wrap(Event::NewRecord, &TfrmComEdit::dsOnNewRecord);
-    wrap(Event::AfterInsert, &TfrmComEdit::dsAfterInsert);
-    wrap(Event::BeforeEdit, &TfrmComEdit::dsBeforeEdit);
-    wrap(Event::BeforePost, &TfrmComEdit::dsBeforePost);
-    wrap(Event::AfterPost, &TfrmComEdit::dsAfterPost);
-    wrap(Event::BeforeScroll, &TfrmComEdit::dsBeforeScroll);
-    wrap(Event::AfterScroll, &TfrmComEdit::dsAfterScroll);
-    wrap(Event::AfterApply, &TfrmComEdit::dsAfterApplyUpdates);
-    m_dataChangeHooked = true;
-    m_prevDataChange = FDataSet->setDataChangeHandler([this](ClientDataset &ds, Field *field) {
-        if (m_prevDataChange)
-            m_prevDataChange(ds, field);
-        sDataChange(ds, field);
-    });
-}
-
-void TfrmComEdit::restoreHandlers()
-{
-    ClientDataset *ds = m_hooked;
-    if (ds) {
-        for (auto it = m_previous.cbegin(); it != m_previous.cend(); ++it)
-            ds->setHandler(Event(it.key()), it.value());
-        if (m_dataChangeHooked)
-            ds->setDataChangeHandler(m_prevDataChange);
-    }
-    m_previous.clear();
-    m_dataChangeHooked = false;
-    m_hooked = nullptr;
+    hook(Event::NewRecord, &TfrmComEdit::dsOnNewRecord);
+    hook(Event::AfterInsert, &TfrmComEdit::dsAfterInsert);
+    hook(Event::BeforeEdit, &TfrmComEdit::dsBeforeEdit);
+    hook(Event::BeforePost, &TfrmComEdit::dsBeforePost);
+    hook(Event::AfterPost, &TfrmComEdit::dsAfterPost);
+    hook(Event::BeforeScroll, &TfrmComEdit::dsBeforeScroll);
+    hook(Event::AfterScroll, &TfrmComEdit::dsAfterScroll);
+    hook(Event::AfterApply, &TfrmComEdit::dsAfterApplyUpdates);
+    m_hooks.hookDataChange(*FDataSet, [this](ClientDataset &ds, Field *field) { sDataChange(ds, field); });
 }
 
 void TfrmComEdit::reject()
@@ -253,7 +231,7 @@ void TfrmComEdit::done(int result)
 
 void TfrmComEdit::FormClose()
 {
-    restoreHandlers();
+    m_hooks.release();
 }
 
 // ---- buttons ----

@@ -5,9 +5,9 @@
 // record to the server at once. A module derives from it, adds its editors, names its table and required
 // fields, and overrides the virtual operations it needs.
 #include "clientdataset.h"
+#include "datasethooks.h"
 #include "tfrmlumobase.h"
 
-#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -19,6 +19,10 @@ class QTabWidget;
 
 class TfrmComEdit : public TFrmLumoBase {
     Q_OBJECT
+    // the framework's own tests drive the components and operations by their names
+    friend class TestComEdit;
+    friend class TestComJbzl;
+
 public:
     explicit TfrmComEdit(QWidget *parent = nullptr);
     ~TfrmComEdit() override;
@@ -45,6 +49,18 @@ public:
     QVariant FSavedBH;
     QVariant FSavedMC;
 
+    // The field's value before the current edit began.
+    virtual QVariant OldValue(const QString &fieldName) const;
+    // The required field names, upper-cased.
+    QStringList requiredFields() const;
+    // Whether a field's value counts as not entered: empty text, a number equal to 0, no date.
+    static bool isMissing(const Field &field);
+
+public Q_SLOTS:
+    void reject() override;
+    void done(int result) override;
+
+protected:
     // ---- components ----
     QWidget *RzPanelClient;
     QTabWidget *RzPageClient;
@@ -75,26 +91,14 @@ public:
     virtual void sDataChange(ClientDataset &dataset, Field *field);
     virtual void dsOnCalcFields(DatasetRecord &record);
     virtual void MyAfterApplyUpdates();
-    // The field's value before the current edit began.
-    virtual QVariant OldValue(const QString &fieldName) const;
     // Sets FDuplicateCheck for the record about to be saved; the framework's sets nothing.
     virtual void SetDuplicateValue();
 
-    // The required field names, upper-cased.
-    QStringList requiredFields() const;
-    // Whether a field's value counts as not entered: empty text, a number equal to 0, no date.
-    static bool isMissing(const Field &field);
-
-public Q_SLOTS:
-    void reject() override;
-    void done(int result) override;
-
-protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void hook();
-    void restoreHandlers();
+    void setupUi();
+    void hookDataset();
     void rememberOldValues();
     // Writes what the editors of the dataset still hold; false (focus on it) when one was refused.
     bool commitEditors();
@@ -102,10 +106,7 @@ private:
     bool editing() const;
     void showPageOf(QWidget *editor);
 
+    DatasetHooks m_hooks;
     bool m_shown = false;
     bool m_closed = false;
-    QPointer<ClientDataset> m_hooked;
-    QHash<int, ClientDataset::Handler> m_previous;
-    ClientDataset::DataChangeHandler m_prevDataChange;
-    bool m_dataChangeHooked = false;
 };

@@ -2,14 +2,11 @@
 
 #include "datasetfailure.h"
 #include "datasetgrid.h"
-#include "datasetrowsource.h"
-#include "gridexport.h"
 #include "gridprintout.h"
 #include "gridsort.h"
-#include "gridtextexport.h"
-#include "sqltext.h"
-#include "sqltextexport.h"
-#include "tablescript.h"
+#include "listactions.h"
+#include "listdepartmenttree.h"
+#include "listexportmenu.h"
 #include "tdata.h"
 #include "tfrmcomedit.h"
 #include "tfrmfindpublic.h"
@@ -18,54 +15,49 @@
 #include "uiservice.h"
 
 #include <QAction>
-#include <algorithm>
-#include <functional>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QMenu>
-#include <QPrinter>
 #include <QPushButton>
-#include <QSet>
 #include <QSplitter>
-#include <QStyle>
 #include <QTabBar>
-#include <QToolBar>
-#include <QToolButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-const QString NoDataText = u"没有数据,不能导出！"_s;
-const QString NoTableText = u"没有指定数据表的名称,数据不能导出为文本文件！"_s;
-constexpr int KeyRole = Qt::UserRole;
-}
 
 TfrmComJbzl::TfrmComJbzl(QWidget *parent)
     : TFrmLumoBase(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     resize(800, 520);
+    setupUi();
+}
 
-    aModify = makeAction(u"aModify"_s, u"打开(&M)"_s, u"打开"_s, QKeySequence(u"Ctrl+E"_s), true);
-    aNew = makeAction(u"aNew"_s, u"增加(&A)"_s, u"增加"_s, QKeySequence(u"Ctrl+A"_s), true);
-    aDel = makeAction(u"aDel"_s, u"删除(&D)"_s, u"删除"_s, QKeySequence(u"Ctrl+D"_s), false);
-    aSearch = makeAction(u"aSearch"_s, u"查找"_s, u"查找"_s, QKeySequence(u"Ctrl+F"_s), true);
-    aAll = makeAction(u"aAll"_s, u"过滤"_s, u"过滤"_s, QKeySequence(), true);
-    aPrint = makeAction(u"aPrint"_s, u"打印(&P)"_s, u"打印"_s, QKeySequence(u"Ctrl+P"_s), true);
-    aTotal = makeAction(u"aTotal"_s, u"统计(&T)"_s, u"统计"_s, QKeySequence(u"F6"_s), false);
-    aRefresh = makeAction(u"aRefresh"_s, u"刷新(&R)"_s, u"刷新"_s, QKeySequence(u"F5"_s), false);
-    aExit = makeAction(u"aExit"_s, u"返回"_s, u"退出"_s, QKeySequence(Qt::Key_Escape), true);
-    aSetColumn = makeAction(u"aSetColumn"_s, u"栏目布局(&O)"_s, u"栏目布局"_s, QKeySequence(u"Ctrl+O"_s), false);
-    aSetSort = makeAction(u"aSetSort"_s, u"数据排序(&S)"_s, u"数据排序"_s, QKeySequence(u"Ctrl+S"_s), false);
-    aSelectExit = makeAction(u"aSelectExit"_s, u"选中"_s, u"选中"_s, QKeySequence(), false);
-    aExcel = makeAction(u"aExcel"_s, u"导出"_s, u"导出"_s, QKeySequence(), true);
+TfrmComJbzl::~TfrmComJbzl()
+{
+    m_hooks.release();
+}
 
+// Created in the order of the window description, which is also the order Tab moves in.
+void TfrmComJbzl::setupUi()
+{
+    m_actions = std::make_unique<ListActions>(this);
+    aModify = m_actions->modify;
+    aNew = m_actions->add;
+    aDel = m_actions->remove;
+    aSearch = m_actions->search;
+    aAll = m_actions->filter;
+    aPrint = m_actions->print;
+    aTotal = m_actions->total;
+    aRefresh = m_actions->refresh;
+    aExit = m_actions->exit;
+    aSetColumn = m_actions->setColumns;
+    aSetSort = m_actions->setSort;
+    aSelectExit = m_actions->selectExit;
+    aExcel = m_actions->exportData;
     connect(aModify, &QAction::triggered, this, [this] { aModifyExecute(); });
     connect(aNew, &QAction::triggered, this, [this] { aNewExecute(); });
     connect(aDel, &QAction::triggered, this, [this] { aDelExecute(); });
@@ -79,22 +71,17 @@ TfrmComJbzl::TfrmComJbzl(QWidget *parent)
     connect(aSetSort, &QAction::triggered, this, [this] { aSetSortExecute(); });
     connect(aSelectExit, &QAction::triggered, this, [this] { choose(); });
 
-    PopOut = new QMenu(this);
-    PopOut->setObjectName(u"PopOut"_s);
-    pmnExcel = PopOut->addAction(u"导出为Excel"_s, this, [this] { ExportExcel(); });
-    pmnExcel->setObjectName(u"pmnExcel"_s);
-    pmnExcel2010 = PopOut->addAction(u"导出为Excel2010"_s, this, [this] { ExportExcel2010(); });
-    pmnExcel2010->setObjectName(u"pmnExcel2010"_s);
-    pmnText = PopOut->addAction(u"导出为SQL文本"_s, this, [this] { ExportSqlText(); });
-    pmnText->setObjectName(u"pmnText"_s);
-    pmnText->setVisible(false);
-    aExcel->setMenu(PopOut);
+    m_exports = std::make_unique<ListExportMenu>(this);
+    PopOut = m_exports->menu();
+    pmnExcel = m_exports->excelEntry();
+    pmnExcel2010 = m_exports->excel2010Entry();
+    pmnText = m_exports->sqlTextEntry();
+    connect(pmnExcel, &QAction::triggered, this, [this] { ExportExcel(); });
+    connect(pmnExcel2010, &QAction::triggered, this, [this] { ExportExcel2010(); });
+    connect(pmnText, &QAction::triggered, this, [this] { ExportSqlText(); });
 
-    // search bar
     Panel1 = new QWidget(this);
     Panel1->setObjectName(u"Panel1"_s);
-    auto *searchLayout = new QHBoxLayout(Panel1);
-    searchLayout->setContentsMargins(6, 4, 6, 4);
     lbl_Search = new QLabel(u"请输入编号\\名称\\助记码查找："_s, Panel1);
     lbl_Search->setObjectName(u"lbl_Search"_s);
     RzBtnNo = new QLineEdit(Panel1);
@@ -103,52 +90,17 @@ TfrmComJbzl::TfrmComJbzl(QWidget *parent)
     btnFind = new QPushButton(u"查找(&Q)"_s, Panel1);
     btnFind->setObjectName(u"btnFind"_s);
     btnFind->setAutoDefault(false);
+    auto *searchLayout = new QHBoxLayout(Panel1);
+    searchLayout->setContentsMargins(6, 4, 6, 4);
     searchLayout->addWidget(lbl_Search);
     searchLayout->addWidget(RzBtnNo);
     searchLayout->addWidget(btnFind);
     searchLayout->addStretch(1);
     connect(btnFind, &QPushButton::clicked, this, [this] { OpenDataSet(); });
 
-    // toolbar
-    ControlBar1 = new QWidget(this);
-    ControlBar1->setObjectName(u"ControlBar1"_s);
-    auto *barLayout = new QHBoxLayout(ControlBar1);
-    barLayout->setContentsMargins(0, 0, 0, 0);
-    ToolBar1 = new QToolBar(ControlBar1);
-    ToolBar1->setObjectName(u"ToolBar1"_s);
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    ToolBar1->setIconSize(QSize(20, 20));
-    barLayout->addWidget(ToolBar1);
-    const auto icon = [this](QStyle::StandardPixmap pixmap) { return style()->standardIcon(pixmap); };
-    aModify->setIcon(icon(QStyle::SP_FileDialogDetailedView));
-    aNew->setIcon(icon(QStyle::SP_FileIcon));
-    aDel->setIcon(icon(QStyle::SP_TrashIcon));
-    aSearch->setIcon(icon(QStyle::SP_FileDialogContentsView));
-    aAll->setIcon(icon(QStyle::SP_FileDialogListView));
-    aPrint->setIcon(icon(QStyle::SP_DriveFDIcon));
-    aTotal->setIcon(icon(QStyle::SP_FileDialogInfoView));
-    aExcel->setIcon(icon(QStyle::SP_DialogSaveButton));
-    aSelectExit->setIcon(icon(QStyle::SP_DialogApplyButton));
-    aExit->setIcon(icon(QStyle::SP_DialogCloseButton));
-    addTool(aModify, u"btnModify"_s);
-    addTool(aNew, u"btnNew"_s);
-    addTool(aDel, u"btnDel"_s);
-    ToolBar1->addSeparator();
-    addTool(aSearch, u"btnSearch"_s);
-    addTool(aAll, u"btnAll"_s);
-    ToolBar1->addSeparator();
-    addTool(aPrint, u"btnPrint"_s);
-    addTool(aTotal, u"btnTotal"_s);
-    addTool(aExcel, u"btnExcel"_s);
-    if (auto *excel = qobject_cast<QToolButton *>(ToolBar1->widgetForAction(aExcel)))
-        excel->setPopupMode(QToolButton::InstantPopup);
-    ToolBar1->addSeparator();
-    addTool(aSelectExit, u"btnSelectExit"_s);
-    addTool(aExit, u"btnExit"_s);
-    for (QAction *hidden : {aRefresh, aSetColumn, aSetSort})
-        addAction(hidden);
+    ControlBar1 = m_actions->makeToolBar(PopOut);
+    ToolBar1 = m_actions->toolBar();
 
-    // grid and tree
     DBGrid1 = new DatasetGrid(this);
     DBGrid1->setObjectName(u"DBGrid1"_s);
     DBGrid1->setReadOnly(true);
@@ -164,51 +116,19 @@ TfrmComJbzl::TfrmComJbzl(QWidget *parent)
         else if (aModify->isEnabled())
             aModifyExecute();
     });
+    m_exports->setGrid(DBGrid1);
+    PopupMenu1 = m_actions->makeGridMenu(DBGrid1, [this] { aRefreshExecute(); });
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(u"PopupMenu1"_s);
-    const auto popup = [this](const QString &name, const QString &text, const std::function<void()> &run) {
-        QAction *a = PopupMenu1->addAction(text, this, run);
-        a->setObjectName(name);
-        return a;
-    };
-    popup(u"pmnNew"_s, u"增加"_s, [this] { aNew->trigger(); });
-    popup(u"pmnModify"_s, u"打开"_s, [this] { aModify->trigger(); });
-    popup(u"pmnDel"_s, u"删除"_s, [this] { aDel->trigger(); });
-    popup(u"pmnTotal"_s, u"统计"_s, [this] { aTotal->trigger(); })->setVisible(false);
-    popup(u"pmnRefresh"_s, u"刷新"_s, [this] { aRefreshExecute(); });
-    popup(u"pmnSetColumn"_s, u"栏目布局"_s, [this] { aSetColumn->trigger(); })->setVisible(false);
-    popup(u"pmnSetSort"_s, u"数据排序"_s, [this] { aSetSort->trigger(); })->setVisible(false);
-    popup(u"pmnSearch"_s, u"查找"_s, [this] { aSearch->trigger(); });
-    popup(u"pmnAll"_s, u"过滤"_s, [this] { aAll->trigger(); });
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(at)); });
-
-    PanelLeft = new QWidget(this);
-    PanelLeft->setObjectName(u"PanelLeft"_s);
-    auto *treeLayout = new QVBoxLayout(PanelLeft);
-    treeLayout->setContentsMargins(0, 0, 0, 0);
-    stDBTree1 = new QTreeWidget(PanelLeft);
-    stDBTree1->setObjectName(u"stDBTree1"_s);
-    stDBTree1->setHeaderHidden(true);
-    treeLayout->addWidget(stDBTree1);
-    PanelLeft->setVisible(false);
-    connect(stDBTree1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { treeClicked(item); });
-    const auto nodeIcon = [this](QTreeWidgetItem *item, bool expanded) {
-        if (item->childCount() > 0)
-            item->setIcon(0, style()->standardIcon(expanded ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon));
-    };
-    connect(stDBTree1, &QTreeWidget::itemExpanded, this, [nodeIcon](QTreeWidgetItem *i) { nodeIcon(i, true); });
-    connect(stDBTree1, &QTreeWidget::itemCollapsed, this, [nodeIcon](QTreeWidgetItem *i) { nodeIcon(i, false); });
+    m_departments = std::make_unique<ListDepartmentTree>(this, [this](bool wholeTree) { ApplyTreeFilter(wholeTree); });
+    PanelLeft = m_departments->panel();
+    stDBTree1 = m_departments->tree();
 
     TabStatus = new QTabBar(this);
     TabStatus->setObjectName(u"TabStatus"_s);
     TabStatus->setShape(QTabBar::TriangularSouth);
     TabStatus->setExpanding(false);
-    TabStatus->addTab(u"全部"_s);
-    TabStatus->addTab(u"草稿"_s);
-    TabStatus->addTab(u"审核"_s);
+    for (const QString &status : {u"全部"_s, u"草稿"_s, u"审核"_s})
+        TabStatus->addTab(status);
     connect(TabStatus, &QTabBar::currentChanged, this, [this](int index) { statusTabChanged(index); });
 
     auto *splitter = new QSplitter(Qt::Horizontal, this);
@@ -226,40 +146,14 @@ TfrmComJbzl::TfrmComJbzl(QWidget *parent)
     layout->addWidget(TabStatus);
 }
 
-TfrmComJbzl::~TfrmComJbzl()
-{
-    restoreHandlers();
-}
-
 int TfrmComJbzl::tagOf(const QAction *action)
 {
-    return action ? action->property("tag").toInt() : 0;
+    return ListActions::tagOf(action);
 }
 
 void TfrmComJbzl::setTag(QAction *action, int tag)
 {
-    action->setProperty("tag", tag);
-}
-
-QAction *TfrmComJbzl::makeAction(const QString &name, const QString &text, const QString &buttonText,
-                                 const QKeySequence &shortcut, bool visible)
-{
-    auto *action = new QAction(text, this);
-    action->setObjectName(name);
-    action->setIconText(buttonText);
-    action->setShortcut(shortcut);
-    // the window's own keys, wherever the focus is inside it, but not those of other windows
-    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    action->setVisible(visible);
-    addAction(action);
-    return action;
-}
-
-void TfrmComJbzl::addTool(QAction *action, const QString &buttonName)
-{
-    ToolBar1->addAction(action);
-    if (QWidget *button = ToolBar1->widgetForAction(action))
-        button->setObjectName(buttonName);
+    ListActions::setTag(action, tag);
 }
 
 void TfrmComJbzl::setDataset(ClientDataset *dataset)
@@ -309,10 +203,9 @@ void TfrmComJbzl::FormShow()
     if (captionHas(u"资料"_s) || captionHas(u"选择"_s)) {
         TabStatus->setVisible(false);
         if (FTableName.isEmpty())
-            UiService::current().warning(NoTableText);
+            UiService::current().warning(ListExportMenu::NoTableText);
         pmnText->setVisible(true);
-        aDel->setVisible(true);
-        aModify->setIconText(u"编辑"_s);
+        m_actions->showAsBaseData();
     }
     SetTreeParam();
     FDataSet = DBGrid1->dataset();
@@ -321,24 +214,10 @@ void TfrmComJbzl::FormShow()
         UiService::current().message({u"没有设置数据集！"_s, u"出错提示"_s, QMessageBox::Critical});
         return;
     }
-    m_hookedDataset = FDataSet;
-    m_hooked = true;
     // what the data module does on these events still happens, before the window's own
-    m_prevNewRecord = FDataSet->setHandler(ClientDataset::Event::NewRecord, [this](ClientDataset &ds) {
-        if (m_prevNewRecord)
-            m_prevNewRecord(ds);
-        dsOnNewRecord(ds);
-    });
-    m_prevAfterScroll = FDataSet->setHandler(ClientDataset::Event::AfterScroll, [this](ClientDataset &ds) {
-        if (m_prevAfterScroll)
-            m_prevAfterScroll(ds);
-        dsAfterScroll(ds);
-    });
-    m_prevDataChange = FDataSet->setDataChangeHandler([this](ClientDataset &ds, Field *field) {
-        if (m_prevDataChange)
-            m_prevDataChange(ds, field);
-        sDataChange(ds, field);
-    });
+    m_hooks.hook(*FDataSet, ClientDataset::Event::NewRecord, [this](ClientDataset &ds) { dsOnNewRecord(ds); });
+    m_hooks.hook(*FDataSet, ClientDataset::Event::AfterScroll, [this](ClientDataset &ds) { dsAfterScroll(ds); });
+    m_hooks.hookDataChange(*FDataSet, [this](ClientDataset &ds, Field *field) { sDataChange(ds, field); });
     if (!FInitialSQL.isEmpty()) {
         try {
             FDataSet->close();
@@ -423,21 +302,9 @@ void TfrmComJbzl::done(int result)
         deleteLater();
 }
 
-void TfrmComJbzl::restoreHandlers()
-{
-    if (!m_hooked)
-        return;
-    m_hooked = false;
-    if (ClientDataset *ds = m_hookedDataset) {
-        ds->setHandler(ClientDataset::Event::NewRecord, m_prevNewRecord);
-        ds->setHandler(ClientDataset::Event::AfterScroll, m_prevAfterScroll);
-        ds->setDataChangeHandler(m_prevDataChange);
-    }
-}
-
 void TfrmComJbzl::FormClose()
 {
-    restoreHandlers();
+    m_hooks.release();
     DBGrid1->setDataset(nullptr);
     if (FDataSet)
         FDataSet->close();
@@ -451,12 +318,7 @@ void TfrmComJbzl::FormClose()
 
 void TfrmComJbzl::SetButton()
 {
-    const bool hasRows = FDataSet && FDataSet->isActive() && !FDataSet->isEmpty();
-    aPrint->setEnabled(tagOf(aPrint) == 0);
-    aNew->setEnabled(tagOf(aNew) == 0);
-    aTotal->setEnabled(tagOf(aTotal) == 0);
-    aModify->setEnabled(tagOf(aModify) == 0 && hasRows);
-    aDel->setEnabled(tagOf(aDel) == 0 && hasRows);
+    m_actions->enable(FDataSet && FDataSet->isActive() && !FDataSet->isEmpty());
 }
 
 void TfrmComJbzl::OpenDataSet()
@@ -514,111 +376,24 @@ void TfrmComJbzl::SetTreeParam()
         cdsTree = new ClientDataset(&data->cn(), QString::fromLatin1(TData::PoolProvider), this);
         cdsTree->setObjectName(u"cdsTree"_s);
     }
-    try {
-        cdsTree->close();
-        cdsTree->setCommandText(u"select ID, ParentCode, MC from BM order by ID"_s);
-        cdsTree->open();
-        cdsTree->fetchAll();
-    } catch (...) {
-        DatasetFailure::report();
-        return;
-    }
-    fillTree();
+    if (ListDepartmentTree::load(*cdsTree))
+        fillTree();
 }
 
 void TfrmComJbzl::fillTree()
 {
-    stDBTree1->clear();
-    if (!cdsTree || !cdsTree->isActive())
-        return;
-    const int idField = cdsTree->fieldIndex(u"ID"_s);
-    const int parentField = cdsTree->fieldIndex(u"ParentCode"_s);
-    const int nameField = cdsTree->fieldIndex(u"MC"_s);
-    if (idField < 0 || parentField < 0 || nameField < 0)
-        return;
-    struct Node {
-        QString id;
-        QString parent;
-        QTreeWidgetItem *item;
-    };
-    QList<Node> nodes;
-    QHash<QString, int> byId;
-    for (int row = 0; row < cdsTree->recordCount(); ++row) {
-        Node node{cdsTree->valueAt(row, idField).toString().trimmed(),
-                  cdsTree->valueAt(row, parentField).toString().trimmed(), new QTreeWidgetItem()};
-        node.item->setText(0, cdsTree->valueAt(row, nameField).toString());
-        node.item->setData(0, KeyRole, node.id);
-        if (!byId.contains(node.id))
-            byId.insert(node.id, int(nodes.size()));
-        nodes << node;
-    }
-    // a node goes under its parent unless the parent is missing or the walk up comes back to the node
-    const auto parentOf = [&](int index) -> int {
-        const QString &parent = nodes[index].parent;
-        if (parent.isEmpty() || parent == nodes[index].id)
-            return -1;
-        return byId.value(parent, -1);
-    };
-    QList<int> topLevel;
-    QList<int> attachTo(nodes.size(), -1);
-    for (int i = 0; i < nodes.size(); ++i) {
-        int p = parentOf(i);
-        QSet<int> seen{i};
-        int walk = p;
-        while (walk >= 0 && !seen.contains(walk)) {
-            seen.insert(walk);
-            walk = parentOf(walk);
-        }
-        if (walk >= 0) // a loop of parents: cut it here
-            p = -1;
-        attachTo[i] = p;
-    }
-    for (int i = 0; i < nodes.size(); ++i) {
-        if (attachTo[i] >= 0)
-            nodes[attachTo[i]].item->addChild(nodes[i].item);
-        else
-            stDBTree1->addTopLevelItem(nodes[i].item);
-    }
-    for (const Node &node : nodes) {
-        node.item->setIcon(0, style()->standardIcon(node.item->childCount() > 0 ? QStyle::SP_DirClosedIcon
-                                                                                : QStyle::SP_FileIcon));
-    }
-    if (stDBTree1->topLevelItemCount() > 0)
-        stDBTree1->topLevelItem(0)->setExpanded(true);
-}
-
-void TfrmComJbzl::treeClicked(QTreeWidgetItem *item)
-{
-    if (!item)
-        return;
-    stDBTree1->setCurrentItem(item);
-    if (!item->parent() && stDBTree1->topLevelItemCount() == 1) {
-        ApplyTreeFilter(true);
-        return;
-    }
-    if (!item->data(0, KeyRole).toString().isEmpty())
-        ApplyTreeFilter(false);
+    m_departments->fill(cdsTree);
 }
 
 void TfrmComJbzl::ApplyTreeFilter(bool wholeTree)
 {
-    QTreeWidgetItem *item = stDBTree1->currentItem();
-    FTreeNodeID = wholeTree || !item ? QString() : item->data(0, KeyRole).toString();
+    FTreeNodeID = wholeTree ? QString() : m_departments->currentKey();
     OpenDataSet();
 }
 
 QString TfrmComJbzl::treeFilterSql(const QString &field) const
 {
-    if (FTreeNodeID.isEmpty())
-        return QString();
-    QString ids;
-    if (TGlobal::instance())
-        ids = Global().FRights.DepartmentSubtree(FTreeNodeID, u"id"_s, TSystemFunctionRight::DepartmentRowsSQL);
-    bool numeric = false;
-    FTreeNodeID.toLongLong(&numeric);
-    if (ids.isEmpty()) // the node alone, as a value that cannot break the text it goes into
-        ids = numeric ? FTreeNodeID : SqlText::quoted(FTreeNodeID);
-    return u" and "_s + field + u" in ("_s + ids + u")"_s;
+    return ListDepartmentTree::filterSql(field, FTreeNodeID);
 }
 
 // ---- actions ----
@@ -731,9 +506,7 @@ void TfrmComJbzl::aExitExecute()
 void TfrmComJbzl::SelectMode(bool on)
 {
     FSelectMode = on;
-    aSelectExit->setVisible(on);
-    aSelectExit->setIconText(u"选中退出"_s);
-    aExit->setIconText(on ? u"取消退出"_s : u"退出"_s);
+    m_actions->setSelectMode(on);
 }
 
 void TfrmComJbzl::choose()
@@ -782,59 +555,15 @@ void TfrmComJbzl::aPrinterSetupExecute() {}
 
 void TfrmComJbzl::ExportExcel()
 {
-    if (!FDataSet || !FDataSet->isActive() || FDataSet->isEmpty()) {
-        UiService::current().warning(NoDataText);
-        return;
-    }
-    FileRequest request;
-    request.caption = u"导出为Excel"_s;
-    request.fileName = windowTitle();
-    request.filter = u"Microsoft Excel Workbook (*.xlsx)|*.XLSX|Comma separated values (*.csv)|*.CSV|"
-                     "HTML file (*.htm)|*.HTM|Rich Text Format (*.rtf)|*.RTF|Text files (*.txt)|*.TXT"_s;
-    const FileChoice choice = UiService::current().saveFile(request);
-    if (!choice.accepted())
-        return;
-    static const QStringList extensions{u"xlsx"_s, u"csv"_s, u"htm"_s, u"rtf"_s, u"txt"_s};
-    const int format = std::clamp(choice.filterIndex, 1, 5);
-    const QString extension = extensions.at(format - 1);
-    QString fileName = choice.fileName;
-    if (!fileName.endsWith(u'.' + extension, Qt::CaseInsensitive))
-        fileName += u'.' + extension;
-    if (format == 1) {
-        GridExport::ExportGridToExcel(*DBGrid1, fileName); // says itself what went wrong
-        return;
-    }
-    static const GridTextExport::Format formats[] = {GridTextExport::Format::Csv, GridTextExport::Format::Html,
-                                                     GridTextExport::Format::Rtf, GridTextExport::Format::Text};
-    UiScope wait = UiService::current().hourglass();
-    if (!GridTextExport::write(*DBGrid1, formats[format - 2], fileName, windowTitle())) {
-        wait.finish();
-        UiService::current().error(u"生成文件时发生错误，请确保文件路径正确且没被锁定!"_s);
-    }
+    m_exports->exportGrid(FDataSet, windowTitle());
 }
 
 void TfrmComJbzl::ExportExcel2010()
 {
-    if (!FDataSet || !FDataSet->isActive() || FDataSet->isEmpty()) {
-        UiService::current().warning(NoDataText);
-        return;
-    }
-    GridExport::ExportGridToExcel(*DBGrid1);
+    m_exports->exportWorkbook(FDataSet);
 }
 
 void TfrmComJbzl::ExportSqlText()
 {
-    if (!captionHas(u"资料"_s)) {
-        UiService::current().warning(u"只有基础资料才能导出为文本文件！"_s);
-        return;
-    }
-    if (FTableName.isEmpty()) {
-        UiService::current().warning(NoTableText);
-        return;
-    }
-    if (!FDataSet || !FDataSet->isActive() || FDataSet->isEmpty()) {
-        UiService::current().warning(NoDataText);
-        return;
-    }
-    SqlTextExport::exportTable(Data().poolDataset(), FTableName, windowTitle(), u"导出为SQL文本"_s);
+    m_exports->exportSqlText(FDataSet, FTableName, windowTitle());
 }

@@ -4,13 +4,19 @@
 // footer, selection mode, exports and printing. A module derives from it, names its dataset, table and edit
 // dialog, and overrides the virtual operations it needs, calling the framework's where its behaviour is wanted.
 #include "clientdataset.h"
+#include "datasethooks.h"
 #include "gridcolumn.h"
 #include "tfrmlumobase.h"
 
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
 class DatasetGrid;
+class ListActions;
+class ListDepartmentTree;
+class ListExportMenu;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -20,11 +26,13 @@ class QPushButton;
 class QTabBar;
 class QToolBar;
 class QTreeWidget;
-class QTreeWidgetItem;
 class TfrmComEdit;
 
 class TfrmComJbzl : public TFrmLumoBase {
     Q_OBJECT
+    // the framework's own tests drive the components and operations by their names
+    friend class TestComJbzl;
+
 public:
     explicit TfrmComJbzl(QWidget *parent = nullptr);
     ~TfrmComJbzl() override;
@@ -63,6 +71,10 @@ public:
     // The tree node the list is restricted to (its key), empty for the whole tree.
     QString FTreeNodeID;
 
+public Q_SLOTS:
+    void done(int result) override;
+
+protected:
     // ---- components ----
     QWidget *Panel1;
     QLabel *lbl_Search;
@@ -131,10 +143,6 @@ public:
     // parents are shown at the top.
     void fillTree();
 
-public Q_SLOTS:
-    void done(int result) override;
-
-protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -142,24 +150,19 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QAction *makeAction(const QString &name, const QString &text, const QString &buttonText,
-                        const QKeySequence &shortcut, bool visible);
-    void addTool(QAction *action, const QString &buttonName);
+    void setupUi();
     void statusTabChanged(int index);
-    void treeClicked(QTreeWidgetItem *item);
     void choose();
     void setupFooter();
-    void restoreHandlers();
     bool captionHas(const QString &text) const { return windowTitle().contains(text); }
 
+    std::unique_ptr<ListActions> m_actions;
+    std::unique_ptr<ListExportMenu> m_exports;
+    std::unique_ptr<ListDepartmentTree> m_departments;
+    DatasetHooks m_hooks;
     bool m_created = false;
     bool m_closed = false;
-    bool m_hooked = false;
     QString m_tabCaption;
-    ClientDataset::Handler m_prevNewRecord;
-    ClientDataset::Handler m_prevAfterScroll;
-    ClientDataset::DataChangeHandler m_prevDataChange;
-    QPointer<ClientDataset> m_hookedDataset;
     QString m_lastFindText;
     int m_lastFindColumn = 0;
 };

@@ -6,34 +6,32 @@
 #include "clientdataset.h"
 #include "gridcolumn.h"
 #include "tfrmlumobase.h"
+#include "treelistgrid.h"
+#include "treenodes.h"
+
 #include <QList>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QVariant>
 
-class CaptionedTableModel;
+#include <memory>
+
 class DatasetGrid;
 class QAction;
 class QSplitter;
 class QTabWidget;
-class QToolBar;
-class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TreeToolBar;
 
 class TTreeModelFrm : public TFrmLumoBase {
     Q_OBJECT
 public:
     // The key a node stands for; the extra root node holds none.
-    static constexpr int KeyRole = Qt::UserRole;
-    static const QString DefaultRootCaption; // "全部"
+    static constexpr int KeyRole = TreeNodes::KeyRole;
+    static inline const QString &DefaultRootCaption = TreeNodes::DefaultRootCaption; // "全部"
 
-    struct Column {
-        QString field;
-        QString caption;
-        int width = 0; // 0: as the grid sizes it
-    };
+    using Column = TreeListGrid::Column;
 
     explicit TTreeModelFrm(QWidget *parent = nullptr);
     ~TTreeModelFrm() override;
@@ -49,7 +47,7 @@ public:
     void setTreeFields(const QString &key, const QString &parent, const QString &shown = QString());
     // An extra node above the top rows; its caption "全部" when none is given.
     void setRootNode(bool shown, const QString &caption = QString());
-    QString rootCaption() const;
+    QString rootCaption() const { return m_nodes->rootCaption(); }
     // 0: the tree shows dsMast's rows; 1: dsTree's, and the list the dsMast rows of the chosen node.
     void setTreeMode(int mode) { FTreeMode = mode; }
     int treeMode() const { return FTreeMode; }
@@ -63,7 +61,7 @@ public:
 
     // ---- parts ----
     QTreeWidget *tree() const { return m_tree; }
-    DatasetGrid *grid() const { return m_grid; }
+    DatasetGrid *grid() const { return m_list->grid(); }
     QTabWidget *pages() const { return m_pages; }
     QAction *action(const QString &name) const;
 
@@ -71,12 +69,12 @@ public:
     // Makes the nodes again from the tree's dataset, keeping the opened nodes and the chosen one.
     void rebuildTree();
     QTreeWidgetItem *selectedNode() const;
-    QVariant selectedKey() const;
+    QVariant selectedKey() const { return m_nodes->currentKey(); }
     // The node of a key; nullptr when no node holds it.
-    QTreeWidgetItem *nodeOf(const QVariant &key) const;
+    QTreeWidgetItem *nodeOf(const QVariant &key) const { return m_nodes->nodeOf(key); }
     // 0 for the top rows of the table (the extra root node above them is -1).
-    int nodeLevel(const QTreeWidgetItem *item) const;
-    bool isRootNode(const QTreeWidgetItem *item) const;
+    int nodeLevel(const QTreeWidgetItem *item) const { return m_nodes->level(item); }
+    bool isRootNode(const QTreeWidgetItem *item) const { return m_nodes->isRoot(item); }
 
     // ---- selection mode ----
     // 选中 shows as "选中退出" and 返回 reads "取消退出"; choosing closes the window with OK.
@@ -112,7 +110,7 @@ public:
     void exportSql();
     void selectExit();
     // The file the next print goes to as PDF instead of the preview (tests, batch printing); empty: preview.
-    void setPrintFile(const QString &fileName) { m_printFile = fileName; }
+    void setPrintFile(const QString &fileName) { m_list->setPrintFile(fileName); }
 
     int FTreeMode = 0;
     bool FRootSelected = false;
@@ -151,14 +149,11 @@ protected:
     bool isEditing() const;
 
 private:
-    QToolButton *addButton(QToolBar *bar, const QString &buttonName, QAction *action);
-    QAction *makeAction(const QString &name, const QString &text, const QKeySequence &shortcut = {});
+    void setupUi();
     void nodeChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous);
     void masterRowChanged();
     void selectNodeOfCurrentRow();
     void updateStates();
-    void applyColumnWidths();
-    void restoreRefusedRow(const QVariantList &typed, bool wasNew, const QVariant &key);
     void moveRecord(int distance);
     void closeWindow();
     void closeDataset();
@@ -167,28 +162,16 @@ private:
 
     QPointer<ClientDataset> m_master;
     QPointer<ClientDataset> m_treeData;
-    QString m_keyField;
-    QString m_parentField;
-    QString m_shownFields;
-    bool m_rootShown = false;
-    QString m_rootCaption;
-    QList<Column> m_columns;
+    std::unique_ptr<TreeToolBar> m_toolBar;
+    std::unique_ptr<TreeNodes> m_nodes;
+    std::unique_ptr<TreeListGrid> m_list;
     QTreeWidget *m_tree = nullptr;
     QSplitter *m_splitter = nullptr;
     QTabWidget *m_pages = nullptr;
     QWidget *m_listPage = nullptr;
     QWidget *m_detailPage = nullptr;
-    DatasetGrid *m_grid = nullptr;
-    CaptionedTableModel *m_model = nullptr;
-    QToolBar *m_toolBar = nullptr;
-    QToolButton *m_selectButton = nullptr;
-    QToolButton *m_exitButton = nullptr;
-    QAction *m_sqlExport = nullptr;
     bool m_shown = false;
     bool m_syncing = false;
     bool m_closed = false;
     bool m_keepsRefusedRow = false;
-    QString m_lastFindText;
-    int m_lastFindColumn = 0;
-    QString m_printFile;
 };

@@ -1,5 +1,6 @@
 #include "gridexport.h"
 
+#include "commontexts.h"
 #include "numberformat.h"
 #include "textroutines.h"
 #include "uiservice.h"
@@ -93,7 +94,7 @@ GridExport::Result GridExport::ExportGridToExcel(QAbstractItemModel &model, cons
     result.fileName = fileName;
     if (result.fileName.isEmpty()) {
         FileRequest request;
-        request.caption = QStringLiteral("导出为Excel");
+        request.caption = CommonTexts::exportToExcel();
         request.filter = QStringLiteral("Excel(*.xlsx)|*.xlsx");
         const FileChoice choice = UiService::current().saveFile(request);
         if (!choice.accepted())

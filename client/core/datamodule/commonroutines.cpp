@@ -1,5 +1,6 @@
 #include "commonroutines.h"
 
+#include "commontexts.h"
 #include "clientdataset.h"
 #include "configfiles.h"
 #include "remoteerror.h"
@@ -167,7 +168,7 @@ void CommonRoutines::FillCodeList(QComboBox &combo, ClientDataset &dataset)
 bool CommonRoutines::IsReferenced(const QString &kind, const QString &id)
 {
     if (id.trimmed().isEmpty()) {
-        UiService::current().error(u"请选择网格内一条记录！"_s, u"资料删除"_s);
+        UiService::current().error(CommonTexts::chooseOneRow(), CommonTexts::deleteTitle());
         return true;
     }
     std::optional<SqlFragments::ReferenceCheck> check;

@@ -4,6 +4,7 @@
 // tab bar at the bottom. Commands run through a table that modules fill, so the window needs no module code;
 // a command nobody has provided yet says so.
 #include "commandtable.h"
+#include "commontexts.h"
 #include "menurights.h"
 #include "tfrmmdiclient.h"
 
@@ -54,7 +55,7 @@ public:
     void runCommand(const QString &name);
     // Replaces (or with an empty handler removes) this window's handler of one command.
     void setCommandHandler(const QString &name, const CommandTable::Handler &handler);
-    static QString notAvailableText() { return QStringLiteral("该功能尚未提供。"); }
+    static QString notAvailableText() { return CommonTexts::notAvailable(); }
 
     // How 系统帮助 opens the help file; the desktop's opener unless replaced (tests).
     void setUrlOpener(const UrlOpener &opener) { m_openUrl = opener; }

@@ -1,5 +1,6 @@
 #include "tfrmlogin.h"
 
+#include "commontexts.h"
 #include "clientdataset.h"
 #include "configfiles.h"
 #include "enterasnexteditor.h"
@@ -66,10 +67,10 @@ TfrmLogin::TfrmLogin(TData &data, TGlobal &session, QWidget *parent)
     m_password = new QLineEdit(this);
     m_password->setObjectName(u"edtPassword"_s);
     m_password->setEchoMode(QLineEdit::Password);
-    m_ok = new QPushButton(u"确定(&O)"_s, this);
+    m_ok = new QPushButton(CommonTexts::okButton(), this);
     m_ok->setObjectName(u"btnOk"_s);
     m_ok->setDefault(true);
-    auto *cancel = new QPushButton(u"取消(&C)"_s, this);
+    auto *cancel = new QPushButton(CommonTexts::cancelButton(), this);
     cancel->setObjectName(u"btnCancel"_s);
 
     auto *form = new QGridLayout;

@@ -1,5 +1,6 @@
 #include "tfrmseveradress.h"
 
+#include "commontexts.h"
 #include "configfiles.h"
 #include "enterasnexteditor.h"
 #include "programfolder.h"
@@ -31,10 +32,10 @@ TFrmSeverAdress::TFrmSeverAdress(TData &data, QWidget *parent)
     label->setStyleSheet(u"color: white;"_s);
     m_address = new QLineEdit(u"127.0.0.1"_s, this);
     m_address->setObjectName(u"EditSeverAddress"_s);
-    auto *ok = new QPushButton(u"确定(&O)"_s, this);
+    auto *ok = new QPushButton(CommonTexts::okButton(), this);
     ok->setObjectName(u"btnOk"_s);
     ok->setDefault(true);
-    auto *cancel = new QPushButton(u"取消(&C)"_s, this);
+    auto *cancel = new QPushButton(CommonTexts::cancelButton(), this);
     cancel->setObjectName(u"btnCancel"_s);
 
     auto *buttons = new QHBoxLayout;

@@ -1,5 +1,6 @@
 #include "tfrmztlogin.h"
 
+#include "commontexts.h"
 #include "clientdataset.h"
 #include "clientupdate.h"
 #include "commonroutines.h"
@@ -42,10 +43,10 @@ TfrmZTLogin::TfrmZTLogin(TData &data, QWidget *parent)
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->setColumnWidth(0, 110);
-    m_ok = new QPushButton(u"确定(&O)"_s, this);
+    m_ok = new QPushButton(CommonTexts::okButton(), this);
     m_ok->setObjectName(u"btnOk"_s);
     m_ok->setDefault(true);
-    auto *cancel = new QPushButton(u"取消(&C)"_s, this);
+    auto *cancel = new QPushButton(CommonTexts::cancelButton(), this);
     cancel->setObjectName(u"btnCancel"_s);
 
     auto *buttons = new QHBoxLayout;

@@ -1,5 +1,6 @@
 #include "progressdialog.h"
 
+#include "commontexts.h"
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,7 +16,7 @@ ProgressDialog::ProgressDialog(const QString &text, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
     , m_message(new QLabel(this))
     , m_bar(new QProgressBar(this))
-    , m_cancel(new QPushButton(QStringLiteral("取消(&C)"), this))
+    , m_cancel(new QPushButton(CommonTexts::cancelButton(), this))
 {
     setObjectName(QStringLiteral("dlgProgress"));
     setWindowTitle(QStringLiteral("请稍候..."));

@@ -1,5 +1,6 @@
 #include "tmultiselectfrm.h"
 
+#include "commontexts.h"
 #include "clientdataset.h"
 #include "uiservice.h"
 
@@ -39,7 +40,7 @@ TMultiSelectFrm::TMultiSelectFrm(const Kind &kind, const QString &currentIds, Cl
     setWindowTitle(u"请选择"_s + kind.name);
     m_list = new QListWidget(this);
     m_list->setObjectName(u"lstItems"_s);
-    auto *ok = new QPushButton(u"确定(&O)"_s, this);
+    auto *ok = new QPushButton(CommonTexts::okButton(), this);
     ok->setObjectName(u"btnOk"_s);
     ok->setDefault(true);
     auto *cancel = new QPushButton(u"退出(&C)"_s, this);

@@ -1,5 +1,6 @@
 #include "tprocallbuttonobj.h"
 
+#include "commontexts.h"
 #include "buttonedit.h"
 #include "clientdataset.h"
 #include "commonroutines.h"
@@ -98,7 +99,7 @@ void TProcAllButtonObj::ButtonClick(QWidget &field)
             QVariant id;
             QString employee;
             if (!employeePicker()) {
-                UiService::current().information(u"该功能尚未提供。"_s);
+                UiService::current().information(CommonTexts::notAvailable());
             } else if (employeePicker()(edit->window(), id, employee)) {
                 edit->setHint(id.toString());
                 edit->setText(employee);
@@ -113,7 +114,7 @@ void TProcAllButtonObj::ButtonClick(QWidget &field)
             pickMany(*edit, u"GYS"_s, false);
         } else if (name == u"RZBUTTONEDIT_ITEMINFOR"_s || name == u"RZBUTTONEDIT_VIP"_s || name == u"RZBUTTONEDIT_ITEM"_s) {
             // the goods and member pickers belong to the trade modules
-            UiService::current().information(u"该功能尚未提供。"_s);
+            UiService::current().information(CommonTexts::notAvailable());
         }
     } catch (const std::exception &e) {
         showFailure(e);

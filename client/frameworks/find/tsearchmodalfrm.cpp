@@ -1,5 +1,6 @@
 #include "tsearchmodalfrm.h"
 
+#include "frameworktexts.h"
 #include "clientdataset.h"
 #include "fieldvalue.h"
 #include "uiservice.h"
@@ -47,10 +48,10 @@ TSearchModalFrm::TSearchModalFrm(const Kind &kind, const QVariant &ownId, Client
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(u"tvTree"_s);
     m_tree->setHeaderHidden(true);
-    auto *choose = new QPushButton(u"选中退出"_s, this);
+    auto *choose = new QPushButton(FrameworkTexts::chooseAndExit(), this);
     choose->setObjectName(u"btnSelect"_s);
     choose->setDefault(true);
-    auto *cancel = new QPushButton(u"取消退出"_s, this);
+    auto *cancel = new QPushButton(FrameworkTexts::cancelAndExit(), this);
     cancel->setObjectName(u"btnCancel"_s);
     cancel->setAutoDefault(false);
     auto *buttons = new QHBoxLayout;

@@ -1,5 +1,6 @@
 #include "listactions.h"
 
+#include "frameworktexts.h"
 #include "datasetgrid.h"
 
 #include <QAction>
@@ -145,8 +146,8 @@ void ListActions::enable(bool hasRows)
 void ListActions::setSelectMode(bool on)
 {
     selectExit->setVisible(on);
-    selectExit->setIconText(u"选中退出"_s);
-    exit->setIconText(on ? u"取消退出"_s : u"退出"_s);
+    selectExit->setIconText(FrameworkTexts::chooseAndExit());
+    exit->setIconText(on ? FrameworkTexts::cancelAndExit() : u"退出"_s);
 }
 
 void ListActions::showAsBaseData()

@@ -1,5 +1,7 @@
 #include "listexportmenu.h"
 
+#include "frameworktexts.h"
+#include "commontexts.h"
 #include "clientdataset.h"
 #include "datasetgrid.h"
 #include "gridexport.h"
@@ -15,10 +17,8 @@
 
 using namespace Qt::StringLiterals;
 
-const QString ListExportMenu::NoTableText = u"没有指定数据表的名称,数据不能导出为文本文件！"_s;
 
 namespace {
-const QString NoDataText = u"没有数据,不能导出！"_s;
 
 QAction *makeEntry(QMenu *menu, const QString &name, const QString &text)
 {
@@ -37,20 +37,20 @@ ListExportMenu::ListExportMenu(QWidget *window)
     : m_menu(new QMenu(window))
 {
     m_menu->setObjectName(u"PopOut"_s);
-    m_toExcel = makeEntry(m_menu, u"pmnExcel"_s, u"导出为Excel"_s);
+    m_toExcel = makeEntry(m_menu, u"pmnExcel"_s, CommonTexts::exportToExcel());
     m_toExcel2010 = makeEntry(m_menu, u"pmnExcel2010"_s, u"导出为Excel2010"_s);
-    m_toSqlText = makeEntry(m_menu, u"pmnText"_s, u"导出为SQL文本"_s);
+    m_toSqlText = makeEntry(m_menu, u"pmnText"_s, FrameworkTexts::exportToSqlText());
     m_toSqlText->setVisible(false);
 }
 
 void ListExportMenu::exportGrid(const ClientDataset *rows, const QString &caption)
 {
     if (!hasRows(rows)) {
-        UiService::current().warning(NoDataText);
+        UiService::current().warning(FrameworkTexts::noDataToExport());
         return;
     }
     FileRequest request;
-    request.caption = u"导出为Excel"_s;
+    request.caption = CommonTexts::exportToExcel();
     request.fileName = caption;
     request.filter = u"Microsoft Excel Workbook (*.xlsx)|*.XLSX|Comma separated values (*.csv)|*.CSV|"
                      "HTML file (*.htm)|*.HTM|Rich Text Format (*.rtf)|*.RTF|Text files (*.txt)|*.TXT"_s;
@@ -79,7 +79,7 @@ void ListExportMenu::exportGrid(const ClientDataset *rows, const QString &captio
 void ListExportMenu::exportWorkbook(const ClientDataset *rows)
 {
     if (!hasRows(rows)) {
-        UiService::current().warning(NoDataText);
+        UiService::current().warning(FrameworkTexts::noDataToExport());
         return;
     }
     GridExport::ExportGridToExcel(*m_grid);
@@ -92,12 +92,12 @@ void ListExportMenu::exportSqlText(const ClientDataset *rows, const QString &tab
         return;
     }
     if (table.isEmpty()) {
-        UiService::current().warning(NoTableText);
+        UiService::current().warning(FrameworkTexts::noTableToExport());
         return;
     }
     if (!hasRows(rows)) {
-        UiService::current().warning(NoDataText);
+        UiService::current().warning(FrameworkTexts::noDataToExport());
         return;
     }
-    SqlTextExport::exportTable(Data().poolDataset(), table, caption, u"导出为SQL文本"_s);
+    SqlTextExport::exportTable(Data().poolDataset(), table, caption, FrameworkTexts::exportToSqlText());
 }

@@ -12,7 +12,6 @@ class QWidget;
 
 class ListExportMenu {
 public:
-    static const QString NoTableText;
 
     // The menu on the window, its SQL-text entry hidden.
     explicit ListExportMenu(QWidget *window);

@@ -1,5 +1,6 @@
 #include "tfrmcomedit.h"
 
+#include "commontexts.h"
 #include "commonroutines.h"
 #include "datasetabort.h"
 #include "datasetfailure.h"
@@ -66,7 +67,7 @@ void TfrmComEdit::setupUi()
     buttons->addSpacing(12);
     btnInsert_New = button(u"btnInsert_New"_s, u"新增(&A)"_s);
     btnOk_New = button(u"btnOk_New"_s, u"确定(&Q)"_s);
-    btnCancel_New = button(u"btnCancel_New"_s, u"取消(&C)"_s);
+    btnCancel_New = button(u"btnCancel_New"_s, CommonTexts::cancelButton());
     buttons->addStretch(1);
     connect(btnPrior_New, &QPushButton::clicked, this, [this] { MoveRecord(-1); });
     connect(btnNext_New, &QPushButton::clicked, this, [this] { MoveRecord(1); });
@@ -339,7 +340,7 @@ void TfrmComEdit::MoveRecord(int direction)
             FDataSet->post();
         if (FDataSet->changeCount() > 0) {
             const auto answer = UiService::current().question(
-                u"是否保存对当前资料的修改?"_s, u"资料保存"_s, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                u"是否保存对当前资料的修改?"_s, CommonTexts::saveTitle(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                 QMessageBox::Yes);
             if (answer == QMessageBox::Cancel)
                 return;

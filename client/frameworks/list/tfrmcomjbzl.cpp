@@ -1,5 +1,7 @@
 #include "tfrmcomjbzl.h"
 
+#include "commontexts.h"
+#include "frameworktexts.h"
 #include "datasetfailure.h"
 #include "datasetgrid.h"
 #include "gridprintout.h"
@@ -203,7 +205,7 @@ void TfrmComJbzl::FormShow()
     if (captionHas(u"资料"_s) || captionHas(u"选择"_s)) {
         TabStatus->setVisible(false);
         if (FTableName.isEmpty())
-            UiService::current().warning(ListExportMenu::NoTableText);
+            UiService::current().warning(FrameworkTexts::noTableToExport());
         pmnText->setVisible(true);
         m_actions->showAsBaseData();
     }
@@ -439,10 +441,10 @@ void TfrmComJbzl::aModifyExecute()
 void TfrmComJbzl::aDelExecute()
 {
     if (!FDataSet || !FDataSet->isActive() || FDataSet->isEmpty()) {
-        UiService::current().message({u"请选择网格内一条记录！"_s, u"资料删除"_s, QMessageBox::Critical});
+        UiService::current().message({CommonTexts::chooseOneRow(), CommonTexts::deleteTitle(), QMessageBox::Critical});
         return;
     }
-    if (!UiService::current().confirmDestructive(u"确定要删除此项资料吗?"_s, u"资料删除"_s))
+    if (!UiService::current().confirmDestructive(u"确定要删除此项资料吗?"_s, CommonTexts::deleteTitle()))
         return;
     try {
         FDataSet->deleteRecord();

@@ -1,5 +1,6 @@
 #include "treelistgrid.h"
 
+#include "frameworktexts.h"
 #include "captionedtablemodel.h"
 #include "clientdataset.h"
 #include "datasetgrid.h"
@@ -16,7 +17,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString NoDataText = u"没有数据,不能导出！"_s;
 
 bool hasRows(const ClientDataset *rows)
 {
@@ -94,7 +94,7 @@ void TreeListGrid::print(const QString &caption, QWidget *parent)
 void TreeListGrid::exportWorkbook(const ClientDataset *rows)
 {
     if (!hasRows(rows)) {
-        UiService::current().information(NoDataText);
+        UiService::current().information(FrameworkTexts::noDataToExport());
         return;
     }
     GridExport::ExportGridToExcel(*m_grid);
@@ -103,11 +103,11 @@ void TreeListGrid::exportWorkbook(const ClientDataset *rows)
 void TreeListGrid::exportSqlText(const ClientDataset *rows, const QString &table, const QString &caption)
 {
     if (table.isEmpty()) {
-        UiService::current().information(u"没有指定数据表的名称,数据不能导出为文本文件！"_s);
+        UiService::current().information(FrameworkTexts::noTableToExport());
         return;
     }
     if (!hasRows(rows)) {
-        UiService::current().information(NoDataText);
+        UiService::current().information(FrameworkTexts::noDataToExport());
         return;
     }
     ClientDataset reader(rows->connection(), u"pTmp"_s);

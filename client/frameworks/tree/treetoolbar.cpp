@@ -1,5 +1,7 @@
 #include "treetoolbar.h"
 
+#include "frameworktexts.h"
+#include "commontexts.h"
 #include <QAction>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -69,9 +71,9 @@ TreeToolBar::TreeToolBar(QWidget *window)
     QToolButton *excel = addButton(u"btnExcel"_s, exportData);
     auto *popOut = new QMenu(excel);
     popOut->setObjectName(u"PopOut"_s);
-    toExcel = popOut->addAction(u"导出为Excel"_s);
+    toExcel = popOut->addAction(CommonTexts::exportToExcel());
     toExcel->setObjectName(u"acExcel"_s);
-    toSqlText = popOut->addAction(u"导出为SQL文本"_s);
+    toSqlText = popOut->addAction(FrameworkTexts::exportToSqlText());
     toSqlText->setObjectName(u"acSqlText"_s);
     toSqlText->setVisible(false);
     excel->setMenu(popOut);
@@ -113,8 +115,8 @@ void TreeToolBar::setSelectMode(bool on)
     // the toolbar lays out later; the button is to show at once
     if (m_toolBar->isVisible())
         m_selectButton->setVisible(on);
-    selectExit->setText(on ? u"选中退出"_s : u"选中"_s);
-    close->setText(on ? u"取消退出"_s : u"返回"_s);
+    selectExit->setText(on ? FrameworkTexts::chooseAndExit() : u"选中"_s);
+    close->setText(on ? FrameworkTexts::cancelAndExit() : u"返回"_s);
 }
 
 void TreeToolBar::setSqlExportVisible(bool visible)

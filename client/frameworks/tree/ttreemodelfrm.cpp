@@ -1,5 +1,6 @@
 #include "ttreemodelfrm.h"
 
+#include "commontexts.h"
 #include "clientdataset.h"
 #include "datasetfailure.h"
 #include "datasetgrid.h"
@@ -484,7 +485,7 @@ void TTreeModelFrm::deleteRecord()
     }
     if (m_master->isEmpty())
         return;
-    if (!UiService::current().confirmDestructive(u"确定要删除吗?"_s, u"资料删除"_s))
+    if (!UiService::current().confirmDestructive(u"确定要删除吗?"_s, CommonTexts::deleteTitle()))
         return;
     try {
         m_master->deleteRecord();
@@ -500,7 +501,7 @@ void TTreeModelFrm::moveRecord(int distance)
     if (!m_master || !m_master->isActive())
         return;
     if (isEditing()) {
-        if (UiService::current().confirmDestructive(u"确定要保存吗?"_s, u"资料保存"_s)) {
+        if (UiService::current().confirmDestructive(u"确定要保存吗?"_s, CommonTexts::saveTitle())) {
             if (!save())
                 return;
         } else {

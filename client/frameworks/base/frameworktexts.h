@@ -1,0 +1,11 @@
+#pragma once
+// Texts the list and tree windows and the pickers say alike.
+#include <QString>
+
+namespace FrameworkTexts {
+inline QString noDataToExport() { return QStringLiteral("没有数据,不能导出！"); }
+inline QString noTableToExport() { return QStringLiteral("没有指定数据表的名称,数据不能导出为文本文件！"); }
+inline QString exportToSqlText() { return QStringLiteral("导出为SQL文本"); }
+inline QString chooseAndExit() { return QStringLiteral("选中退出"); }
+inline QString cancelAndExit() { return QStringLiteral("取消退出"); }
+}

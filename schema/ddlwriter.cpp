@@ -20,7 +20,8 @@ QString DdlWriter::columnType(const ColumnDef &column, SqlDialect dialect)
 {
     const QString &type = DialectSpelling::of(dialect).columnType(column.type);
     if (column.type == FieldType::Decimal)
-        return DialectSpelling::fill(type, {QString::number(column.precision > 0 ? column.precision : 19), QString::number(column.scale)});
+        return DialectSpelling::fill(type, {QString::number(column.precision > 0 ? column.precision : 19),
+                                            QString::number(column.scale)});
     return DialectSpelling::fill(type, {width(column)});
 }
 
@@ -41,5 +42,6 @@ QStringList DdlWriter::createTable(const TableDef &table, SqlDialect dialect)
             keyNames << spelling.name(k);
         parts << QStringLiteral("PRIMARY KEY (%1)").arg(keyNames.join(QStringLiteral(", ")));
     }
-    return {QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(spelling.name(table.name), parts.join(QStringLiteral(",\n  ")))};
+    const QString columns = parts.join(QStringLiteral(",\n  "));
+    return {QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(spelling.name(table.name), columns)};
 }

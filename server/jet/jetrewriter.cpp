@@ -311,7 +311,8 @@ JetNodes JetRewriter::rewriteWords(const JetNodes &nodes) const
             const JetNodes pattern = rewriteWords(solidEnds(nodes.mid(first, end - first)));
             if (pattern.isEmpty())
                 syntaxError(QStringLiteral("LIKE needs a pattern"));
-            out << JetNode::raw(m_spelling.caseBlindLike + QLatin1Char(' ')) << JetNode::group(pattern) << JetNode::raw(m_spelling.noEscape);
+            out << JetNode::raw(m_spelling.caseBlindLike + QLatin1Char(' ')) << JetNode::group(pattern)
+                << JetNode::raw(m_spelling.noEscape);
             if (end < nodes.size())
                 out << JetNode::raw(QStringLiteral(" "));
             i = end - 1;
@@ -427,11 +428,9 @@ JetNodes JetRewriter::rewriteTop(const JetNodes &nodes) const
             if (compound) {
                 JetNodes body = solidEnds(member);
                 body << JetNode::raw(QStringLiteral(" LIMIT ") + limit);
-                const QString alias = m_spelling.derivedTableName.isEmpty()
-                    ? QStringLiteral(" ")
-                    : QStringLiteral(" AS %1 ").arg(DialectSpelling::fill(m_spelling.derivedTableName, {QString::number(m)}));
-                JetNodes wrappedMember{JetNode::raw(QStringLiteral(" SELECT * FROM ")), JetNode::group(body), JetNode::raw(alias)};
-                member = wrappedMember;
+                const QString name = DialectSpelling::fill(m_spelling.derivedTableName, {QString::number(m)});
+                const QString alias = name.isEmpty() ? QStringLiteral(" ") : QStringLiteral(" AS %1 ").arg(name);
+                member = {JetNode::raw(QStringLiteral(" SELECT * FROM ")), JetNode::group(body), JetNode::raw(alias)};
             } else {
                 member = solidEnds(member);
                 member << JetNode::raw(QStringLiteral(" LIMIT ") + limit);

@@ -89,7 +89,8 @@ private Q_SLOTS:
             QSKIP(qPrintable(u"rewrote %1"_s.arg(path)));
         }
         QFile in(path);
-        QVERIFY2(in.open(QIODevice::ReadOnly), qPrintable(u"%1: %2 (LUMO_UPDATE_GOLDEN=1 writes it)"_s.arg(path, in.errorString())));
+        QVERIFY2(in.open(QIODevice::ReadOnly),
+                 qPrintable(u"%1: %2 (LUMO_UPDATE_GOLDEN=1 writes it)"_s.arg(path, in.errorString())));
         const QString goldenText = QString::fromUtf8(in.readAll());
         const QStringList golden = statementsIn(goldenText);
         const QStringList made = statementsIn(generated);
@@ -100,12 +101,17 @@ private Q_SLOTS:
                                      .arg(tableOf(golden.at(i)), path, golden.at(i), made.at(i))));
             }
         }
-        if (golden.size() > made.size())
-            QFAIL(qPrintable(u"the writer no longer makes statement %1 of %2: %3"_s.arg(made.size() + 1).arg(path, tableOf(golden.at(made.size())))));
-        if (made.size() > golden.size())
-            QFAIL(qPrintable(u"statement %1 is missing from %2: %3"_s.arg(golden.size() + 1).arg(path, tableOf(made.at(golden.size())))));
+        if (golden.size() > made.size()) {
+            QFAIL(qPrintable(u"the writer no longer makes statement %1 of %2: %3"_s.arg(made.size() + 1)
+                                 .arg(path, tableOf(golden.at(made.size())))));
+        }
+        if (made.size() > golden.size()) {
+            QFAIL(qPrintable(u"statement %1 is missing from %2: %3"_s.arg(golden.size() + 1)
+                                 .arg(path, tableOf(made.at(golden.size())))));
+        }
         // same statements, other headings or spacing: still a file that regenerating would change
-        QVERIFY2(goldenText == generated, qPrintable(u"%1 differs outside its statements; LUMO_UPDATE_GOLDEN=1 rewrites it"_s.arg(path)));
+        QVERIFY2(goldenText == generated,
+                 qPrintable(u"%1 differs outside its statements; LUMO_UPDATE_GOLDEN=1 rewrites it"_s.arg(path)));
     }
 };
 LUMO_TEST(TestGoldenDdl)

@@ -1,8 +1,7 @@
 #pragma once
-// CREATE statements for one engine, generated from the schema definition.
+// CREATE statements for one engine, generated from the schema definition in the engine's spelling.
+#include "dialectspelling.h"
 #include "tabledef.h"
-
-enum class SqlDialect { SQLite, PostgreSQL };
 
 namespace DdlWriter {
 QString columnType(const ColumnDef &column, SqlDialect dialect);

@@ -1,14 +1,11 @@
 #include "protocol.h"
 
+#include "packetreader.h"
 #include "packetwriter.h"
 #include "remoteerror.h"
 #include "rowstream.h"
-#include "wallclock.h"
+#include "valuecodec.h"
 
-#include <QCborStreamReader>
-#include <QDate>
-#include <QDateTime>
-#include <QTime>
 #include <limits>
 
 namespace Key = Protocol::Key;
@@ -74,151 +71,10 @@ QCborArray encodeRows(const RowList &rows)
     return array;
 }
 
-RowList decodeRows(const QCborArray &array, const QVector<FieldDescription> &fields)
-{
-    RowList rows;
-    rows.reserve(array.size());
-    for (const QCborValue &rowValue : array) {
-        if (!rowValue.isArray())
-            malformed(QStringLiteral("a row must be an array"));
-        const QCborArray cells = rowValue.toArray();
-        if (!fields.isEmpty() && cells.size() != fields.size())
-            malformed(QStringLiteral("a row has %1 values for %2 fields").arg(cells.size()).arg(fields.size()));
-        QVariantList row;
-        row.reserve(cells.size());
-        for (qsizetype i = 0; i < cells.size(); ++i)
-            row.append(fields.isEmpty() ? Protocol::decodeValue(cells.at(i)) : Protocol::decodeValue(cells.at(i), fields.at(i).type));
-        rows.append(row);
-    }
-    return rows;
-}
-
 constexpr FieldType AllFieldTypes[] = {
     FieldType::Text,  FieldType::FixedText, FieldType::Memo,    FieldType::SmallInt, FieldType::Integer,  FieldType::AutoNumber,
     FieldType::Float, FieldType::Decimal,   FieldType::Boolean, FieldType::Date,     FieldType::DateTime, FieldType::Blob,
 };
-
-QCborValue wallClockText(QDate date, QTime time)
-{
-    char text[WallClock::MaxTextSize];
-    const qsizetype size = WallClock::format(date, time, 'T', text);
-    if (size == 0)
-        throw RemoteError(RemoteError::Kind::Protocol, QStringLiteral("The date %1 cannot cross the wire").arg(date.toString()));
-    return QCborValue(QCborKnownTags::DateTimeString, QString::fromLatin1(text, size));
-}
-
-QVariant decoded(const QCborValue &value, FieldType type)
-{
-    switch (value.type()) {
-    case QCborValue::Null:
-    case QCborValue::Undefined:
-        return QVariant();
-    case QCborValue::False:
-    case QCborValue::True:
-        return QVariant(value.toBool());
-    case QCborValue::Integer: {
-        const qint64 number = value.toInteger();
-        if (number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max())
-            return QVariant(int(number));
-        return QVariant(qlonglong(number));
-    }
-    case QCborValue::Double:
-        return QVariant(value.toDouble());
-    case QCborValue::String:
-        return QVariant(value.toString());
-    case QCborValue::ByteArray:
-        return QVariant(value.toByteArray());
-    case QCborValue::DateTime:
-        return RowStream::wallClockValue(value.taggedValue().toString().toLatin1(), type);
-    case QCborValue::Array:
-        return QVariant(Protocol::decodeValues(value));
-    default:
-        // Qt leaves a date-time it cannot place in the local zone as a plain tag, text and all
-        if (value.isTag() && value.tag() == QCborTag(QCborKnownTags::DateTimeString) && value.taggedValue().isString())
-            return RowStream::wallClockValue(value.taggedValue().toString().toLatin1(), type);
-        malformed(QStringLiteral("a value of CBOR type %1 is not a field value").arg(int(value.type())));
-    }
-}
-
-bool readBool(QCborStreamReader &reader, QLatin1String key)
-{
-    if (!reader.isBool())
-        malformed(QStringLiteral("\"%1\" must be a boolean").arg(key));
-    const bool value = reader.toBool();
-    reader.next();
-    return value;
-}
-
-qint64 readInteger(QCborStreamReader &reader, QLatin1String key)
-{
-    if (!reader.isUnsignedInteger() && !reader.isNegativeInteger())
-        malformed(QStringLiteral("\"%1\" must be an integer").arg(key));
-    const qint64 value = reader.toInteger();
-    reader.next();
-    return value;
-}
-
-// Walks an answer map with a stream reader: id, ok and error go to head, every other key to field(key, reader),
-// which reads the value or returns false to have it skipped.
-template <typename Field>
-void readResponse(QByteArrayView body, ResponseHead *head, Field field)
-{
-    QCborStreamReader reader(body.data(), body.size());
-    if (!reader.isMap()) {
-        RowStream::check(reader, "the answer");
-        malformed(QStringLiteral("the answer must be a map"));
-    }
-    bool haveId = false;
-    bool haveOk = false;
-    bool haveError = false;
-    reader.enterContainer();
-    while (reader.hasNext()) {
-        if (!reader.isString()) {
-            RowStream::check(reader, "the answer");
-            malformed(QStringLiteral("a key of the answer must be text"));
-        }
-        const QString key = RowStream::readText(reader);
-        if (key == Key::Id) {
-            head->id = readInteger(reader, Key::Id);
-            haveId = true;
-        } else if (key == Key::Ok) {
-            head->ok = readBool(reader, Key::Ok);
-            haveOk = true;
-        } else if (key == Key::Error) {
-            if (!reader.isString())
-                malformed(QStringLiteral("\"error\" must be text"));
-            head->error = RowStream::readText(reader);
-            haveError = true;
-        } else if (!field(key, reader)) {
-            reader.next();
-        }
-    }
-    RowStream::check(reader, "the answer");
-    reader.leaveContainer();
-    RowStream::check(reader, "the answer");
-    if (reader.currentOffset() != body.size())
-        malformed(QStringLiteral("%1 bytes after the answer").arg(body.size() - reader.currentOffset()));
-    if (!haveId)
-        malformed(QStringLiteral("\"id\" must be an integer"));
-    if (!haveOk)
-        malformed(QStringLiteral("\"ok\" must be a boolean"));
-    if (!head->ok && !haveError)
-        malformed(QStringLiteral("\"error\" must be text"));
-}
-
-// The rows of an answer, read where they are or, when they came before the fields they need, from where they began.
-struct RowsEntry {
-    bool read = false;
-    qint64 offset = -1;
-};
-
-RowList rowsAt(QByteArrayView body, const RowsEntry &entry, const QVector<FieldDescription> &fields)
-{
-    if (entry.offset < 0)
-        malformed(QStringLiteral("\"rows\" must be an array"));
-    QCborStreamReader reader(body.data() + entry.offset, body.size() - entry.offset);
-    return RowStream::readRows(reader, fields);
-}
 
 QLatin1String kindName(Change::Kind kind)
 {
@@ -325,84 +181,29 @@ int Protocol::effectivePacketSize(qint64 requested)
 
 QCborValue Protocol::encodeValue(const QVariant &value)
 {
-    if (!value.isValid() || value.isNull())
-        return QCborValue(QCborValue::Null);
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        return QCborValue(value.toBool());
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return QCborValue(value.toLongLong());
-    case QMetaType::ULong:
-    case QMetaType::ULongLong: {
-        const qulonglong number = value.toULongLong();
-        if (number > qulonglong(std::numeric_limits<qint64>::max()))
-            throw RemoteError(RemoteError::Kind::Protocol, QStringLiteral("Integer %1 is too large for the wire").arg(number));
-        return QCborValue(qint64(number));
-    }
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QCborValue(value.toDouble());
-    case QMetaType::QString:
-        return QCborValue(value.toString());
-    case QMetaType::QByteArray:
-        return QCborValue(value.toByteArray());
-    case QMetaType::QDate:
-        if (!value.toDate().isValid())
-            return QCborValue(QCborValue::Null);
-        return wallClockText(value.toDate(), QTime(0, 0));
-    case QMetaType::QDateTime: {
-        const QDateTime dateTime = value.toDateTime();
-        if (!dateTime.isValid())
-            return QCborValue(QCborValue::Null);
-        // no zone suffix: the wall clock is the value
-        return wallClockText(dateTime.date(), dateTime.time());
-    }
-    case QMetaType::QVariantList:
-    case QMetaType::QStringList:
-        return encodeValues(value.toList());
-    default:
-        throw RemoteError(RemoteError::Kind::Protocol,
-                          QStringLiteral("A value of type %1 cannot cross the wire").arg(QLatin1String(value.typeName())));
-    }
+    return ValueCodec::encode(value);
 }
 
 QVariant Protocol::decodeValue(const QCborValue &value)
 {
-    return decoded(value, FieldType::DateTime);
+    return ValueCodec::decode(value, FieldType::DateTime);
 }
 
 QVariant Protocol::decodeValue(const QCborValue &value, FieldType type)
 {
-    return decoded(value, type);
+    return ValueCodec::decode(value, type);
 }
 
 QCborArray Protocol::encodeValues(const QVariantList &values)
 {
-    QCborArray array;
-    for (const QVariant &value : values)
-        array.append(encodeValue(value));
-    return array;
+    return ValueCodec::encodeList(values);
 }
 
 QVariantList Protocol::decodeValues(const QCborValue &array)
 {
-    if (!array.isArray())
-        malformed(QStringLiteral("a value list must be an array"));
-    QVariantList values;
-    const QCborArray items = array.toArray();
-    values.reserve(items.size());
-    for (const QCborValue &item : items)
-        values.append(decodeValue(item));
-    return values;
+    return ValueCodec::decodeList(array);
 }
+
 
 QString Protocol::fieldTypeName(FieldType type)
 {
@@ -480,13 +281,7 @@ QCborMap OpenResult::toCbor() const
 
 OpenResult OpenResult::fromCbor(const QCborMap &message)
 {
-    OpenResult result;
-    result.cursor = Protocol::requiredInteger(message, Key::Cursor);
-    for (const QCborValue &field : requiredArray(message, Key::Fields))
-        result.fields.append(FieldDescription::fromCbor(field));
-    result.rows = decodeRows(requiredArray(message, Key::Rows), result.fields);
-    result.eof = requiredBool(message, Key::Eof);
-    return result;
+    return PacketReader(PacketReader::Answer::Open).readBody(QCborValue(message).toCbor());
 }
 
 QByteArray OpenResult::toFrame(qint64 id) const
@@ -499,49 +294,7 @@ QByteArray OpenResult::toFrame(qint64 id) const
 
 OpenResult OpenResult::fromResponse(QByteArrayView body, ResponseHead *head)
 {
-    OpenResult result;
-    bool haveCursor = false;
-    bool haveFields = false;
-    bool haveEof = false;
-    RowsEntry rows;
-    readResponse(body, head, [&](const QString &key, QCborStreamReader &reader) {
-        if (key == Key::Cursor) {
-            result.cursor = readInteger(reader, Key::Cursor);
-            haveCursor = true;
-        } else if (key == Key::Fields) {
-            if (!reader.isArray())
-                malformed(QStringLiteral("\"fields\" must be an array"));
-            reader.enterContainer();
-            while (reader.hasNext())
-                result.fields.append(FieldDescription::fromCbor(QCborValue::fromCbor(reader)));
-            RowStream::check(reader, "the fields");
-            reader.leaveContainer();
-            haveFields = true;
-        } else if (key == Key::Rows) {
-            rows.offset = reader.currentOffset();
-            if (!haveFields)
-                return false; // read again once the fields are known
-            result.rows = RowStream::readRows(reader, result.fields);
-            rows.read = true;
-        } else if (key == Key::Eof) {
-            result.eof = readBool(reader, Key::Eof);
-            haveEof = true;
-        } else {
-            return false;
-        }
-        return true;
-    });
-    if (!head->ok)
-        return OpenResult();
-    if (!haveCursor)
-        malformed(QStringLiteral("\"cursor\" must be an integer"));
-    if (!haveFields)
-        malformed(QStringLiteral("\"fields\" must be an array"));
-    if (!rows.read)
-        result.rows = rowsAt(body, rows, result.fields);
-    if (!haveEof)
-        malformed(QStringLiteral("\"eof\" must be a boolean"));
-    return result;
+    return PacketReader(PacketReader::Answer::Open).readAnswer(body, head);
 }
 
 QCborMap FetchRequest::toCbor() const
@@ -572,10 +325,8 @@ QCborMap FetchResult::toCbor() const
 
 FetchResult FetchResult::fromCbor(const QCborMap &message, const QVector<FieldDescription> &fields)
 {
-    FetchResult result;
-    result.rows = decodeRows(requiredArray(message, Key::Rows), fields);
-    result.eof = requiredBool(message, Key::Eof);
-    return result;
+    OpenResult packet = PacketReader(PacketReader::Answer::Fetch, fields).readBody(QCborValue(message).toCbor());
+    return FetchResult{std::move(packet.rows), packet.eof};
 }
 
 QByteArray FetchResult::toFrame(qint64 id) const
@@ -588,28 +339,8 @@ QByteArray FetchResult::toFrame(qint64 id) const
 
 FetchResult FetchResult::fromResponse(QByteArrayView body, ResponseHead *head, const QVector<FieldDescription> &fields)
 {
-    FetchResult result;
-    bool haveRows = false;
-    bool haveEof = false;
-    readResponse(body, head, [&](const QString &key, QCborStreamReader &reader) {
-        if (key == Key::Rows) {
-            result.rows = RowStream::readRows(reader, fields);
-            haveRows = true;
-        } else if (key == Key::Eof) {
-            result.eof = readBool(reader, Key::Eof);
-            haveEof = true;
-        } else {
-            return false;
-        }
-        return true;
-    });
-    if (!head->ok)
-        return FetchResult();
-    if (!haveRows)
-        malformed(QStringLiteral("\"rows\" must be an array"));
-    if (!haveEof)
-        malformed(QStringLiteral("\"eof\" must be a boolean"));
-    return result;
+    OpenResult packet = PacketReader(PacketReader::Answer::Fetch, fields).readAnswer(body, head);
+    return FetchResult{std::move(packet.rows), packet.eof};
 }
 
 // ---- execute ----

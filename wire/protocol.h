@@ -146,7 +146,7 @@ struct OpenResult {
     static OpenResult fromCbor(const QCborMap &message);
     // The whole answer to request id as one frame, its rows streamed (PacketWriter).
     QByteArray toFrame(qint64 id) const;
-    // Reads a whole answer (a frame's body) with a stream reader, straight into rows. head receives id, ok and
+    // Reads a whole answer (a frame's body) with PacketReader, straight into rows. head receives id, ok and
     // error; the result means something only when head->ok. Throws RemoteError (Protocol) when malformed.
     static OpenResult fromResponse(QByteArrayView body, ResponseHead *head);
     bool operator==(const OpenResult &) const = default;

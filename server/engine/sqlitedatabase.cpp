@@ -2,6 +2,7 @@
 
 #include "cellsink.h"
 #include "dberror.h"
+#include "dialectspelling.h"
 #include "schema.h"
 #include "sqltext.h"
 #include "variantsink.h"
@@ -294,7 +295,8 @@ void SqliteDatabase::configure()
 {
     sqlite3_busy_timeout(m_db, BusyTimeoutMs);
     sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_create_function_v2(m_db, "jet_nonzero", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, jetNonZero, nullptr, nullptr, nullptr);
+    static const QByteArray guard = DialectSpelling::of(SqlDialect::SQLite).divisorGuard.toUtf8();
+    sqlite3_create_function_v2(m_db, guard.constData(), 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, jetNonZero, nullptr, nullptr, nullptr);
     if (!m_path.isEmpty())
         execute(QStringLiteral("PRAGMA journal_mode=WAL"));
 }

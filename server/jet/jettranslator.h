@@ -1,7 +1,8 @@
 #pragma once
-// Rewrites the Jet dialect that clients speak into an engine's own SQL. The only entry point is translate();
-// string literals, quoted names and comments are never rewritten inside.
-#include "ddlwriter.h"
+// Rewrites the Jet dialect that clients speak into an engine's own SQL: JetTokenizer reads the text into a token
+// tree, JetRewriter rewrites it, and the writer here spells literals and names as the engine does. String literals,
+// quoted names and comments are never rewritten inside.
+#include "dialectspelling.h"
 
 #include <QString>
 

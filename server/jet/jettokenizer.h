@@ -1,0 +1,18 @@
+#pragma once
+// Reads Jet-dialect text into tokens and folds them into the token tree. Literals are read whole (doubled quotes
+// inside), #dates# are read into the stored date form; nothing inside a literal, name or comment is a token.
+#include "jetnode.h"
+
+class JetTokenizer {
+public:
+    // Both throw DbError on text that cannot be read (an unterminated literal, an unknown date, a parenthesis
+    // without its partner).
+    static JetNodes tokens(const QString &sql);
+    static JetNodes tree(const QString &sql);
+
+    // Dates are stored as YYYY-MM-DD at midnight and YYYY-MM-DD HH:MM:SS otherwise; Jet's literals also come as
+    // m/d/yyyy, with or without a time. False for text that is no date.
+    static bool storedDate(const QString &text, QString &stored);
+    static bool isWordStart(QChar c);
+    static bool isWordChar(QChar c);
+};

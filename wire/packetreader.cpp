@@ -1,0 +1,138 @@
+#include "packetreader.h"
+
+#include "rowstream.h"
+
+#include <QCborStreamReader>
+
+namespace Key = Protocol::Key;
+using Protocol::malformed;
+
+namespace {
+bool readBool(QCborStreamReader &reader, QLatin1String key)
+{
+    if (!reader.isBool())
+        malformed(QStringLiteral("\"%1\" must be a boolean").arg(key));
+    const bool value = reader.toBool();
+    reader.next();
+    return value;
+}
+
+qint64 readInteger(QCborStreamReader &reader, QLatin1String key)
+{
+    if (!reader.isUnsignedInteger() && !reader.isNegativeInteger())
+        malformed(QStringLiteral("\"%1\" must be an integer").arg(key));
+    const qint64 value = reader.toInteger();
+    reader.next();
+    return value;
+}
+
+QVector<FieldDescription> readFields(QCborStreamReader &reader)
+{
+    if (!reader.isArray())
+        malformed(QStringLiteral("\"fields\" must be an array"));
+    QVector<FieldDescription> fields;
+    reader.enterContainer();
+    while (reader.hasNext())
+        fields.append(FieldDescription::fromCbor(QCborValue::fromCbor(reader)));
+    RowStream::check(reader, "the fields");
+    reader.leaveContainer();
+    return fields;
+}
+}
+
+PacketReader::PacketReader(Answer answer, const QVector<FieldDescription> &fields) : m_answer(answer), m_fields(fields)
+{
+}
+
+OpenResult PacketReader::readAnswer(QByteArrayView body, ResponseHead *head) const
+{
+    return read(body, head);
+}
+
+OpenResult PacketReader::readBody(QByteArrayView body) const
+{
+    return read(body, nullptr);
+}
+
+OpenResult PacketReader::read(QByteArrayView body, ResponseHead *head) const
+{
+    const bool open = m_answer == Answer::Open;
+    OpenResult packet;
+    packet.fields = m_fields;
+    bool haveId = false, haveOk = false, haveError = false;
+    bool haveCursor = false, haveFields = !open, haveEof = false;
+    bool rowsRead = false;
+    qint64 rowsOffset = -1;
+
+    QCborStreamReader reader(body.data(), body.size());
+    if (!reader.isMap()) {
+        RowStream::check(reader, "the answer");
+        malformed(QStringLiteral("the answer must be a map"));
+    }
+    reader.enterContainer();
+    while (reader.hasNext()) {
+        if (!reader.isString()) {
+            RowStream::check(reader, "the answer");
+            malformed(QStringLiteral("a key of the answer must be text"));
+        }
+        const QString key = RowStream::readText(reader);
+        if (head && key == Key::Id) {
+            head->id = readInteger(reader, Key::Id);
+            haveId = true;
+        } else if (head && key == Key::Ok) {
+            head->ok = readBool(reader, Key::Ok);
+            haveOk = true;
+        } else if (head && key == Key::Error) {
+            if (!reader.isString())
+                malformed(QStringLiteral("\"error\" must be text"));
+            head->error = RowStream::readText(reader);
+            haveError = true;
+        } else if (open && key == Key::Cursor) {
+            packet.cursor = readInteger(reader, Key::Cursor);
+            haveCursor = true;
+        } else if (open && key == Key::Fields) {
+            packet.fields = readFields(reader);
+            haveFields = true;
+        } else if (key == Key::Rows && haveFields) {
+            rowsOffset = reader.currentOffset();
+            packet.rows = RowStream::readRows(reader, packet.fields);
+            rowsRead = true;
+        } else if (key == Key::Rows) {
+            rowsOffset = reader.currentOffset(); // read again once the fields are known
+            reader.next();
+        } else if (key == Key::Eof) {
+            packet.eof = readBool(reader, Key::Eof);
+            haveEof = true;
+        } else {
+            reader.next();
+        }
+    }
+    RowStream::check(reader, "the answer");
+    reader.leaveContainer();
+    RowStream::check(reader, "the answer");
+    if (reader.currentOffset() != body.size())
+        malformed(QStringLiteral("%1 bytes after the answer").arg(body.size() - reader.currentOffset()));
+    if (head) {
+        if (!haveId)
+            malformed(QStringLiteral("\"id\" must be an integer"));
+        if (!haveOk)
+            malformed(QStringLiteral("\"ok\" must be a boolean"));
+        if (!head->ok && !haveError)
+            malformed(QStringLiteral("\"error\" must be text"));
+        if (!head->ok)
+            return OpenResult();
+    }
+    if (open && !haveCursor)
+        malformed(QStringLiteral("\"cursor\" must be an integer"));
+    if (!haveFields)
+        malformed(QStringLiteral("\"fields\" must be an array"));
+    if (!rowsRead) {
+        if (rowsOffset < 0)
+            malformed(QStringLiteral("\"rows\" must be an array"));
+        QCborStreamReader rows(body.data() + rowsOffset, body.size() - rowsOffset);
+        packet.rows = RowStream::readRows(rows, packet.fields);
+    }
+    if (!haveEof)
+        malformed(QStringLiteral("\"eof\" must be a boolean"));
+    return packet;
+}

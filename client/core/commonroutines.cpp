@@ -1,7 +1,9 @@
 #include "commonroutines.h"
 
+#include "clientbatch.h"
 #include "clientdataset.h"
 #include "configfiles.h"
+#include "datasetfailure.h"
 #include "remoteerror.h"
 #include "sqlfragments.h"
 #include "tdata.h"
@@ -39,6 +41,7 @@ bool CommonRoutines::ExecSQL(ClientDataset &dataset, const QString &sql, bool op
             dataset.execute();
         return true;
     } catch (const std::exception &) {
+        DatasetFailure::report();
         return false;
     }
 }
@@ -51,6 +54,14 @@ ClientDataset &CommonRoutines::PoolDataset()
 bool CommonRoutines::ExecPooled(const QString &sql)
 {
     return Data().runPooled(sql);
+}
+
+std::optional<StepFailure> CommonRoutines::ExecBatch(const QStringList &statements)
+{
+    ClientBatch batch(Data().cn());
+    for (const QString &sql : statements)
+        batch.statement(sql);
+    return batch.quiet().send();
 }
 
 bool CommonRoutines::RecordExists(const QString &sql)

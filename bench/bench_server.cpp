@@ -191,7 +191,9 @@ QVector<BatchStep> tenStatements()
 
 QString longStatement(int n)
 {
-    return QStringLiteral("insert into Rs_Work (ID, F_empID, F_name, RQ) values (%1, %2, '员工%2', #2026-12-13#)").arg(200000 + n).arg(n % 100000);
+    return QStringLiteral("insert into Rs_Work (ID, F_empID, F_name, RQ) values (%1, %2, '员工%2', #2026-12-13#)")
+        .arg(200000 + n)
+        .arg(n % 100000);
 }
 
 // The statements as the engine receives them, between BEGIN and COMMIT, in a script for the shell.
@@ -229,7 +231,8 @@ bool shell(const QString &script)
 
 bool shellClear()
 {
-    const QByteArray command = "sqlite3 -batch " + shellCopy().toLocal8Bit() + " '" + ClearWork.toUtf8() + " or ID >= 200000' > /dev/null";
+    const QByteArray clear = ClearWork.toUtf8() + " or ID >= 200000";
+    const QByteArray command = "sqlite3 -batch " + shellCopy().toLocal8Bit() + " '" + clear + "' > /dev/null";
     return std::system(command.constData()) == 0;
 }
 
@@ -270,7 +273,8 @@ void batchThroughSqliteShell(benchmark::State &state)
         QStringList values;
         for (const QVariant &value : change.newValues)
             values << SqlText::literal(value);
-        statements << QStringLiteral("insert into Rs_Work (%1) values (%2)").arg(inserts.fields.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
+        statements << QStringLiteral("insert into Rs_Work (%1) values (%2)")
+                          .arg(inserts.fields.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
     }
     for (const BatchStep &step : tenStatements())
         statements << step.sql;

@@ -141,7 +141,8 @@ int BatchRunner::advanceCounter(const BatchStep &step)
     if (step.counterName.trimmed().isEmpty())
         throw DbError(QStringLiteral("A counter step needs the counter's name"));
     const QString name = SqlText::quoted(step.counterName);
-    const QString taken = QStringLiteral("单号计数器%1已被他人更新，请重新取号 (the counter moved on since it was read)").arg(step.counterName);
+    const QString taken =
+        QStringLiteral("单号计数器%1已被他人更新，请重新取号 (the counter moved on since it was read)").arg(step.counterName);
     QString sql;
     if (!step.counterRead) {
         sql = QStringLiteral("insert into MaxBillNo (TableName, MaxNo) values (%1, 2)").arg(name);

@@ -50,9 +50,10 @@ std::optional<StepFailure> ClientBatch::send()
         return failure;
     }
     if (result.applied && result.steps.size() != m_steps.size()) {
-        StepFailure failure{-1, BatchStep::Kind::Execute, -1, QStringLiteral("The server answered a batch of %1 steps with %2 results")
-                                                                 .arg(m_steps.size())
-                                                                 .arg(result.steps.size())};
+        const QString message = QStringLiteral("The server answered a batch of %1 steps with %2 results")
+                                    .arg(m_steps.size())
+                                    .arg(result.steps.size());
+        StepFailure failure{-1, BatchStep::Kind::Execute, -1, message};
         report(failure);
         return failure;
     }
@@ -71,7 +72,8 @@ void ClientBatch::report(const StepFailure &failure)
 {
     if (m_quiet)
         return;
-    ClientDataset *dataset = failure.step >= 0 && failure.step < m_datasetOfStep.size() ? m_datasetOfStep.at(failure.step) : nullptr;
+    const bool ofStep = failure.step >= 0 && failure.step < m_datasetOfStep.size();
+    ClientDataset *dataset = ofStep ? m_datasetOfStep.at(failure.step) : nullptr;
     if (!dataset || failure.change < 0) {
         UiService::current().error(failure.message);
         return;

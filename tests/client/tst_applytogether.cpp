@@ -32,8 +32,9 @@ class TestApplyTogether : public QObject {
 
     int stored() const
     {
-        return server->scalar(u"select (select count(*) from Gz_MonthZb where ID = %1) + (select count(*) from Gz_Month where ZBID = %1)"_s.arg(TableId))
-            .toInt();
+        const QString sql = u"select (select count(*) from Gz_MonthZb where ID = %1)"
+                            " + (select count(*) from Gz_Month where ZBID = %1)"_s;
+        return server->scalar(sql.arg(TableId)).toInt();
     }
 
     // A new salary table with two lines, not yet sent.
@@ -109,8 +110,8 @@ private Q_SLOTS:
         QTest::addColumn<BatchStep>("after");
         QTest::addColumn<QString>("shown"); // a message box's text; empty: the update-error dialog
         QTest::newRow("a line refused") << 1 << BatchStep::counter(Counter, 1) << QString();
-        QTest::newRow("counter moved meanwhile") << 2 << BatchStep::counter(Counter, 0)
-                                                 << u"单号计数器GZ202612已被他人更新，请重新取号 (the counter moved on since it was read)"_s;
+        QTest::newRow("counter moved meanwhile")
+            << 2 << BatchStep::counter(Counter, 0) << u"单号计数器GZ202612已被他人更新，请重新取号 (the counter moved on since it was read)"_s;
         QTest::newRow("statement changed no row") << 2 << BatchStep::execute(u"update YG set BZ = 'x' where ID = -1"_s, 1)
                                                   << u"expected 1 row, changed 0"_s;
     }

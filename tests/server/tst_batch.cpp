@@ -33,6 +33,12 @@ ApplyRequest departments(const QVector<Change> &changes)
     return r;
 }
 
+// The same as a statement.
+BatchStep insertDepartment(int id, const QString &name)
+{
+    return BatchStep::execute(QStringLiteral("insert into BM (ID, MC, ParentCode) values (%1, '%2', 1)").arg(id).arg(name));
+}
+
 BatchStep newDepartment(int id, const QString &name = QStringLiteral("新部门"))
 {
     return BatchStep::apply(departments({insert({id, name, 1, false})}));
@@ -99,7 +105,8 @@ private:
         if (onPostgres())
             db = std::make_unique<JetDatabase>(PostgresDatabase::open(PgCluster::instance().server().withDatabase(database)));
         else
-            db = std::make_unique<JetDatabase>(SqliteDatabase::open(ServerFolder::accountDatabase(dir.path(), QStringLiteral("001"))));
+            db = std::make_unique<JetDatabase>(
+                SqliteDatabase::open(ServerFolder::accountDatabase(dir.path(), QStringLiteral("001"))));
         auto cursor = db->query(sql);
         return cursor->next() ? cursor->value(0) : QVariant();
     }
@@ -179,7 +186,8 @@ private Q_SLOTS:
         const QVariant key = seen(QStringLiteral("select ZBID from Gz_Month where ZBID = %1").arg(BigKey));
         QCOMPARE(key.toLongLong(), BigKey);
         // every statement went through the watch and reached the log, the last one on top
-        QVERIFY2(log.text().startsWith(QStringLiteral("insert into Gz_Month (ZBID,YGID,HH) values (%1,1,1)").arg(BigKey)), qPrintable(log.text()));
+        const QString lastStatement = QStringLiteral("insert into Gz_Month (ZBID,YGID,HH) values (%1,1,1)").arg(BigKey);
+        QVERIFY2(log.text().startsWith(lastStatement), qPrintable(log.text()));
         QVERIFY(log.text().contains(QStringLiteral("update BM set MC = '财务科' where ID = 3")));
         QVERIFY(log.text().contains(QStringLiteral("update MaxBillNo set MaxNo = 6 where TableName = 'T202612' and MaxNo = 5")));
     }
@@ -199,15 +207,21 @@ private Q_SLOTS:
             << K::Apply << 1 << QStringLiteral("Record not found or changed by another user");
         ApplyRequest unknown = departments({insert({803, QStringLiteral("x"), 1, false})});
         unknown.fields[3] = QStringLiteral("Nope");
-        QTest::newRow("change set: unknown field") << BatchStep::apply(unknown) << K::Apply << -1 << QStringLiteral("Field 'Nope' not found");
-        QTest::newRow("statement: engine refuses") << BatchStep::execute(QStringLiteral("insert into NoSuchTable values (1)")) << K::Execute << -1 << QString();
-        QTest::newRow("statement: command watch") << BatchStep::execute(QStringLiteral("update YG")) << K::Execute << -1 << QStringLiteral("Not Execute");
-        QTest::newRow("statement: row count") << BatchStep::execute(QStringLiteral("update BM set MC = 'y' where ID = 99999"), 1) << K::Execute
-                                              << -1 << QStringLiteral("expected 1 row, changed 0");
-        QTest::newRow("statement: more rows than expected") << BatchStep::execute(QStringLiteral("update BM set ZT = ZT where ID < 4"), 1)
-                                                            << K::Execute << -1 << QStringLiteral("expected 1 row, changed 3");
-        QTest::newRow("counter: moved since read") << BatchStep::counter(Counter, 4) << K::Counter << -1 << QStringLiteral("单号计数器T202612已被他人更新");
-        QTest::newRow("counter: first drawn elsewhere") << BatchStep::counter(Counter, std::nullopt) << K::Counter << -1 << QStringLiteral("单号计数器T202612");
+        QTest::newRow("change set: unknown field")
+            << BatchStep::apply(unknown) << K::Apply << -1 << QStringLiteral("Field 'Nope' not found");
+        QTest::newRow("statement: engine refuses")
+            << BatchStep::execute(QStringLiteral("insert into NoSuchTable values (1)")) << K::Execute << -1 << QString();
+        QTest::newRow("statement: command watch")
+            << BatchStep::execute(QStringLiteral("update YG")) << K::Execute << -1 << QStringLiteral("Not Execute");
+        QTest::newRow("statement: row count") << BatchStep::execute(QStringLiteral("update BM set MC = 'y' where ID = 99999"), 1)
+                                              << K::Execute << -1 << QStringLiteral("expected 1 row, changed 0");
+        QTest::newRow("statement: more rows than expected")
+            << BatchStep::execute(QStringLiteral("update BM set ZT = ZT where ID < 4"), 1) << K::Execute << -1
+            << QStringLiteral("expected 1 row, changed 3");
+        QTest::newRow("counter: moved since read")
+            << BatchStep::counter(Counter, 4) << K::Counter << -1 << QStringLiteral("单号计数器T202612已被他人更新");
+        QTest::newRow("counter: first drawn elsewhere")
+            << BatchStep::counter(Counter, std::nullopt) << K::Counter << -1 << QStringLiteral("单号计数器T202612");
     }
     void failedStepLeavesNothing()
     {
@@ -217,19 +231,24 @@ private Q_SLOTS:
         QFETCH(QString, message);
         Client c(context);
         c.connect();
-        const BatchResult result = c.batch({newDepartment(801), BatchStep::execute(QStringLiteral("update BM set MC = '改名' where ID = 2"), 1),
-                                            BatchStep::counter(QStringLiteral("N202612"), std::nullopt), salaryHeader(BigKey), step});
+        const BatchResult result = c.batch({newDepartment(801),
+                                            BatchStep::execute(QStringLiteral("update BM set MC = '改名' where ID = 2"), 1),
+                                            BatchStep::counter(QStringLiteral("N202612"), std::nullopt),
+                                            salaryHeader(BigKey),
+                                            step});
         QVERIFY(!result.applied);
         QVERIFY(result.steps.isEmpty());
         QCOMPARE(result.failure.step, 4);
         QCOMPARE(result.failure.kind, kind);
         QCOMPARE(result.failure.change, change);
-        QVERIFY2(result.failure.message.contains(message) && !result.failure.message.isEmpty(), qPrintable(result.failure.message));
+        QVERIFY2(result.failure.message.contains(message) && !result.failure.message.isEmpty(),
+                 qPrintable(result.failure.message));
         QCOMPARE(traces(), 0);
         QCOMPARE(seen(QStringLiteral("select MaxNo from MaxBillNo where TableName = '%1'").arg(Counter)).toInt(), 5);
         // one line says so; none of the statements that ran
         const QString text = log.text();
-        QVERIFY2(text.startsWith(QStringLiteral("Batch rolled back at step 5 of 5 (%1").arg(BatchStep::kindName(kind))), qPrintable(text));
+        const QString line = QStringLiteral("Batch rolled back at step 5 of 5 (%1").arg(BatchStep::kindName(kind));
+        QVERIFY2(text.startsWith(line), qPrintable(text));
         QVERIFY2(!text.contains(QStringLiteral("insert into BM")) && !text.contains(QStringLiteral("'改名'")), qPrintable(text));
         // the instance goes on
         QVERIFY(c.batch({newDepartment(801)}).applied);
@@ -241,13 +260,11 @@ private Q_SLOTS:
         Client c(context);
         QVERIFY(c.error(Protocol::Op::Batch, BatchRequest{{newDepartment(801)}}.toCbor()).contains(QStringLiteral("帐套未连接")));
         c.connect();
-        QCOMPARE(c.error(Protocol::Op::Batch, BatchRequest{{BatchStep::execute(QStringLiteral("select 1"), -1, QStringLiteral("pNope"))}}.toCbor()),
-                 QStringLiteral("Provider not exported: pNope"));
+        const BatchStep unknown = BatchStep::execute(QStringLiteral("select 1"), -1, QStringLiteral("pNope"));
+        QCOMPARE(c.error(Protocol::Op::Batch, BatchRequest{{unknown}}.toCbor()), QStringLiteral("Provider not exported: pNope"));
         // one transaction cannot span the system database and the account set
-        const QString mixed = c.error(Protocol::Op::Batch,
-                                      BatchRequest{{newDepartment(801),
-                                                    BatchStep::execute(QStringLiteral("delete from Act_LUMOSys"), -1, QStringLiteral("pAccountTemp"))}}
-                                          .toCbor());
+        const BatchStep system = BatchStep::execute(QStringLiteral("delete from Act_LUMOSys"), -1, QStringLiteral("pAccountTemp"));
+        const QString mixed = c.error(Protocol::Op::Batch, BatchRequest{{newDepartment(801), system}}.toCbor());
         QVERIFY2(mixed.contains(QStringLiteral("one database")), qPrintable(mixed));
         QCOMPARE(seen(QStringLiteral("select count(*) from BM where ID = 801")).toInt(), 0);
         QCOMPARE(errorOf(c.transaction(Action::Chunk, {newDepartment(801)})), QStringLiteral("No long transaction is open"));
@@ -267,7 +284,8 @@ private Q_SLOTS:
             Client r(context);
             r.call(QStringLiteral("ConnectAct"), {accountType, QString(), QStringLiteral("001"), QString(), QString()});
             // the counter moves with the departments inside every batch
-            const QString sql = QStringLiteral("select (select MaxNo from MaxBillNo where TableName = '%1') - (select count(*) from BM where ID >= 1000)")
+            const QString sql = QStringLiteral("select (select MaxNo from MaxBillNo where TableName = '%1')"
+                                               " - (select count(*) from BM where ID >= 1000)")
                                     .arg(Counter);
             while (writing) {
                 if (r.scalar(sql).toInt() != 5)
@@ -281,8 +299,9 @@ private Q_SLOTS:
                 Client c(context);
                 c.call(QStringLiteral("ConnectAct"), {accountType, QString(), QStringLiteral("001"), QString(), QString()});
                 for (int i = 0; i < Rounds; ++i) {
+                    const QString advance = QStringLiteral("update MaxBillNo set MaxNo = MaxNo + 1 where TableName = '%1'").arg(Counter);
                     const BatchResult r = c.batch({newDepartment(1000 + w * 100 + i, QStringLiteral("客户端%1").arg(w)),
-                                                   BatchStep::execute(QStringLiteral("update MaxBillNo set MaxNo = MaxNo + 1 where TableName = '%1'").arg(Counter), 1)});
+                                                   BatchStep::execute(advance, 1)});
                     if (!r.applied) {
                         failures[std::size_t(w)] = r.failure.message;
                         return;
@@ -311,7 +330,7 @@ private Q_SLOTS:
         for (int chunk = 0; chunk < 3; ++chunk) {
             QVector<BatchStep> steps;
             for (int i = 0; i < 10; ++i)
-                steps << BatchStep::execute(QStringLiteral("insert into BM (ID, MC, ParentCode) values (%1, 'c%2', 1)").arg(2000 + chunk * 10 + i).arg(chunk));
+                steps << insertDepartment(2000 + chunk * 10 + i, QStringLiteral("c%1").arg(chunk));
             const BatchResult r = resultOf(c.transaction(Action::Chunk, steps));
             QVERIFY(r.applied);
             QCOMPARE(r.steps.size(), 10);
@@ -343,17 +362,19 @@ private Q_SLOTS:
         c.connect();
         QVERIFY(resultOf(c.transaction(Action::Begin, {}, skip)).applied);
         QVERIFY(resultOf(c.transaction(Action::Chunk, {newDepartment(801)})).applied);
-        const BatchResult r = resultOf(c.transaction(Action::Chunk, {BatchStep::execute(QStringLiteral("insert into BM (ID, MC, ParentCode) values (802, 'a', 1)")),
-                                                                     BatchStep::execute(QStringLiteral("insert into BM (ID, MC, ParentCode) values (1, 'dup', 1)")),
-                                                                     BatchStep::execute(QStringLiteral("update BM")),
-                                                                     BatchStep::apply(departments({insert({803, QStringLiteral("b"), 1, false}),
-                                                                                                   insert({2, QStringLiteral("dup"), 1, false})})),
-                                                                     BatchStep::execute(QStringLiteral("insert into BM (ID, MC, ParentCode) values (804, 'c', 1)"))}));
+        const QVector<BatchStep> chunk{
+            insertDepartment(802, QStringLiteral("a")),
+            insertDepartment(1, QStringLiteral("dup")),
+            BatchStep::execute(QStringLiteral("update BM")),
+            BatchStep::apply(departments({insert({803, QStringLiteral("b"), 1, false}), insert({2, QStringLiteral("dup"), 1, false})})),
+            insertDepartment(804, QStringLiteral("c"))};
+        const BatchResult r = resultOf(c.transaction(Action::Chunk, chunk));
         QCOMPARE(r.applied, skip);
         if (!skip) {
             QCOMPARE(r.failure.step, 1);
             QVERIFY(!r.failure.message.isEmpty());
-            QVERIFY2(log.text().startsWith(QStringLiteral("Long transaction rolled back: step 2 of 5 (execute)")), qPrintable(log.text()));
+            QVERIFY2(log.text().startsWith(QStringLiteral("Long transaction rolled back: step 2 of 5 (execute)")),
+                     qPrintable(log.text()));
             const QString over = errorOf(c.transaction(Action::Chunk, {newDepartment(805)}));
             QVERIFY2(over.startsWith(QStringLiteral("The long transaction was rolled back: step 2 of 5")), qPrintable(over));
             QVERIFY(!errorOf(c.transaction(Action::Commit)).isEmpty());
@@ -379,12 +400,14 @@ private Q_SLOTS:
             Client c(context);
             c.connect();
             QVERIFY(resultOf(c.transaction(Action::Begin)).applied);
-            QVERIFY(resultOf(c.transaction(Action::Chunk, {newDepartment(801), BatchStep::execute(QStringLiteral("delete from YG"))})).applied);
+            const QVector<BatchStep> chunk{newDepartment(801), BatchStep::execute(QStringLiteral("delete from YG"))};
+            QVERIFY(resultOf(c.transaction(Action::Chunk, chunk)).applied);
             QCOMPARE(c.scalar(QStringLiteral("select count(*) from YG")).toInt(), 0);
         }
         QCOMPARE(seen(QStringLiteral("select count(*) from YG")).toInt(), 60);
         QCOMPARE(seen(QStringLiteral("select count(*) from BM where ID = 801")).toInt(), 0);
-        QVERIFY2(log.text().startsWith(QStringLiteral("Long transaction rolled back: the connection ended")), qPrintable(log.text()));
+        QVERIFY2(log.text().startsWith(QStringLiteral("Long transaction rolled back: the connection ended")),
+                 qPrintable(log.text()));
         // the write lock went with it
         Client next(context);
         next.connect();
@@ -424,7 +447,8 @@ private Q_SLOTS:
         other.connect();
         // readers go on; a writer waits the busy time-out and then says why
         QCOMPARE(other.scalar(QStringLiteral("select count(*) from BM")).toInt(), 18);
-        const QString busy = other.error(Protocol::Op::Execute, ExecuteRequest{QStringLiteral("pTmp"), QStringLiteral("update BM set MC = MC where ID = 1")}.toCbor());
+        const ExecuteRequest write{QStringLiteral("pTmp"), QStringLiteral("update BM set MC = MC where ID = 1")};
+        const QString busy = other.error(Protocol::Op::Execute, write.toCbor());
         QVERIFY2(busy.startsWith(QStringLiteral("数据库正忙")), qPrintable(busy));
         QVERIFY(resultOf(holder.transaction(Action::Rollback)).applied);
         QCOMPARE(other.execute(QStringLiteral("update BM set MC = MC where ID = 1")), 1);

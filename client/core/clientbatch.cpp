@@ -40,6 +40,8 @@ ClientBatch &ClientBatch::quiet(bool quiet)
 
 std::optional<StepFailure> ClientBatch::send()
 {
+    if (m_steps.isEmpty())
+        return std::nullopt;
     BatchResult result;
     try {
         result = RemoteTransaction::runBatch(m_connection, m_steps);

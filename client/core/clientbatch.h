@@ -28,6 +28,7 @@ public:
 
     // Nothing when the batch committed, else the failing step (index from 0 among the steps sent, with its kind
     // and message). A request that could not run at all (lost connection, no account set) fails with step -1.
+    // Nothing to send is nothing to fail.
     std::optional<StepFailure> send();
 
 private:

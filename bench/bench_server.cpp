@@ -1,19 +1,27 @@
 // The server end to end over TCP: 100k employees opened through a provider (every packet) versus the sqlite3
-// shell on the same file, 16 concurrent clients versus one, and one change set of 10k inserted rows.
+// shell on the same file, 16 concurrent clients versus one, one change set of 10k inserted rows, a batch of such a
+// change set and 10 statements, and a long transaction of 100k statements in chunks of 1000, the last two against
+// the same SQL in the sqlite3 shell inside one BEGIN…COMMIT; their ratios are printed with their goals.
 #include "benchserver.h"
+#include "jettranslator.h"
 #include "protocol.h"
+#include "remotetransaction.h"
 #include "wallclock.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QHostAddress>
 #include <QTemporaryDir>
 #include <QThread>
 #include <benchmark/benchmark.h>
 
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -137,9 +145,8 @@ void concurrentClients(benchmark::State &state)
 }
 BENCHMARK(concurrentClients)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void applyTenThousandInserts(benchmark::State &state)
+ApplyRequest tenThousandInserts()
 {
-    auto c = server().client();
     ApplyRequest r;
     r.provider = QStringLiteral("pRs_Work");
     r.fields = QStringList{"ID", "F_empID", "F_code", "F_name", "F_dept", "RQ", "F_Education", "F_Work"};
@@ -151,6 +158,13 @@ void applyTenThousandInserts(benchmark::State &state)
                             QStringLiteral("十年经验\r\n两家公司")};
         r.changes << insert;
     }
+    return r;
+}
+
+void applyTenThousandInserts(benchmark::State &state)
+{
+    auto c = server().client();
+    const ApplyRequest r = tenThousandInserts();
     for (auto _ : state) {
         state.PauseTiming();
         c->execute(QStringLiteral("pTmp"), QStringLiteral("delete from Rs_Work where ID > 100000"));
@@ -162,6 +176,196 @@ void applyTenThousandInserts(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(applyTenThousandInserts)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- batches and long transactions against the sqlite3 shell ----
+
+const QString ClearWork = QStringLiteral("delete from Rs_Work where ID > 100000");
+
+QVector<BatchStep> tenStatements()
+{
+    QVector<BatchStep> steps;
+    for (int i = 1; i <= 10; ++i)
+        steps << BatchStep::execute(QStringLiteral("update Rs_Work set F_dept = '财务 部' where ID = %1").arg(100000 + i), 1);
+    return steps;
+}
+
+QString longStatement(int n)
+{
+    return QStringLiteral("insert into Rs_Work (ID, F_empID, F_name, RQ) values (%1, %2, '员工%2', #2026-12-13#)")
+        .arg(200000 + n)
+        .arg(n % 100000);
+}
+
+// The statements as the engine receives them, between BEGIN and COMMIT, in a script for the shell.
+QString shellScript(const QString &name, const QStringList &jetStatements)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write("BEGIN;\n");
+    for (const QString &statement : jetStatements)
+        file.write(JetTranslator::translate(statement, SqlDialect::SQLite).toUtf8() + ";\n");
+    file.write("COMMIT;\n");
+    return path;
+}
+
+// A copy of the benchmark's account set for the shell, taken through SQLite so that the WAL is in it.
+const QString &shellCopy()
+{
+    static QTemporaryDir dir;
+    static const QString copy = [] {
+        const QString path = dir.filePath(QStringLiteral("copy.mdb"));
+        SqliteDatabase::open(server().accountFile())->vacuumInto(path);
+        return path;
+    }();
+    return copy;
+}
+
+bool shell(const QString &script)
+{
+    const QByteArray command = "sqlite3 -batch " + shellCopy().toLocal8Bit() + " < " + script.toLocal8Bit() + " > /dev/null";
+    return std::system(command.constData()) == 0;
+}
+
+bool shellClear()
+{
+    const QByteArray clear = ClearWork.toUtf8() + " or ID >= 200000";
+    const QByteArray command = "sqlite3 -batch " + shellCopy().toLocal8Bit() + " '" + clear + "' > /dev/null";
+    return std::system(command.constData()) == 0;
+}
+
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+}
+
+void batchThroughServer(benchmark::State &state)
+{
+    auto c = server().client();
+    QVector<BatchStep> steps{BatchStep::apply(tenThousandInserts())};
+    steps += tenStatements();
+    for (auto _ : state) {
+        state.PauseTiming();
+        c->execute(QStringLiteral("pTmp"), ClearWork);
+        state.ResumeTiming();
+        const BatchResult result = RemoteTransaction::runBatch(*c, steps);
+        if (!result.applied)
+            state.SkipWithError(qPrintable(result.failure.message));
+    }
+    state.SetItemsProcessed(state.iterations() * 10010);
+}
+BENCHMARK(batchThroughServer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void batchThroughSqliteShell(benchmark::State &state)
+{
+    QStringList statements;
+    const ApplyRequest inserts = tenThousandInserts();
+    for (const Change &change : inserts.changes) {
+        QStringList values;
+        for (const QVariant &value : change.newValues)
+            values << SqlText::literal(value);
+        statements << QStringLiteral("insert into Rs_Work (%1) values (%2)")
+                          .arg(inserts.fields.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
+    }
+    for (const BatchStep &step : tenStatements())
+        statements << step.sql;
+    const QString script = shellScript(QStringLiteral("batch.sql"), statements);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool cleared = shellClear();
+        state.ResumeTiming();
+        if (!cleared || !shell(script))
+            state.SkipWithError("sqlite3 shell failed");
+    }
+    state.SetItemsProcessed(state.iterations() * 10010);
+}
+BENCHMARK(batchThroughSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+constexpr int LongStatements = 100000;
+constexpr int ChunkSize = 1000;
+
+void longTransactionThroughServer(benchmark::State &state)
+{
+    auto c = server().client();
+    double peakGrowth = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        c->execute(QStringLiteral("pTmp"), QStringLiteral("delete from Rs_Work where ID >= 200000"));
+        const double before = residentMegabytes();
+        state.ResumeTiming();
+        RemoteTransaction t(*c);
+        for (int first = 0; first < LongStatements; first += ChunkSize) {
+            QVector<BatchStep> chunk;
+            chunk.reserve(ChunkSize);
+            for (int n = first; n < first + ChunkSize; ++n)
+                chunk << BatchStep::execute(longStatement(n));
+            if (!t.send(chunk).applied) {
+                state.SkipWithError("a chunk failed");
+                break;
+            }
+            peakGrowth = std::max(peakGrowth, residentMegabytes() - before);
+        }
+        if (t.isOpen())
+            t.commit();
+    }
+    // the server holds one chunk at a time, so this stays flat however long the transaction
+    state.counters["peak_rss_growth_MB"] = peakGrowth;
+    state.SetItemsProcessed(state.iterations() * LongStatements);
+}
+BENCHMARK(longTransactionThroughServer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void longTransactionThroughSqliteShell(benchmark::State &state)
+{
+    QStringList statements;
+    for (int n = 0; n < LongStatements; ++n)
+        statements << longStatement(n);
+    const QString script = shellScript(QStringLiteral("long.sql"), statements);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool cleared = shellClear();
+        state.ResumeTiming();
+        if (!cleared || !shell(script))
+            state.SkipWithError("sqlite3 shell failed");
+    }
+    state.SetItemsProcessed(state.iterations() * LongStatements);
+}
+BENCHMARK(longTransactionThroughSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The console report, keeping each benchmark's time for the ratios printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void printRatio(const std::string &measured, const std::string &against, const char *what, double goal) const
+    {
+        const auto a = m_times.find(measured);
+        const auto b = m_times.find(against);
+        if (a == m_times.end() || b == m_times.end() || b->second <= 0)
+            return;
+        const double ratio = a->second / b->second;
+        std::fflush(stdout);
+        std::printf("%s: %.2fx the sqlite3 shell (goal <= %.0fx)%s\n", what, ratio, goal, ratio <= goal ? "" : ", over the goal");
+        std::fflush(stdout);
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
 }
 
 int main(int argc, char **argv)
@@ -169,7 +373,11 @@ int main(int argc, char **argv)
     WallClock::pinProcessZone();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("batchThroughServer", "batchThroughSqliteShell", "batch of a 10k-row change set and 10 statements", 2);
+    reporter.printRatio("longTransactionThroughServer", "longTransactionThroughSqliteShell",
+                        "long transaction of 100k statements in chunks of 1000", 3);
     benchmark::Shutdown();
     return 0;
 }

@@ -31,6 +31,9 @@ inline constexpr QLatin1String Close("close");
 inline constexpr QLatin1String Execute("execute");
 inline constexpr QLatin1String Apply("apply");
 inline constexpr QLatin1String Call("call");
+// batchprotocol.h
+inline constexpr QLatin1String Batch("batch");
+inline constexpr QLatin1String Transaction("transaction");
 }
 
 // Keys of the messages.

@@ -420,19 +420,24 @@ bool PostgresDatabase::inTransaction() const
 
 void PostgresDatabase::prepareForJet()
 {
-    execute(QStringLiteral(
-        "CREATE EXTENSION IF NOT EXISTS citext;\n"
-        // Jet compares booleans with numbers: True is -1, anything but 0 counts as true
-        "CREATE OR REPLACE FUNCTION jet_bool_eq_int(boolean, integer) RETURNS boolean LANGUAGE sql IMMUTABLE AS 'SELECT $1 = ($2 <> 0)';\n"
-        "CREATE OR REPLACE FUNCTION jet_int_eq_bool(integer, boolean) RETURNS boolean LANGUAGE sql IMMUTABLE AS 'SELECT ($1 <> 0) = $2';\n"
-        "CREATE OR REPLACE FUNCTION jet_bool_ne_int(boolean, integer) RETURNS boolean LANGUAGE sql IMMUTABLE AS 'SELECT $1 <> ($2 <> 0)';\n"
-        "CREATE OR REPLACE FUNCTION jet_int_ne_bool(integer, boolean) RETURNS boolean LANGUAGE sql IMMUTABLE AS 'SELECT ($1 <> 0) <> $2';\n"
-        "DO $$ BEGIN\n"
-        "  IF NOT EXISTS (SELECT 1 FROM pg_operator WHERE oprname = '=' AND oprleft = 'boolean'::regtype AND oprright = 'integer'::regtype) THEN\n"
-        "    CREATE OPERATOR = (LEFTARG = boolean, RIGHTARG = integer, FUNCTION = jet_bool_eq_int, COMMUTATOR = =, NEGATOR = <>);\n"
-        "    CREATE OPERATOR = (LEFTARG = integer, RIGHTARG = boolean, FUNCTION = jet_int_eq_bool, COMMUTATOR = =, NEGATOR = <>);\n"
-        "    CREATE OPERATOR <> (LEFTARG = boolean, RIGHTARG = integer, FUNCTION = jet_bool_ne_int, COMMUTATOR = <>, NEGATOR = =);\n"
-        "    CREATE OPERATOR <> (LEFTARG = integer, RIGHTARG = boolean, FUNCTION = jet_int_ne_bool, COMMUTATOR = <>, NEGATOR = =);\n"
-        "  END IF;\n"
-        "END $$;"));
+    QString sql = QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext;\n");
+    // Jet compares booleans with numbers: True is -1, anything but 0 counts as true. Integer columns are bigint,
+    // literals integer.
+    for (const QLatin1String type : {QLatin1String("integer"), QLatin1String("bigint")}) {
+        sql += QStringLiteral(
+                   "CREATE OR REPLACE FUNCTION jet_bool_eq_int(boolean, %1) RETURNS boolean LANGUAGE sql IMMUTABLE AS 'SELECT $1 = ($2 <> 0)';\n"
+                   "CREATE OR REPLACE FUNCTION jet_int_eq_bool(%1, boolean) RETURNS boolean LANGUAGE sql IMMUTABLE AS 'SELECT ($1 <> 0) = $2';\n"
+                   "CREATE OR REPLACE FUNCTION jet_bool_ne_int(boolean, %1) RETURNS boolean LANGUAGE sql IMMUTABLE AS 'SELECT $1 <> ($2 <> 0)';\n"
+                   "CREATE OR REPLACE FUNCTION jet_int_ne_bool(%1, boolean) RETURNS boolean LANGUAGE sql IMMUTABLE AS 'SELECT ($1 <> 0) <> $2';\n"
+                   "DO $$ BEGIN\n"
+                   "  IF NOT EXISTS (SELECT 1 FROM pg_operator WHERE oprname = '=' AND oprleft = 'boolean'::regtype AND oprright = '%1'::regtype) THEN\n"
+                   "    CREATE OPERATOR = (LEFTARG = boolean, RIGHTARG = %1, FUNCTION = jet_bool_eq_int, COMMUTATOR = =, NEGATOR = <>);\n"
+                   "    CREATE OPERATOR = (LEFTARG = %1, RIGHTARG = boolean, FUNCTION = jet_int_eq_bool, COMMUTATOR = =, NEGATOR = <>);\n"
+                   "    CREATE OPERATOR <> (LEFTARG = boolean, RIGHTARG = %1, FUNCTION = jet_bool_ne_int, COMMUTATOR = <>, NEGATOR = =);\n"
+                   "    CREATE OPERATOR <> (LEFTARG = %1, RIGHTARG = boolean, FUNCTION = jet_int_ne_bool, COMMUTATOR = <>, NEGATOR = =);\n"
+                   "  END IF;\n"
+                   "END $$;\n")
+                   .arg(type);
+    }
+    execute(sql);
 }

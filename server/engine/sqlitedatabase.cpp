@@ -342,7 +342,10 @@ int SqliteDatabase::execute(const QString &sql)
             while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             }
             if (rc != SQLITE_DONE) {
-                const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+                QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+                // another client's transaction held the write lock for the whole busy timeout
+                if ((rc & 0xff) == SQLITE_BUSY)
+                    message = QStringLiteral("数据库正忙，请稍后再试 (%1)").arg(message);
                 sqlite3_finalize(stmt);
                 throw DbError(message);
             }

@@ -4,6 +4,7 @@
 #include "dberror.h"
 #include "jetdatabase.h"
 #include "jettranslator.h"
+#include "nestedtransaction.h"
 #include "schema.h"
 #include "sqltext.h"
 
@@ -226,7 +227,7 @@ ApplyResult ChangeResolver::apply(const ProviderDef &provider, const QString &se
 
     ApplyResult result;
     Database &engine = m_db.engine();
-    Transaction transaction(engine);
+    NestedTransaction transaction(engine, QStringLiteral("changeset"));
     bool aborted = false;
     for (const Change &change : request.changes) {
         ChangeResult one;

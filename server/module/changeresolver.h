@@ -1,7 +1,8 @@
 #pragma once
 // Applies a client's change set to the table its dataset was read from (the first table of the select's FROM
 // clause): generated insert, update and delete statements, rows found as the provider says, refreshed values
-// sent back, one transaction per change set.
+// sent back, one transaction per change set (a savepoint when the connection has a transaction open: a batch or
+// a long transaction).
 #include "database.h"
 #include "protocol.h"
 #include "providerdef.h"

@@ -12,10 +12,23 @@ bool CommandWatch::refuses(const QString &statement)
 void CommandWatch::admit(const QString &statement) const
 {
     if (refuses(statement)) {
-        if (m_log)
-            m_log->add(QStringLiteral("Not Execute: ") + statement);
+        log(QStringLiteral("Not Execute: ") + statement);
         throw DbError(QStringLiteral("Not Execute: an UPDATE statement without SET is refused"));
     }
-    if (m_log)
-        m_log->add(statement);
+    log(statement);
+}
+
+CommandWatch CommandWatch::holding(QStringList *held) const
+{
+    CommandWatch watch(m_log);
+    watch.m_held = held;
+    return watch;
+}
+
+void CommandWatch::log(const QString &entry) const
+{
+    if (m_held)
+        m_held->append(entry);
+    else if (m_log)
+        m_log->add(entry);
 }

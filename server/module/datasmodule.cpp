@@ -1,5 +1,6 @@
 #include "datasmodule.h"
 
+#include "batchservice.h"
 #include "cborcellsink.h"
 #include "changeresolver.h"
 #include "commandwatch.h"
@@ -11,7 +12,7 @@
 #include "jettranslator.h"
 #include "packetwriter.h"
 #include "protocol.h"
-#include "providercatalogue.h"
+#include "providerlookup.h"
 #include "remoteerror.h"
 #include "scriptbackup.h"
 #include "serverfolder.h"
@@ -82,6 +83,8 @@ public:
     std::map<qint64, OpenCursor> cursors;
     qint64 nextCursor = 1;
     QHash<QString, QString> filters; // query name (lower case) -> filter expression
+    // after the connections, so that an open long transaction is rolled back before they close
+    std::unique_ptr<BatchService> batches;
 
     JetDatabase &account()
     {
@@ -115,20 +118,11 @@ public:
             watch.admit(statement);
     }
 
-    static const ProviderDef &provider(const QString &name)
-    {
-        const ProviderDef *p = ProviderCatalogue::find(name);
-        if (!p)
-            throw DbError(QStringLiteral("Provider not exported: %1").arg(name));
-        return *p;
-    }
+    static const ProviderDef &provider(const QString &name) { return ProviderLookup::require(name); }
 
     static QString selectOf(const ProviderDef &provider, const QString &commandText)
     {
-        const QString sql = commandText.trimmed().isEmpty() ? provider.sql : commandText;
-        if (sql.trimmed().isEmpty())
-            throw DbError(QStringLiteral("No SQL statement available for %1").arg(provider.name));
-        return sql;
+        return ProviderLookup::selectOf(provider, commandText);
     }
 
     QString filtered(const ProviderDef &provider, const QString &sql) const
@@ -258,6 +252,8 @@ QVariant TDatasPrivate::compactDatabase()
 {
     if (accountFile.isEmpty())
         throw DbError(QStringLiteral("没有可压缩的帐套文件 (this account set has no database file to compact)"));
+    if (batches->inLongTransaction())
+        throw DbError(QStringLiteral("长事务未结束，不能压缩 (a long transaction is open on this connection)"));
     cursors.clear();
     cn.reset();
     Compaction::compactAccountFile(accountFile);
@@ -322,6 +318,9 @@ TDatas::TDatas(const ServerContext &context) : d(std::make_unique<TDatasPrivate>
 {
     d->context = context;
     d->watch = CommandWatch(context.log);
+    d->batches = std::make_unique<BatchService>([this](ProviderDatabase which) -> JetDatabase & {
+        return which == ProviderDatabase::System ? d->system() : d->account();
+    }, &d->watch, context.log, context.transactionIdleMs);
 }
 
 TDatas::~TDatas() = default;
@@ -343,6 +342,10 @@ QByteArray TDatas::handle(const QCborMap &request)
             return answer(id, d->apply(request));
         if (op == Protocol::Op::Call)
             return answer(id, d->call(request));
+        if (op == Protocol::Op::Batch)
+            return answer(id, d->batches->batch(request));
+        if (op == Protocol::Op::Transaction)
+            return answer(id, d->batches->transaction(request));
         if (op == Protocol::Op::Create)
             return answer(id, QCborMap());
         throw DbError(QStringLiteral("Unknown operation: %1").arg(op));

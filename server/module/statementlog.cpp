@@ -13,6 +13,22 @@ void StatementLog::add(const QString &entry)
     Q_EMIT added(entry);
 }
 
+void StatementLog::addAll(const QStringList &entries)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        // newest first; entries beyond the length kept are never joined
+        QString newest;
+        for (auto it = entries.crbegin(); it != entries.crend() && newest.size() < MaxLength; ++it)
+            newest += *it + QStringLiteral("\r\n\r\n");
+        m_text = newest + m_text;
+        if (m_text.size() > MaxLength)
+            m_text.truncate(MaxLength);
+    }
+    for (const QString &entry : entries)
+        Q_EMIT added(entry);
+}
+
 QString StatementLog::text() const
 {
     QMutexLocker lock(&m_mutex);

@@ -4,6 +4,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class StatementLog : public QObject {
     Q_OBJECT
@@ -12,6 +13,8 @@ public:
 
     explicit StatementLog(QObject *parent = nullptr) : QObject(parent) {}
     void add(const QString &entry);
+    // The entries in the order they happened, as one piece: another thread's entry never lands between them.
+    void addAll(const QStringList &entries);
     QString text() const;
     void clear();
 

@@ -191,3 +191,11 @@ bool ServerOptions::listenSettings(const QString &programFolder, QHostAddress *a
     }
     return true;
 }
+
+int ServerOptions::transactionIdleMs(const QString &programFolder)
+{
+    QSettings settings(QDir(programFolder).filePath(QString(SettingsFileName)), QSettings::IniFormat);
+    bool ok = false;
+    const double seconds = settings.value(QStringLiteral("Server/TransactionIdle")).toString().toDouble(&ok);
+    return ok && seconds > 0 && seconds < 86400 ? int(seconds * 1000) : 60000;
+}

@@ -29,4 +29,7 @@ struct ServerOptions {
     // Section [Server] of LumoServer.ini in the program folder (Address=, Port=), overridden by the command
     // line; any address and the default port when neither says. False with *error for a bad value.
     bool listenSettings(const QString &programFolder, QHostAddress *address, quint16 *port, QString *error) const;
+    // [Server] TransactionIdle= of LumoServer.ini: the seconds a long transaction may wait for its next request;
+    // 60 when missing or not a positive number.
+    static int transactionIdleMs(const QString &programFolder);
 };

@@ -102,7 +102,8 @@ bool ServerProgram::listen()
     if (!m_options.listenSettings(m_folder, &address, &port, &m_error))
         return false;
 
-    m_transport = std::make_unique<TransportServer>(m_registry, ServerContext{m_folder, &m_log, m_linkOperator});
+    const ServerContext context{m_folder, &m_log, m_linkOperator, ServerOptions::transactionIdleMs(m_folder)};
+    m_transport = std::make_unique<TransportServer>(m_registry, context);
     const bool replaced = m_instance && m_instance->replacedProcess() != 0;
     const QDeadlineTimer deadline(replaced ? PortTakeoverMs : 0);
     while (!m_transport->listen(address, port)) {

@@ -100,6 +100,10 @@ private Q_SLOTS:
             BillNumber::issue(prefix, date, key, maxNo < 0 ? std::nullopt : std::optional<qint64>(maxNo));
         QCOMPARE(next.number, number);
         QCOMPARE(next.statement, statement);
+        // in a batch the counter moves on from the value read, or not at all
+        QCOMPARE(next.counter.kind, BatchStep::Kind::Counter);
+        QVERIFY(statement.contains(SqlText::quoted(next.counter.counterName)));
+        QCOMPARE(next.counter.counterRead, maxNo < 0 ? std::nullopt : std::optional<qint64>(maxNo));
     }
 
     void badDate()

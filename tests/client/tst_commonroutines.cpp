@@ -45,12 +45,17 @@ private Q_SLOTS:
         QVERIFY(!tmp.isActive());
         QVERIFY(ExecSQL(tmp, u"select MC from BM where ID = 700"_s, true));
         QCOMPARE(tmp.value(u"MC"_s).toString(), u"O'Brien部"_s);
-        // failures are answered, not shown
+        // a failure is answered and the server's reason shown
         ScriptedUiService ui;
-        QVERIFY(!ExecSQL(tmp, u"select * from NoSuchTable"_s, true));
-        QVERIFY(!ExecPooled(u"update NoSuchTable set A = 1"_s));
+        const QString refused = u"Not Execute: an UPDATE statement without SET is refused"_s;
+        ui.expectMessage(refused);
+        QVERIFY(!ExecSQL(tmp, u"update BM"_s, false));
+        ui.expectMessage(refused);
+        QVERIFY(!ExecPooled(u"update YG"_s));
         QVERIFY(ExecPooled(u"update BM set MC = 'O''Brien二部' where ID = 700"_s));
-        QVERIFY(ui.messages().isEmpty());
+        QVERIFY(ui.pending().isEmpty());
+        QCOMPARE(ui.messages().size(), 2);
+        QCOMPARE(ui.messages().last().icon, QMessageBox::Critical);
         QVERIFY(RecordExists(u"select * from BM where MC = "_s + SqlText::quoted(u"O'Brien二部"_s)));
         QVERIFY(!RecordExists(u"select * from BM where ID = 99999"_s));
         QVERIFY(!PoolDataset().isActive());
@@ -64,6 +69,24 @@ private Q_SLOTS:
         QCOMPARE(tmp.changeCount(), 1);
         tmp.cancelUpdates();
         tmp.close();
+    }
+
+    // All or nothing: the statement that fails is named, and the ones before it leave nothing behind.
+    void batchOfStatements()
+    {
+        ScriptedUiService ui;
+        const std::optional<StepFailure> failed = ExecBatch({u"insert into BM(ID, MC, ParentCode) values(710, 'a', 1)"_s,
+                                                             u"update BM set MC = 'b' where ID = 1"_s,
+                                                             u"update YG"_s,
+                                                             u"delete from BM where ID = 2"_s});
+        QVERIFY(failed);
+        QCOMPARE(failed->step, 2);
+        QCOMPARE(failed->message, u"Not Execute: an UPDATE statement without SET is refused"_s);
+        QCOMPARE(server->scalar(u"select count(*) from BM where ID = 710 or MC = 'b'"_s).toInt(), 0);
+        // left to the caller to show
+        QVERIFY(ui.messages().isEmpty());
+        QVERIFY(!ExecBatch({u"insert into BM(ID, MC, ParentCode) values(710, 'a', 1)"_s, u"update BM set MC = 'b' where ID = 710"_s}));
+        QCOMPARE(server->scalar(u"select MC from BM where ID = 710"_s), QVariant(u"b"_s));
     }
 
     void scalarValues_data()

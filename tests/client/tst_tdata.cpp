@@ -254,11 +254,20 @@ private Q_SLOTS:
         QFETCH(bool, succeeds);
         QFETCH(int, departments);
         ScriptedUiService ui;
-        QCOMPARE(data->runPooled(sql), succeeds);
+        QString failure;
+        QCOMPARE(data->tryPooled(sql, &failure), succeeds);
+        QCOMPARE(failure.isEmpty(), succeeds);
         QCOMPARE(count(u"BM where ID = 902"_s), departments);
         QCOMPARE(data->poolSize(), 1);
         QVERIFY(!data->dataset(u"TMP0"_s)->isActive());
         QVERIFY(ui.messages().isEmpty());
+        if (succeeds)
+            return;
+        // the same failure, shown to the clerk
+        ui.expectMessage(failure);
+        QVERIFY(!data->runPooled(sql));
+        QVERIFY(ui.pending().isEmpty());
+        QVERIFY(!data->dataset(u"TMP0"_s)->isActive());
     }
 
     void poolGrowsWhenEveryDatasetIsOpen()

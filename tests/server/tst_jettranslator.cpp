@@ -140,6 +140,7 @@ private Q_SLOTS:
         QTest::newRow("apostrophe in a like pattern") << "select ID from YG where XM like 'o''b%'" << QVariantList{3};
         QTest::newRow("boolean against a number") << "select ID from YG where LZ = 0 order by ID" << QVariantList{1, 3};
         QTest::newRow("boolean unequal to a number") << "select ID from YG where LZ <> 0 order by ID" << QVariantList{2};
+        QTest::newRow("integer column against a boolean") << "select ID from YG where JSFF <> False order by ID" << QVariantList{1, 2, 3};
         QTest::newRow("in subquery") << "select ID from YG where BMID in (select ID from BM where ZT = False) order by ID" << QVariantList{1};
         QTest::newRow("not in subquery") << "select ID from YG where BMID not in (select ID from BM) order by ID" << QVariantList{3};
         QTest::newRow("scalar subquery") << "select (select MC from BM where ID = Y.BMID) from YG Y where Y.ID = 2" << QVariantList{"Finance"};

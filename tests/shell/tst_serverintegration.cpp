@@ -1,69 +1,18 @@
-#include "accountbuilder.h"
-#include "classregistration.h"
+#include "liveserver.h"
 #include "protocol.h"
 #include "remoteconnection.h"
 #include "remoteerror.h"
-#include "statementlog.h"
 #include "testrunner.h"
-#include "transportserver.h"
 
 #include <QHostAddress>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <atomic>
 #include <thread>
 #include <vector>
 
 namespace {
-// The real server classes behind a transport on an ephemeral port, over a program folder with the demo account set.
-class LiveServer {
-public:
-    LiveServer()
-    {
-        AccountBuilder::createDemoAccount(m_dir.path(), QStringLiteral("001"), QStringLiteral("演示帐套"), QDate(2026, 12, 12));
-        const ClassRegistry registry = ClassRegistry::standard();
-        ClassRegistration(m_dir.path()).registerClasses(registry);
-        m_server = new TransportServer(registry, ServerContext{m_dir.path(), &log});
-        m_server->moveToThread(&m_thread);
-        m_thread.start();
-        QMetaObject::invokeMethod(m_server, [this] {
-            if (m_server->listen(QHostAddress::LocalHost, 0))
-                m_port = m_server->port();
-        }, Qt::BlockingQueuedConnection);
-    }
-    ~LiveServer()
-    {
-        QMetaObject::invokeMethod(m_server, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
-    }
-    quint16 port() const { return m_port; }
-    int liveInstances() const { return m_server->liveInstances(); }
-
-    // A client bound to the demo account set.
-    std::unique_ptr<RemoteConnection> client() const
-    {
-        auto c = std::make_unique<RemoteConnection>();
-        c->connect(QStringLiteral("127.0.0.1"), m_port, QString(Protocol::DatasClassId), 5000);
-        c->setRequestTimeout(30000);
-        const CallResult r = c->call(QStringLiteral("ConnectAct"), {0, QString(), QStringLiteral("001"), QString(), QString()});
-        if (r.result.toInt() != 0)
-            throw RemoteError(RemoteError::Kind::Server, QStringLiteral("ConnectAct failed"));
-        return c;
-    }
-
-    StatementLog log;
-
-private:
-    QTemporaryDir m_dir;
-    QThread m_thread;
-    TransportServer *m_server = nullptr;
-    quint16 m_port = 0;
-};
-
 qint64 count(RemoteConnection &c, const QString &sql)
 {
     const OpenResult r = c.open(QStringLiteral("pTmp"), sql);

@@ -40,11 +40,13 @@ BillNumber::Issue BillNumber::issue(const QString &prefix, const QString &dateTe
     if (!maxNo)
         return {head + counterText(prefix, 1),
                 QStringLiteral("INSERT into MaxBillNo(TableName,MaxNo) VALUES (") + SqlText::quoted(key)
-                    + QStringLiteral(",2)")};
+                    + QStringLiteral(",2)"),
+                BatchStep::counter(key, std::nullopt)};
     const qint64 counter = std::max<qint64>(*maxNo, 1);
     return {head + counterText(prefix, counter),
             QStringLiteral("update MaxBillNo set MaxNo = %1 where TableName = ").arg(counter + 1)
-                + SqlText::quoted(key)};
+                + SqlText::quoted(key),
+            BatchStep::counter(key, maxNo)};
 }
 
 QString BillNumber::NewBillNo(const QString &prefix, const QString &dateText, const QString &billKey,

@@ -3,16 +3,20 @@
 // every bill key. The counters live in the account database's MaxBillNo table (TableName = key + year + month,
 // MaxNo = the next counter to issue); the reading and writing of it is handed in, so that the data module
 // plugs in here.
+#include "batchprotocol.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
 
 class BillNumber {
 public:
-    // What issuing one number takes: the number, and the statement that advances the counter.
+    // What issuing one number takes: the number, and the statement that advances the counter; or, for a number
+    // saved in a batch with its bill, the step that advances the counter only if nobody has since it was read.
     struct Issue {
         QString number;
         QString statement;
+        BatchStep counter;
     };
 
     // "0001"; five digits for the prefix "X". A counter wider than that keeps all its digits ("10000"), so that

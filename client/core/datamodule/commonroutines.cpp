@@ -1,8 +1,10 @@
 #include "commonroutines.h"
 
+#include "clientbatch.h"
 #include "commontexts.h"
 #include "clientdataset.h"
 #include "configfiles.h"
+#include "datasetfailure.h"
 #include "remoteerror.h"
 #include "sqlfragments.h"
 #include "tdata.h"
@@ -40,6 +42,7 @@ bool CommonRoutines::ExecSQL(ClientDataset &dataset, const QString &sql, bool op
             dataset.execute();
         return true;
     } catch (const std::exception &) {
+        DatasetFailure::report();
         return false;
     }
 }
@@ -52,6 +55,14 @@ ClientDataset &CommonRoutines::PoolDataset()
 bool CommonRoutines::ExecPooled(const QString &sql)
 {
     return Data().runPooled(sql);
+}
+
+std::optional<StepFailure> CommonRoutines::ExecBatch(const QStringList &statements)
+{
+    ClientBatch batch(Data().cn());
+    for (const QString &sql : statements)
+        batch.statement(sql);
+    return batch.quiet().send();
 }
 
 bool CommonRoutines::RecordExists(const QString &sql)

@@ -2,22 +2,31 @@
 // The routines every module window calls to run its own SQL through the data module's generic datasets, to fill
 // lists, to propose keys and to check references before deleting. Values go into SQL text only through
 // SqlText::quoted.
+#include "batchprotocol.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <optional>
 
 class ClientDataset;
 class QComboBox;
 class TData;
 
 namespace CommonRoutines {
-// Closes the dataset, gives it the statement and opens it (open) or executes it; false on any error, which is
-// not shown, and without closing while the dataset holds changes not yet applied.
+// Closes the dataset, gives it the statement and opens it (open) or executes it; false on any error, whose
+// message is shown to the clerk. False without a word and without closing while the dataset holds changes not
+// yet applied.
 bool ExecSQL(ClientDataset &dataset, const QString &sql, bool open);
 // The first pooled dataset that is not open; a new one when all are.
 ClientDataset &PoolDataset();
-// Executes the statement on a pooled dataset; false on any error.
+// Executes the statement on a pooled dataset; false on any error, whose message is shown to the clerk.
 bool ExecPooled(const QString &sql);
+// Runs the statements as one batch, all or nothing. Nothing when it committed, else the failing statement (its
+// index from 0, or -1 when the batch could not run at all) and the server's message, not shown: the caller
+// decides what the clerk sees.
+[[nodiscard]] std::optional<StepFailure> ExecBatch(const QStringList &statements);
 // The query returns at least one row. Errors reach the caller.
 bool RecordExists(const QString &sql);
 // The first column of the first row; without a row: empty text for a text column, 0 for a number or a boolean,

@@ -1,10 +1,13 @@
 #include "tdata.h"
 
+#include "clientbatch.h"
 #include "datamodulecatalogue.h"
+#include "datasetfailure.h"
 #include "dataseterror.h"
 #include "fieldformatter.h"
 #include "numberformat.h"
 #include "statementkind.h"
+#include "uiservice.h"
 
 #include <stdexcept>
 
@@ -189,6 +192,15 @@ bool TData::runStatement(ClientDataset &dataset, const QString &sql)
 
 bool TData::runPooled(const QString &sql)
 {
+    QString failure;
+    if (tryPooled(sql, &failure))
+        return true;
+    UiService::current().error(failure);
+    return false;
+}
+
+bool TData::tryPooled(const QString &sql, QString *failure)
+{
     ClientDataset &dataset = poolDataset();
     bool done = false;
     try {
@@ -196,10 +208,21 @@ bool TData::runPooled(const QString &sql)
         dataset.execute();
         done = true;
     } catch (...) {
-        // as runStatement: the answer is the report
+        if (failure)
+            *failure = DatasetFailure::message();
     }
     dataset.close();
     return done;
+}
+
+bool TData::applyTogether(const QList<ClientDataset *> &datasets, const QVector<BatchStep> &steps)
+{
+    ClientBatch batch(*m_cn);
+    for (ClientDataset *dataset : datasets)
+        batch.changes(*dataset);
+    for (const BatchStep &step : steps)
+        batch.step(step);
+    return !batch.send();
 }
 
 // ---- events ----

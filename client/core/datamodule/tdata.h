@@ -3,6 +3,7 @@
 // provider with its labels, formats and display texts, the generic datasets Tmp, Tmpf and Tmpl, a pool of
 // further generic datasets, the routines that run free SQL through them, and the server's own methods.
 // One instance lives for the whole program; tests make their own.
+#include "batchprotocol.h"
 #include "clientdataset.h"
 #include "remoteconnection.h"
 
@@ -70,8 +71,18 @@ public:
     // when anything failed, which is not reported further; also false, without closing, while the dataset holds
     // changes not yet applied, since closing would drop them.
     static bool runStatement(ClientDataset &dataset, const QString &sql);
-    // Executes the statement on a free pooled dataset and leaves it closed; false when it failed.
+    // Executes the statement on a free pooled dataset and leaves it closed; false when it failed, and then the
+    // server's message is shown to the clerk.
     bool runPooled(const QString &sql);
+    // As runPooled, but the message is handed back in *failure (when not null) instead of shown, for a caller
+    // that collects the refused statements.
+    bool tryPooled(const QString &sql, QString *failure);
+
+    // The pending changes of the datasets (each one change set, in this order), then the steps (statements,
+    // counter advances), as one batch: all or nothing. When it commits, every dataset takes the rows the server
+    // wrote and its change log empties; when not, no dataset loses a pending change and the clerk is shown why
+    // (a refused change in the update-error dialog). True when it committed.
+    bool applyTogether(const QList<ClientDataset *> &datasets, const QVector<BatchStep> &steps = {});
 
     // ---- server methods (throw RemoteError) ----
     // The server's local date, the default date of new records.

@@ -1079,7 +1079,7 @@ void ClientDataset::forgetChange(quint32 id)
     m_original.remove(id);
 }
 
-QVector<Change> ClientDataset::pendingChanges() const
+std::vector<std::pair<quint64, int>> ClientDataset::loggedRecords() const
 {
     std::vector<std::pair<quint64, int>> logged;
     for (std::size_t i = 0; i < m_records.size(); ++i) {
@@ -1088,6 +1088,12 @@ QVector<Change> ClientDataset::pendingChanges() const
             logged.emplace_back(*order, int(i));
     }
     std::sort(logged.begin(), logged.end());
+    return logged;
+}
+
+QVector<Change> ClientDataset::pendingChanges() const
+{
+    const std::vector<std::pair<quint64, int>> logged = loggedRecords();
     QVector<Change> changes;
     changes.reserve(qsizetype(logged.size()));
     for (const auto &[order, index] : logged) {
@@ -1197,28 +1203,34 @@ void ClientDataset::mergeApplied(Record &record, const QVariantList &values)
 
 int ClientDataset::applyUpdates(int maxErrors)
 {
-    requireActive();
-    checkBrowseMode();
-    std::vector<std::pair<quint64, int>> logged;
-    for (std::size_t i = 0; i < m_records.size(); ++i) {
-        const auto order = m_changeOrder.constFind(m_records[i].id);
-        if (order != m_changeOrder.constEnd())
-            logged.emplace_back(*order, int(i));
-    }
-    if (logged.empty()) {
+    const ApplyRequest request = prepareApply(maxErrors);
+    if (request.changes.isEmpty()) {
         fire(Event::AfterApply);
         return 0;
     }
-    std::sort(logged.begin(), logged.end());
+    if (!m_connection)
+        throw DatasetError(QStringLiteral("%1: no connection to the server").arg(m_provider));
+    return takeApplyResult(request, m_connection->apply(request));
+}
+
+ApplyRequest ClientDataset::prepareApply(int maxErrors)
+{
+    requireActive();
+    checkBrowseMode();
     ApplyRequest request;
     request.provider = m_provider;
     request.sql = m_commandText;
     request.maxErrors = maxErrors;
     request.fields = dataFieldNames();
     request.changes = pendingChanges();
-    if (!m_connection)
-        throw DatasetError(QStringLiteral("%1: no connection to the server").arg(m_provider));
-    const ApplyResult result = m_connection->apply(request);
+    return request;
+}
+
+int ClientDataset::takeApplyResult(const ApplyRequest &request, const ApplyResult &result)
+{
+    const std::vector<std::pair<quint64, int>> logged = loggedRecords();
+    if (std::size_t(request.changes.size()) != logged.size())
+        throw DatasetError(QStringLiteral("%1: the changes were not the ones sent").arg(m_provider));
 
     // what becomes of each refused change is decided first, so that the records change in one go
     enum class Outcome { Keep, Merge, Revert };

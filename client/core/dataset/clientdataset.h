@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class RemoteConnection;
@@ -190,6 +191,11 @@ public:
     // failure, -1 tries every change. Applied changes leave the log with the values the server wrote; each
     // refused one goes to the reconcile handler. The number of refused changes.
     int applyUpdates(int maxErrors);
+    // applyUpdates in two halves, for a caller that sends the change set with other steps (a batch): the
+    // request (an edited record is posted first), then the server's answer to it, taken as applyUpdates takes it.
+    // Nothing may change the log between the two; a result that was not applied leaves every change in the log.
+    ApplyRequest prepareApply(int maxErrors);
+    int takeApplyResult(const ApplyRequest &request, const ApplyResult &result);
     QVariant fieldValue(int field) const;
     void setFieldValue(int field, const QVariant &value);
     QVariant oldFieldValue(int field) const;
@@ -269,6 +275,8 @@ private:
     void forgetChange(quint32 id);
     void revertAt(std::size_t index);
     void mergeApplied(Record &record, const QVariantList &values);
+    // (when first changed, record index) of every record in the change log, in change order
+    std::vector<std::pair<quint64, int>> loggedRecords() const;
     int rowOf(const DatasetBookmark &bookmark) const;
     int findRow(const QString &fields, const QVariantList &values, LocateOptions options);
     QVector<int> keyFields() const;

@@ -7,6 +7,7 @@
 void CoreCommands::registerAll()
 {
     CommandTable::defaults().set(QStringLiteral("mnuRestore"), [](TfrmMain &) {
-        SqlTextImport::ImportSQLText([](const QString &statement) { return Data().runPooled(statement); });
+        // refused statements are collected in the error file, not shown one by one
+        SqlTextImport::ImportSQLText([](const QString &statement) { return Data().tryPooled(statement, nullptr); });
     });
 }

@@ -173,7 +173,7 @@ void TfrmLogin::firstStart()
         const QString line = in.readLine().trimmed();
         // a statement that fails is skipped: the rest of the demonstration still loads
         if (!line.isEmpty())
-            m_data.runPooled(line);
+            m_data.tryPooled(line, nullptr);
     }
     file.close();
     QFile::remove(demo);

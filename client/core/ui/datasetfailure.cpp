@@ -22,16 +22,24 @@ void show(const QString &text)
 
 void DatasetFailure::report()
 {
+    const QString text = message();
+    if (!text.isEmpty())
+        show(text);
+}
+
+QString DatasetFailure::message()
+{
     try {
         throw;
     } catch (const DatasetAbort &) {
+        return QString();
     } catch (const DatasetError &e) {
-        show(e.message());
+        return e.message();
     } catch (const RemoteError &e) {
-        show(e.message());
+        return e.message();
     } catch (const std::exception &e) {
-        show(QString::fromLocal8Bit(e.what()));
+        return QString::fromLocal8Bit(e.what());
     } catch (...) {
-        show(QStringLiteral("未知错误"));
+        return QStringLiteral("未知错误");
     }
 }

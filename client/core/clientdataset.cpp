@@ -12,14 +12,6 @@
 
 static_assert(ClientDataset::PacketRecords == Protocol::MaxPacketSize);
 
-namespace {
-ClientDataset::ReconcileHandler &processReconcileHandler()
-{
-    static ClientDataset::ReconcileHandler handler;
-    return handler;
-}
-}
-
 ClientDataset::ClientDataset(QObject *parent) : ClientDataset(nullptr, QString(), parent) {}
 
 ClientDataset::ClientDataset(RemoteConnection *connection, const QString &providerName, QObject *parent)
@@ -42,12 +34,6 @@ Field &ClientDataset::addCalculatedField(const QString &name, FieldType type)
     return m_fields.addCalculated(name, type, isActive());
 }
 
-ClientDataset::FieldSetup ClientDataset::setFieldSetup(FieldSetup setup)
-{
-    std::swap(m_fieldSetup, setup);
-    return setup;
-}
-
 // ---- server ----
 
 void ClientDataset::open()
@@ -60,7 +46,7 @@ void ClientDataset::open()
     if (announce)
         Q_EMIT aboutToReset();
     try {
-        m_fields.bind(result.fields, m_fieldSetup);
+        m_fields.bind(result.fields, m_events.fieldSetup());
         m_state = State::Browse;
         appendRows(std::move(result.rows), false);
         if (m_view.isSorted()) {
@@ -152,7 +138,7 @@ void ClientDataset::refresh()
         for (const FieldDescription &d : result.fields)
             names << d.name;
         if (names != dataFieldNames())
-            m_fields.bind(result.fields, m_fieldSetup);
+            m_fields.bind(result.fields, m_events.fieldSetup());
         appendRows(std::move(result.rows), false);
         while (m_link.hasMore() && (m_records.size() < hadRecords || m_view.isSorted()))
             fetchPacket(false);
@@ -164,16 +150,7 @@ void ClientDataset::refresh()
         throw;
     }
     rebuildView(false);
-    int row = -1;
-    if (!currentKey.isEmpty()) {
-        for (int r = 0; r < recordCount() && row < 0; ++r) {
-            bool same = true;
-            for (int k = 0; k < keys.size() && same; ++k)
-                same = FieldValue::same(valueAt(r, keys.at(k)), currentKey.at(k));
-            if (same)
-                row = r;
-        }
-    }
+    int row = currentKey.isEmpty() ? -1 : m_view.rowWith(keys, currentKey);
     if (row < 0 && !m_view.isEmpty())
         row = std::clamp(oldRow, 0, recordCount() - 1);
     m_current = row;
@@ -244,12 +221,13 @@ QByteArray ClientDataset::packRow(QVariantList &values) const
 
 void ClientDataset::calculate(QVariantList &values) const
 {
-    if (!m_calc || m_fields.dataCount() == fieldCount())
+    const CalcHandler &calc = m_events.calcHandler();
+    if (!calc || m_fields.dataCount() == fieldCount())
         return;
     for (int i = m_fields.dataCount(); i < fieldCount(); ++i)
         values[i] = QVariant();
     DatasetRecord record(*this, values, true);
-    m_calc(record);
+    calc(record);
 }
 
 StoredRecord &ClientDataset::recordAt(int row)
@@ -299,44 +277,15 @@ void ClientDataset::checkBrowseMode()
         cancel();
 }
 
-bool ClientDataset::notifying()
-{
-    if (m_disabled > 0) {
-        m_missedSignals = true;
-        return false;
-    }
-    return true;
-}
-
 void ClientDataset::enableControls()
 {
-    if (m_disabled == 0 || --m_disabled > 0 || !m_missedSignals)
+    if (!m_events.thaw())
         return;
-    m_missedSignals = false;
     Q_EMIT aboutToReset();
     Q_EMIT reset();
     Q_EMIT stateChanged(m_state);
     Q_EMIT currentChanged(m_current);
     fireDataChange(nullptr);
-}
-
-void ClientDataset::fire(Event event)
-{
-    const Handler handler = m_handlers.value(int(event));
-    if (handler)
-        handler(*this);
-}
-
-void ClientDataset::fireDataChange(Field *field)
-{
-    if (m_disabled > 0) {
-        m_missedSignals = true;
-        return;
-    }
-    if (m_dataChange) {
-        const DataChangeHandler handler = m_dataChange;
-        handler(*this, field);
-    }
 }
 
 void ClientDataset::setState(State state)
@@ -364,29 +313,21 @@ void ClientDataset::scrollTo(int row, bool fetching)
         while (row >= recordCount() && m_link.hasMore())
             fetchPacket(true);
     }
-    if (m_view.isEmpty()) {
-        m_bof = m_eof = true;
-    } else if (row >= recordCount()) {
-        setCurrent(recordCount() - 1);
-        m_bof = false;
-        m_eof = true;
-    } else if (row < 0) {
-        setCurrent(0);
-        m_bof = true;
-        m_eof = false;
-    } else {
-        setCurrent(row);
-        m_bof = m_eof = false;
-    }
-    fire(Event::AfterScroll);
-    fireDataChange(nullptr);
+    if (m_view.isEmpty())
+        arrive(m_current, true, true);
+    else if (row >= recordCount())
+        arrive(recordCount() - 1, false, true);
+    else if (row < 0)
+        arrive(0, true, false);
+    else
+        arrive(row, false, false);
 }
 
-void ClientDataset::jumpTo(int row)
+void ClientDataset::arrive(int row, bool bof, bool eof)
 {
-    fire(Event::BeforeScroll);
     setCurrent(row);
-    m_bof = m_eof = false;
+    m_bof = bof;
+    m_eof = eof;
     fire(Event::AfterScroll);
     fireDataChange(nullptr);
 }
@@ -412,11 +353,7 @@ void ClientDataset::first()
     requireActive();
     checkBrowseMode();
     fire(Event::BeforeScroll);
-    setCurrent(m_view.isEmpty() ? -1 : 0);
-    m_bof = true;
-    m_eof = m_view.isEmpty();
-    fire(Event::AfterScroll);
-    fireDataChange(nullptr);
+    arrive(m_view.isEmpty() ? -1 : 0, true, m_view.isEmpty());
 }
 
 void ClientDataset::last()
@@ -426,11 +363,7 @@ void ClientDataset::last()
     fire(Event::BeforeScroll);
     while (m_link.hasMore())
         fetchPacket(true);
-    setCurrent(recordCount() - 1);
-    m_bof = m_view.isEmpty();
-    m_eof = true;
-    fire(Event::AfterScroll);
-    fireDataChange(nullptr);
+    arrive(recordCount() - 1, m_view.isEmpty(), true);
 }
 
 void ClientDataset::next()
@@ -674,7 +607,8 @@ bool ClientDataset::locate(const QString &fields, const QVariantList &values, Lo
     const int row = findRow(fields, values, options);
     if (row < 0)
         return false;
-    jumpTo(row);
+    fire(Event::BeforeScroll);
+    arrive(row, false, false);
     return true;
 }
 
@@ -710,7 +644,8 @@ bool ClientDataset::gotoBookmark(const DatasetBookmark &bookmark)
     const int row = rowOf(bookmark);
     if (row < 0)
         return false;
-    jumpTo(row);
+    fire(Event::BeforeScroll);
+    arrive(row, false, false);
     return true;
 }
 
@@ -801,7 +736,7 @@ int ClientDataset::applyUpdates(int maxErrors)
     request.changes = m_changes.changes(logged, m_fields.dataCount());
     const ApplyResult result = m_link.apply(request);
 
-    const ReconcileHandler handler = m_reconcile ? m_reconcile : processReconcileHandler();
+    const ReconcileHandler handler = m_events.effectiveReconcileHandler();
     DatasetChangeLog::Reconciler reconcile;
     if (handler)
         reconcile = [&](const ReconcileError &error) { return handler(*this, error); };
@@ -892,52 +827,6 @@ void ClientDataset::setFiltered(bool filtered)
 double ClientDataset::sum(const QString &name) const
 {
     return m_view.sum(fieldByName(name).index());
-}
-
-// ---- events ----
-
-ClientDataset::Handler ClientDataset::handler(Event event) const
-{
-    return m_handlers.value(int(event));
-}
-
-ClientDataset::Handler ClientDataset::setHandler(Event event, Handler handler)
-{
-    Handler previous = m_handlers.value(int(event));
-    if (handler)
-        m_handlers.insert(int(event), std::move(handler));
-    else
-        m_handlers.remove(int(event));
-    return previous;
-}
-
-ClientDataset::DataChangeHandler ClientDataset::setDataChangeHandler(DataChangeHandler handler)
-{
-    std::swap(m_dataChange, handler);
-    return handler;
-}
-
-ClientDataset::CalcHandler ClientDataset::setCalcHandler(CalcHandler handler)
-{
-    std::swap(m_calc, handler);
-    return handler;
-}
-
-ClientDataset::ReconcileHandler ClientDataset::setReconcileHandler(ReconcileHandler handler)
-{
-    std::swap(m_reconcile, handler);
-    return handler;
-}
-
-ClientDataset::ReconcileHandler ClientDataset::defaultReconcileHandler()
-{
-    return processReconcileHandler();
-}
-
-ClientDataset::ReconcileHandler ClientDataset::setDefaultReconcileHandler(ReconcileHandler handler)
-{
-    std::swap(processReconcileHandler(), handler);
-    return handler;
 }
 
 void ClientDataset::viewReset(bool announce, bool notifyData)

@@ -5,6 +5,7 @@
 // Qt signals tell a table model what changed. Rows are kept packed (PackedRow) so that 100k rows stay small.
 #include "datasetbookmark.h"
 #include "datasetchangelog.h"
+#include "datasetevents.h"
 #include "datasetfields.h"
 #include "datasetlink.h"
 #include "datasetrecord.h"
@@ -42,36 +43,19 @@ public:
     enum class State { Inactive, Browse, Edit, Insert };
     Q_ENUM(State)
     enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
-    enum class Event {
-        BeforeOpen,
-        AfterOpen,
-        NewRecord,
-        AfterInsert,
-        BeforeEdit,
-        BeforePost,
-        AfterPost,
-        AfterCancel,
-        BeforeDelete,
-        AfterDelete,
-        BeforeScroll,
-        AfterScroll,
-        AfterApply
-    };
+    using Event = DatasetEvents::Event;
     enum LocateOption { CaseInsensitive = 0x1, PartialKey = 0x2 };
     Q_DECLARE_FLAGS(LocateOptions, LocateOption)
 
     using SortKey = DatasetView::SortKey;
 
-    // A handler that throws stops the operation it was called from (DatasetAbort does so without a message).
-    using Handler = std::function<void(ClientDataset &dataset)>;
-    // field is null when the whole record changed (scroll, open, cancel), else the field that was set.
-    using DataChangeHandler = std::function<void(ClientDataset &dataset, Field *field)>;
-    using CalcHandler = std::function<void(DatasetRecord &record)>;
     using FilterPredicate = DatasetView::FilterPredicate;
-    using ReconcileHandler = std::function<ReconcileAction(ClientDataset &dataset, const ReconcileError &error)>;
-    // Settles a field made on open (label, formats, text handler) as it arrives; fields defined before open keep
-    // their own settings.
-    using FieldSetup = std::function<void(Field &field)>;
+    // The handlers' contracts are told in DatasetEvents.
+    using Handler = DatasetEvents::Handler;
+    using DataChangeHandler = DatasetEvents::DataChangeHandler;
+    using CalcHandler = DatasetEvents::CalcHandler;
+    using ReconcileHandler = DatasetEvents::ReconcileHandler;
+    using FieldSetup = DatasetEvents::FieldSetup;
 
     explicit ClientDataset(QObject *parent = nullptr);
     ClientDataset(RemoteConnection *connection, const QString &providerName, QObject *parent = nullptr);
@@ -107,8 +91,8 @@ public:
     // Throws DatasetError "Field 'X' not found".
     Field &fieldByName(const QString &name) const { return m_fields.byName(name); }
     int fieldIndex(const QString &name) const { return m_fields.indexOf(name); }
-    FieldSetup fieldSetup() const { return m_fieldSetup; }
-    FieldSetup setFieldSetup(FieldSetup setup);
+    FieldSetup fieldSetup() const { return m_events.fieldSetup(); }
+    FieldSetup setFieldSetup(FieldSetup setup) { return m_events.setFieldSetup(std::move(setup)); }
     // Names of the fields the server sent, in order: the fields of every change sent.
     QStringList dataFieldNames() const { return m_fields.dataNames(); }
     QVariant value(const QString &name) const { return fieldByName(name).value(); }
@@ -173,9 +157,9 @@ public:
     bool gotoBookmark(const DatasetBookmark &bookmark);
 
     // Freezes the Qt signals and the data-change handler; the last enableControls sends one reset.
-    void disableControls() { ++m_disabled; }
+    void disableControls() { m_events.freeze(); }
     void enableControls();
-    bool controlsDisabled() const { return m_disabled > 0; }
+    bool controlsDisabled() const { return m_events.isFrozen(); }
 
     // ---- records for a table model, by visible row, without moving the cursor ----
     QVariant valueAt(int row, int field) const;
@@ -212,18 +196,27 @@ public:
     double sum(const QString &field) const;
 
     // ---- events ----
-    Handler handler(Event event) const;
-    // Returns the handler it replaces.
-    Handler setHandler(Event event, Handler handler);
-    DataChangeHandler dataChangeHandler() const { return m_dataChange; }
-    DataChangeHandler setDataChangeHandler(DataChangeHandler handler);
-    CalcHandler calcHandler() const { return m_calc; }
-    CalcHandler setCalcHandler(CalcHandler handler);
-    ReconcileHandler reconcileHandler() const { return m_reconcile; }
-    ReconcileHandler setReconcileHandler(ReconcileHandler handler);
+    // Each setter returns the handler it replaces.
+    Handler handler(Event event) const { return m_events.handler(event); }
+    Handler setHandler(Event event, Handler handler) { return m_events.setHandler(event, std::move(handler)); }
+    DataChangeHandler dataChangeHandler() const { return m_events.dataChangeHandler(); }
+    DataChangeHandler setDataChangeHandler(DataChangeHandler handler)
+    {
+        return m_events.setDataChangeHandler(std::move(handler));
+    }
+    CalcHandler calcHandler() const { return m_events.calcHandler(); }
+    CalcHandler setCalcHandler(CalcHandler handler) { return m_events.setCalcHandler(std::move(handler)); }
+    ReconcileHandler reconcileHandler() const { return m_events.reconcileHandler(); }
+    ReconcileHandler setReconcileHandler(ReconcileHandler handler)
+    {
+        return m_events.setReconcileHandler(std::move(handler));
+    }
     // Used by datasets without a reconcile handler of their own; without either, refused changes are skipped.
-    static ReconcileHandler defaultReconcileHandler();
-    static ReconcileHandler setDefaultReconcileHandler(ReconcileHandler handler);
+    static ReconcileHandler defaultReconcileHandler() { return DatasetEvents::defaultReconcileHandler(); }
+    static ReconcileHandler setDefaultReconcileHandler(ReconcileHandler handler)
+    {
+        return DatasetEvents::setDefaultReconcileHandler(std::move(handler));
+    }
 
 Q_SIGNALS:
     void aboutToReset();
@@ -254,22 +247,22 @@ private:
     // keepCurrent: stay on the same record where it is still visible, else on the same row.
     void rebuildView(bool keepCurrent);
     void checkBrowseMode();
-    void fire(Event event);
-    void fireDataChange(Field *field);
+    void fire(Event event) { m_events.fire(event, *this); }
+    void fireDataChange(Field *field) { m_events.dataChanged(*this, field); }
     // After the visible rows were rebuilt: bof/eof from the current row, a reset for views when announced,
     // and (unless told otherwise) the data-change event.
     void viewReset(bool announce, bool notifyData = true);
     void setState(State state);
     void setCurrent(int row);
     void scrollTo(int row, bool fetching);
-    // Moves to a row found by locate or a bookmark.
-    void jumpTo(int row);
+    // The end of every move: the current row, bof and eof, then the after-scroll and data-change events.
+    void arrive(int row, bool bof, bool eof);
     void beginInsert(bool appending);
     void removeFromView(int row);
     int rowOf(const DatasetBookmark &bookmark) const;
     // Fetches packets until a record matches; -1 when none does.
     int findRow(const QString &fields, const QVariantList &values, LocateOptions options);
-    bool notifying();
+    bool notifying() { return m_events.notifying(); }
 
     DatasetLink m_link;
     int m_designPacketRecords = PacketRecords;
@@ -288,14 +281,7 @@ private:
     QVariantList m_buffer; // the record being edited or inserted
     bool m_modified = false;
 
-    int m_disabled = 0;
-    bool m_missedSignals = false;
-
-    QHash<int, Handler> m_handlers;
-    DataChangeHandler m_dataChange;
-    CalcHandler m_calc;
-    ReconcileHandler m_reconcile;
-    FieldSetup m_fieldSetup;
+    DatasetEvents m_events;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(ClientDataset::LocateOptions)

@@ -29,6 +29,19 @@ int DatasetView::rowOf(quint32 recordId) const
     return -1;
 }
 
+int DatasetView::rowWith(const QVector<int> &fields, const QVariantList &values) const
+{
+    for (std::size_t row = 0; row < m_rows.size(); ++row) {
+        const QByteArray &packed = m_records[std::size_t(m_rows[row])].values;
+        bool same = true;
+        for (qsizetype k = 0; k < fields.size() && same; ++k)
+            same = FieldValue::same(PackedRow::value(packed, fields.at(k)), values.at(k));
+        if (same)
+            return int(row);
+    }
+    return -1;
+}
+
 bool DatasetView::passes(const StoredRecord &record) const
 {
     if (record.status == RecordStatus::Deleted || record.status == RecordStatus::Discarded)

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QVariantList>
+#include <QVector>
 
 #include <functional>
 #include <vector>
@@ -30,6 +32,8 @@ public:
     std::size_t recordAt(int row) const { return std::size_t(m_rows[std::size_t(row)]); }
     // -1 when the record is not visible.
     int rowOf(quint32 recordId) const;
+    // The first row whose fields hold the values as stored; -1 when there is none.
+    int rowWith(const QVector<int> &fields, const QVariantList &values) const;
 
     const QList<SortKey> &sort() const { return m_sort; }
     bool isSorted() const { return !m_sort.isEmpty(); }

@@ -490,12 +490,7 @@ void ClientDataset::post()
         return;
     Q_EMIT updatingRecord();
     fire(Event::BeforePost);
-    for (int i = 0; i < m_fields.dataCount(); ++i) {
-        const Field &f = field(i);
-        const QVariant &v = m_buffer.at(i);
-        if (f.isRequired() && (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty())))
-            throw DatasetError(QStringLiteral("Field '%1' must have a value").arg(f.displayLabel()));
-    }
+    m_fields.requireValues(m_buffer);
     StoredRecord &record = recordAt(m_current);
     if (m_state == State::Insert)
         m_changes.logInsert(record, m_buffer);

@@ -14,7 +14,6 @@
 
 #include <QByteArray>
 #include <QFlags>
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -23,16 +22,12 @@
 #include <QVariantList>
 #include <QVector>
 
-#include <functional>
-#include <memory>
 #include <vector>
 
 class RemoteConnection;
 struct CallResult;
 struct Change;
-struct ReconcileError;
 struct StoredRecord;
-enum class ReconcileAction;
 
 class ClientDataset : public QObject {
     Q_OBJECT
@@ -48,7 +43,6 @@ public:
     Q_DECLARE_FLAGS(LocateOptions, LocateOption)
 
     using SortKey = DatasetView::SortKey;
-
     using FilterPredicate = DatasetView::FilterPredicate;
     // The handlers' contracts are told in DatasetEvents.
     using Handler = DatasetEvents::Handler;

@@ -159,6 +159,16 @@ QVector<int> DatasetFields::keyFields() const
     return keys;
 }
 
+void DatasetFields::requireValues(const QVariantList &values) const
+{
+    for (int i = 0; i < m_dataCount; ++i) {
+        const Field &f = at(i);
+        const QVariant &v = values.at(i);
+        if (f.isRequired() && (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty())))
+            throw DatasetError(QStringLiteral("Field '%1' must have a value").arg(f.displayLabel()));
+    }
+}
+
 void DatasetFields::settleDates(QVariantList &row) const
 {
     for (int i = 0; i < m_dataCount && i < row.size(); ++i) {

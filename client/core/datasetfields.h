@@ -48,6 +48,8 @@ public:
     // The fields that find a record again: the provider's key fields, else its where fields, else every data
     // field that is no memo or blob.
     QVector<int> keyFields() const;
+    // Throws DatasetError for the first required data field whose value is null or empty text.
+    void requireValues(const QVariantList &values) const;
     // Date fields read without their field types arrive as midnights.
     void settleDates(QVariantList &row) const;
 

@@ -1,6 +1,7 @@
 #include "datasetscript.h"
 
 #include "clientdataset.h"
+#include "protocol.h"
 
 #include <QStringList>
 

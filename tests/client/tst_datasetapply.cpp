@@ -1,5 +1,6 @@
 #include "clientdataset.h"
 #include "reconcilebyuser.h"
+#include "reconcileerror.h"
 #include "scripteduiservice.h"
 #include "dataseterror.h"
 #include "datasetscript.h"

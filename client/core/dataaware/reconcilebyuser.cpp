@@ -1,5 +1,6 @@
 #include "reconcilebyuser.h"
 
+#include "reconcileerror.h"
 #include "updateerrordialog.h"
 
 namespace {

@@ -4,14 +4,16 @@
 // filtering and sums work on the client. Events are plain handlers a window may replace and later give back;
 // Qt signals tell a table model what changed. Rows are kept packed (PackedRow) so that 100k rows stay small.
 #include "datasetbookmark.h"
+#include "datasetchangelog.h"
+#include "datasetevents.h"
+#include "datasetfields.h"
+#include "datasetlink.h"
 #include "datasetrecord.h"
+#include "datasetview.h"
 #include "field.h"
-#include "protocol.h"
-#include "reconcileerror.h"
 
 #include <QByteArray>
 #include <QFlags>
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -20,67 +22,49 @@
 #include <QVariantList>
 #include <QVector>
 
-#include <functional>
-#include <memory>
-#include <utility>
 #include <vector>
 
 class RemoteConnection;
+struct ApplyRequest;
+struct ApplyResult;
+struct CallResult;
+struct Change;
+struct StoredRecord;
 
 class ClientDataset : public QObject {
     Q_OBJECT
 public:
-    static constexpr int PacketRecords = Protocol::MaxPacketSize;
+    // The wire's packet size (Protocol::MaxPacketSize, checked where both are known).
+    static constexpr int PacketRecords = 2000;
 
     enum class State { Inactive, Browse, Edit, Insert };
     Q_ENUM(State)
     enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
-    enum class Event {
-        BeforeOpen,
-        AfterOpen,
-        NewRecord,
-        AfterInsert,
-        BeforeEdit,
-        BeforePost,
-        AfterPost,
-        AfterCancel,
-        BeforeDelete,
-        AfterDelete,
-        BeforeScroll,
-        AfterScroll,
-        AfterApply
-    };
+    using Event = DatasetEvents::Event;
     enum LocateOption { CaseInsensitive = 0x1, PartialKey = 0x2 };
     Q_DECLARE_FLAGS(LocateOptions, LocateOption)
 
-    struct SortKey {
-        QString field;
-        bool descending = false;
-    };
-
-    // A handler that throws stops the operation it was called from (DatasetAbort does so without a message).
-    using Handler = std::function<void(ClientDataset &dataset)>;
-    // field is null when the whole record changed (scroll, open, cancel), else the field that was set.
-    using DataChangeHandler = std::function<void(ClientDataset &dataset, Field *field)>;
-    using CalcHandler = std::function<void(DatasetRecord &record)>;
-    using FilterPredicate = std::function<bool(const DatasetRecord &record)>;
-    using ReconcileHandler = std::function<ReconcileAction(ClientDataset &dataset, const ReconcileError &error)>;
-    // Settles a field made on open (label, formats, text handler) as it arrives; fields defined before open keep
-    // their own settings.
-    using FieldSetup = std::function<void(Field &field)>;
+    using SortKey = DatasetView::SortKey;
+    using FilterPredicate = DatasetView::FilterPredicate;
+    // The handlers' contracts are told in DatasetEvents.
+    using Handler = DatasetEvents::Handler;
+    using DataChangeHandler = DatasetEvents::DataChangeHandler;
+    using CalcHandler = DatasetEvents::CalcHandler;
+    using ReconcileHandler = DatasetEvents::ReconcileHandler;
+    using FieldSetup = DatasetEvents::FieldSetup;
 
     explicit ClientDataset(QObject *parent = nullptr);
     ClientDataset(RemoteConnection *connection, const QString &providerName, QObject *parent = nullptr);
     ~ClientDataset() override;
 
     // ---- binding ----
-    RemoteConnection *connection() const { return m_connection; }
-    void setConnection(RemoteConnection *connection) { m_connection = connection; }
-    const QString &providerName() const { return m_provider; }
-    void setProviderName(const QString &name) { m_provider = name; }
+    RemoteConnection *connection() const { return m_link.connection(); }
+    void setConnection(RemoteConnection *connection) { m_link.setConnection(connection); }
+    const QString &providerName() const { return m_link.provider(); }
+    void setProviderName(const QString &name) { m_link.setProvider(name); }
     // A select replaces the provider's query; other statements are run by execute().
-    const QString &commandText() const { return m_commandText; }
-    void setCommandText(const QString &sql) { m_commandText = sql; }
+    const QString &commandText() const { return m_link.commandText(); }
+    void setCommandText(const QString &sql) { m_link.setCommandText(sql); }
     // Kept as designed, but every dataset receives PacketRecords records per packet.
     int designPacketRecords() const { return m_designPacketRecords; }
     void setPacketRecords(int records) { m_designPacketRecords = records; }
@@ -95,18 +79,18 @@ public:
     Field &addField(const QString &name);
     // Computed for every record by the calc handler; kept after the data fields.
     Field &addCalculatedField(const QString &name, FieldType type);
-    int fieldCount() const { return int(m_fields.size()); }
-    Field &field(int index) const { return *m_fields.at(std::size_t(index)); }
-    QList<Field *> fields() const;
+    int fieldCount() const { return m_fields.count(); }
+    Field &field(int index) const { return m_fields.at(index); }
+    QList<Field *> fields() const { return m_fields.list(); }
     // Without regard to case; null when there is none.
-    Field *findField(const QString &name) const;
+    Field *findField(const QString &name) const { return m_fields.find(name); }
     // Throws DatasetError "Field 'X' not found".
-    Field &fieldByName(const QString &name) const;
-    int fieldIndex(const QString &name) const;
-    FieldSetup fieldSetup() const { return m_fieldSetup; }
-    FieldSetup setFieldSetup(FieldSetup setup);
+    Field &fieldByName(const QString &name) const { return m_fields.byName(name); }
+    int fieldIndex(const QString &name) const { return m_fields.indexOf(name); }
+    FieldSetup fieldSetup() const { return m_events.fieldSetup(); }
+    FieldSetup setFieldSetup(FieldSetup setup) { return m_events.setFieldSetup(std::move(setup)); }
     // Names of the fields the server sent, in order: the fields of every change sent.
-    QStringList dataFieldNames() const;
+    QStringList dataFieldNames() const { return m_fields.dataNames(); }
     QVariant value(const QString &name) const { return fieldByName(name).value(); }
     void setValue(const QString &name, const QVariant &value) { fieldByName(name).setValue(value); }
 
@@ -117,12 +101,12 @@ public:
     void close();
     bool isActive() const { return m_state != State::Inactive; }
     // Runs the command text (insert, update, delete); the number of rows it changed.
-    int execute();
+    int execute() { return m_link.execute(); }
     // Reads the data again, as many records as before at least, and stays on the same record (found by its
     // key fields) where it still exists. Refused while changes are not applied.
     void refresh();
     // Whether the server holds more records than have arrived.
-    bool canFetchMore() const { return m_cursor != 0; }
+    bool canFetchMore() const { return m_link.hasMore(); }
     // One more packet; the number of records that became visible.
     int fetchMore();
     void fetchAll();
@@ -131,8 +115,8 @@ public:
     // ---- records and cursor ----
     State state() const { return m_state; }
     // Records that have arrived and pass the filter (and, while inserting, the new one).
-    int recordCount() const { return int(m_view.size()); }
-    bool isEmpty() const { return m_view.empty(); }
+    int recordCount() const { return m_view.size(); }
+    bool isEmpty() const { return m_view.isEmpty(); }
     // 0-based position in the visible records, -1 when there is none; recNo counts from 1.
     int currentRow() const { return m_current; }
     int recNo() const { return m_current + 1; }
@@ -169,9 +153,9 @@ public:
     bool gotoBookmark(const DatasetBookmark &bookmark);
 
     // Freezes the Qt signals and the data-change handler; the last enableControls sends one reset.
-    void disableControls() { ++m_disabled; }
+    void disableControls() { m_events.freeze(); }
     void enableControls();
-    bool controlsDisabled() const { return m_disabled > 0; }
+    bool controlsDisabled() const { return m_events.isFrozen(); }
 
     // ---- records for a table model, by visible row, without moving the cursor ----
     QVariant valueAt(int row, int field) const;
@@ -181,7 +165,7 @@ public:
 
     // ---- change log ----
     // Records inserted, modified or deleted and not yet applied.
-    int changeCount() const { return int(m_changeOrder.size()); }
+    int changeCount() const { return m_changes.count(); }
     // The change set applyUpdates would send, in the order the records were first changed.
     QVector<Change> pendingChanges() const;
     void cancelUpdates();
@@ -203,28 +187,37 @@ public:
     // ---- sort, filter, sums ----
     // Stable; null before any value; text in Chinese collation without regard to case. Fetches every record.
     void setSort(const QList<SortKey> &keys);
-    const QList<SortKey> &sort() const { return m_sort; }
+    const QList<SortKey> &sort() const { return m_view.sort(); }
     void clearSort() { setSort({}); }
-    FilterPredicate filter() const { return m_filter; }
+    FilterPredicate filter() const { return m_view.filter(); }
     void setFilter(FilterPredicate predicate);
-    bool isFiltered() const { return m_filtered; }
+    bool isFiltered() const { return m_view.isFiltered(); }
     void setFiltered(bool filtered);
     // Sum of a numeric field over the visible records that have arrived (posted values).
     double sum(const QString &field) const;
 
     // ---- events ----
-    Handler handler(Event event) const;
-    // Returns the handler it replaces.
-    Handler setHandler(Event event, Handler handler);
-    DataChangeHandler dataChangeHandler() const { return m_dataChange; }
-    DataChangeHandler setDataChangeHandler(DataChangeHandler handler);
-    CalcHandler calcHandler() const { return m_calc; }
-    CalcHandler setCalcHandler(CalcHandler handler);
-    ReconcileHandler reconcileHandler() const { return m_reconcile; }
-    ReconcileHandler setReconcileHandler(ReconcileHandler handler);
+    // Each setter returns the handler it replaces.
+    Handler handler(Event event) const { return m_events.handler(event); }
+    Handler setHandler(Event event, Handler handler) { return m_events.setHandler(event, std::move(handler)); }
+    DataChangeHandler dataChangeHandler() const { return m_events.dataChangeHandler(); }
+    DataChangeHandler setDataChangeHandler(DataChangeHandler handler)
+    {
+        return m_events.setDataChangeHandler(std::move(handler));
+    }
+    CalcHandler calcHandler() const { return m_events.calcHandler(); }
+    CalcHandler setCalcHandler(CalcHandler handler) { return m_events.setCalcHandler(std::move(handler)); }
+    ReconcileHandler reconcileHandler() const { return m_events.reconcileHandler(); }
+    ReconcileHandler setReconcileHandler(ReconcileHandler handler)
+    {
+        return m_events.setReconcileHandler(std::move(handler));
+    }
     // Used by datasets without a reconcile handler of their own; without either, refused changes are skipped.
-    static ReconcileHandler defaultReconcileHandler();
-    static ReconcileHandler setDefaultReconcileHandler(ReconcileHandler handler);
+    static ReconcileHandler defaultReconcileHandler() { return DatasetEvents::defaultReconcileHandler(); }
+    static ReconcileHandler setDefaultReconcileHandler(ReconcileHandler handler)
+    {
+        return DatasetEvents::setDefaultReconcileHandler(std::move(handler));
+    }
 
 Q_SIGNALS:
     void aboutToReset();
@@ -242,64 +235,45 @@ Q_SIGNALS:
     void editCancelled();
 
 private:
-    struct Record;
-    enum class Status : quint8;
-
     void requireActive() const;
     void requireModifiable() const;
-    void bindFields(const QVector<FieldDescription> &descriptions);
-    void dropDynamicFields();
-    void reindexFields();
-    void closeCursor();
     void clearRecords();
     QByteArray packRow(QVariantList &values) const;
     void calculate(QVariantList &values) const;
-    bool passes(const Record &record) const;
+    StoredRecord &recordAt(int row);
+    const StoredRecord &recordAt(int row) const;
     // announce: signal the new rows (not while opening or refreshing, which reset)
-    int appendRows(RowList &&rows, bool announce);
+    int appendRows(QVector<QVariantList> &&rows, bool announce);
     int fetchPacket(bool announce);
+    // keepCurrent: stay on the same record where it is still visible, else on the same row.
     void rebuildView(bool keepCurrent);
-    void sortView();
     void checkBrowseMode();
-    void fire(Event event);
-    void fireDataChange(Field *field);
+    void fire(Event event) { m_events.fire(event, *this); }
+    void fireDataChange(Field *field) { m_events.dataChanged(*this, field); }
     // After the visible rows were rebuilt: bof/eof from the current row, a reset for views when announced,
     // and (unless told otherwise) the data-change event.
     void viewReset(bool announce, bool notifyData = true);
     void setState(State state);
     void setCurrent(int row);
     void scrollTo(int row, bool fetching);
+    // The end of every move: the current row, bof and eof, then the after-scroll and data-change events.
+    void arrive(int row, bool bof, bool eof);
     void beginInsert(bool appending);
     void removeFromView(int row);
-    void logChange(Record &record);
-    void forgetChange(quint32 id);
-    void revertAt(std::size_t index);
-    void mergeApplied(Record &record, const QVariantList &values);
-    // (when first changed, record index) of every record in the change log, in change order
-    std::vector<std::pair<quint64, int>> loggedRecords() const;
     int rowOf(const DatasetBookmark &bookmark) const;
+    // Fetches packets until a record matches; -1 when none does.
     int findRow(const QString &fields, const QVariantList &values, LocateOptions options);
-    QVector<int> keyFields() const;
-    bool notifying();
-    void touchSums() { m_sumsValid = false; }
+    bool notifying() { return m_events.notifying(); }
 
-    RemoteConnection *m_connection = nullptr;
-    QString m_provider;
-    QString m_commandText;
+    DatasetLink m_link;
     int m_designPacketRecords = PacketRecords;
     bool m_readOnly = false;
 
-    std::vector<std::unique_ptr<Field>> m_fields;
-    QHash<QString, int> m_fieldIndex; // lower-case name -> index
-    int m_dataFields = 0;
-
-    std::vector<Record> m_records; // fetch order, then new records in the order they were made
-    std::vector<int> m_view;       // visible rows: indices into m_records, filtered and sorted
-    QHash<quint32, QByteArray> m_original; // values from the server of modified and deleted records
-    QHash<quint32, quint64> m_changeOrder; // records in the change log -> when first changed
-    quint64 m_nextChange = 1;
+    DatasetFields m_fields;
+    std::vector<StoredRecord> m_records; // fetch order, then new records in the order they were made
+    DatasetView m_view;                  // over m_records
+    DatasetChangeLog m_changes;
     quint32 m_nextId = 1;
-    qint64 m_cursor = 0;
 
     State m_state = State::Inactive;
     int m_current = -1;
@@ -308,20 +282,7 @@ private:
     QVariantList m_buffer; // the record being edited or inserted
     bool m_modified = false;
 
-    QList<SortKey> m_sort;
-    FilterPredicate m_filter;
-    bool m_filtered = false;
-    mutable QHash<int, double> m_sums;
-    mutable bool m_sumsValid = false;
-
-    int m_disabled = 0;
-    bool m_missedSignals = false;
-
-    QHash<int, Handler> m_handlers;
-    DataChangeHandler m_dataChange;
-    CalcHandler m_calc;
-    ReconcileHandler m_reconcile;
-    FieldSetup m_fieldSetup;
+    DatasetEvents m_events;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(ClientDataset::LocateOptions)

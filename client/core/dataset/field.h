@@ -87,7 +87,7 @@ public:
     QString text(const QVariant &value, bool displayText) const;
 
 private:
-    friend class ClientDataset;
+    friend class DatasetFields;
     Field(ClientDataset *dataset, const QString &name, FieldType type, Kind kind);
 
     ClientDataset *m_dataset;

@@ -2,6 +2,7 @@
 
 #include "clientdataset.h"
 #include "dataseterror.h"
+#include "reconcileerror.h"
 #include "uiservice.h"
 
 #include <QFile>

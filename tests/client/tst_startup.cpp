@@ -286,7 +286,7 @@ private Q_SLOTS:
         QVERIFY(QDir(ProgramPath(u"Reports"_s)).exists());
     }
 
-    // OK is enabled only while a user code is typed.
+    // OK is enabled only while a user code is typed; the password shows a "*" per character.
     void okNeedsAUserCode()
     {
         QDir().mkpath(ProgramPath(u"System"_s));
@@ -300,6 +300,9 @@ private Q_SLOTS:
         QVERIFY(!ok->isEnabled());
         dialog->userCode()->setEditText(u"S"_s);
         QVERIFY(ok->isEnabled());
+        QTest::keyClicks(dialog->password(), u"pw1"_s);
+        QCOMPARE(dialog->password()->text(), u"pw1"_s);
+        QCOMPARE(dialog->password()->displayText(), u"***"_s);
         const QDir shots(QDir(QCoreApplication::applicationDirPath()).filePath(u"screenshots"_s));
         QVERIFY(shots.mkpath(u"."_s));
         QVERIFY(dialog->grab().save(shots.filePath(u"frmLogin.png"_s)));

@@ -4,6 +4,7 @@
 #include "clientdataset.h"
 #include "configfiles.h"
 #include "enterasnexteditor.h"
+#include "passwordecho.h"
 #include "programfolder.h"
 #include "tdata.h"
 #include "tglobal.h"
@@ -66,7 +67,7 @@ TfrmLogin::TfrmLogin(TData &data, TGlobal &session, QWidget *parent)
     m_code->setView(list);
     m_password = new QLineEdit(this);
     m_password->setObjectName(u"edtPassword"_s);
-    m_password->setEchoMode(QLineEdit::Password);
+    PasswordEcho::apply(m_password);
     m_ok = new QPushButton(CommonTexts::okButton(), this);
     m_ok->setObjectName(u"btnOk"_s);
     m_ok->setDefault(true);

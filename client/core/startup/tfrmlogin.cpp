@@ -143,7 +143,8 @@ void TfrmLogin::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
-    firstStart();
+    if (!firstStart())
+        return;
     QDir().mkpath(ProgramPath(u"Reports"_s));
     QString user = ConfigFiles::readText(ConfigFiles::SysConfig, u"login"_s, u"user"_s);
     if (user.isEmpty())
@@ -154,20 +155,20 @@ void TfrmLogin::showEvent(QShowEvent *event)
     m_password->setFocus();
 }
 
-void TfrmLogin::firstStart()
+bool TfrmLogin::firstStart()
 {
     const QString system = ProgramPath(u"System"_s);
     if (QDir(system).exists())
-        return;
+        return true;
     urlOpener()(QUrl(TNetCardInfo::instance().versionInfo.webPage));
     QDir().mkpath(system);
     const QString demo = ProgramPath(u"demo.txt"_s);
     if (!QFile::exists(demo))
-        return;
+        return true;
     QFile file(demo);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         UiService::current().error(DemoLoadFailedText);
-        return;
+        return false;
     }
     QTextStream in(&file);
     while (!in.atEnd()) {
@@ -176,8 +177,13 @@ void TfrmLogin::firstStart()
         if (!line.isEmpty())
             m_data.tryPooled(line, nullptr);
     }
+    if (file.error() != QFileDevice::NoError) {
+        UiService::current().error(DemoLoadFailedText);
+        return false;
+    }
     file.close();
     QFile::remove(demo);
+    return true;
 }
 
 void TfrmLogin::accept()

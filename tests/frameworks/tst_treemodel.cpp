@@ -2,9 +2,13 @@
 #include "datasetgrid.h"
 #include "dblineedit.h"
 #include "filechoice.h"
+#include "mainwindowfixture.h"
+#include "modalwatcher.h"
+#include "moduleplacement.h"
 #include "scripteduiservice.h"
 #include "serverfixture.h"
 #include "testrunner.h"
+#include "tshowmdiwindowobj.h"
 #include "ttreemodelfrm.h"
 
 #include <QAction>
@@ -44,13 +48,6 @@ protected:
         list->open();
     }
 };
-
-QString screenshotFile(const QString &name)
-{
-    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(u"screenshots"_s);
-    QDir().mkpath(folder);
-    return QDir(folder).filePath(name);
-}
 
 int countNodes(QTreeWidget *tree)
 {
@@ -281,6 +278,44 @@ private Q_SLOTS:
         select->click();
         QVERIFY(w.isSelected());
         QCOMPARE(w.result(), int(QDialog::Accepted));
+    }
+
+    // Opened through the window manager, the window takes the place the main window computed for a screen of
+    // 1280 × 800: as a child window the child place, as a dialog the dialog place below the main window's menu.
+    void placementThroughTheManager_data()
+    {
+        QTest::addColumn<bool>("modal");
+        QTest::newRow("child window") << false;
+        QTest::newRow("modal dialog") << true;
+    }
+    void placementThroughTheManager()
+    {
+        QFETCH(bool, modal);
+        ScriptedUiService ui;
+        MainWindowFixture fixture;
+        const ModulePlacement placement = ModulePlacement::compute(QSize(1280, 800), QSize(1280, 770));
+        fixture.windows.setPlacement(placement);
+        ClientDataset bm(cn.get(), u"pBm"_s);
+        TShowMDIWindowObj::registerClass(u"TTreeWindow"_s, [&bm](const QString &) {
+            return new TreeWindow(&bm, u"ID"_s, u"ParentCode"_s, u"MC"_s);
+        });
+        fixture.registered << u"TTreeWindow"_s;
+        if (!modal) {
+            QWidget *window = fixture.windows.showModule(u"TTreeWindow"_s, *fixture.main);
+            QVERIFY(window);
+            QCOMPARE(window->parentWidget()->geometry(), placement.child);
+            return;
+        }
+        QRect shownAt;
+        ModalWatcher watcher;
+        watcher.onNext<TTreeModelFrm>([&shownAt](TTreeModelFrm *w) {
+            shownAt = QRect(w->pos(), w->size());
+            w->grab().save(screenshotFile(u"TreeModal.png"_s));
+            w->reject();
+        });
+        QVERIFY(!fixture.windows.showModal(u"TTreeWindow"_s));
+        QVERIFY(watcher.acted());
+        QCOMPARE(shownAt, placement.modal.translated(fixture.main->frameGeometry().topLeft()));
     }
 
     // 打印 writes the list with the caption and page numbers; the exports write the rows, quotes and all.

@@ -345,10 +345,26 @@ private Q_SLOTS:
         QVERIFY(printed.contains(u"O'Brien部"_s));
         QVERIFY(printed.contains(u"第1页，共"_s));
 
-        const QString xlsx = dir.filePath(u"list.xlsx"_s);
-        ui.expectFile(FileChoice{xlsx, 1});
+        // 导出为Excel is the list window's: five formats, the caption proposed, the format's extension added
+        ui.expectFile(FileChoice{dir.filePath(u"list"_s), 1});
         w.findChild<QAction *>(u"acExcel"_s)->trigger();
-        QVERIFY(QFile(xlsx).size() > 0);
+        QVERIFY(QFile(dir.filePath(u"list.xlsx"_s)).size() > 0);
+        const FileRequest offered = ui.saveRequests().last();
+        QCOMPARE(offered.fileName, u"树形窗口"_s);
+        const QStringList entries = offered.nameFilters();
+        const QStringList extensions{u"xlsx"_s, u"csv"_s, u"htm"_s, u"rtf"_s, u"txt"_s};
+        QCOMPARE(entries.size(), extensions.size());
+        for (int i = 0; i < extensions.size(); ++i)
+            QVERIFY2(entries.at(i).contains(u"*."_s + extensions.at(i)), qPrintable(entries.at(i)));
+        ui.expectFile(FileChoice{dir.filePath(u"list"_s), 5});
+        w.findChild<QAction *>(u"acExcel"_s)->trigger();
+        QFile written(dir.filePath(u"list.txt"_s));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(written.readAll()).contains(u"9301\tO'Brien部"_s));
+        ui.expectFile(FileChoice{dir.filePath(u"missing/list"_s), 1});
+        ui.expectMessage(u"生成文件时发生错误，请确保文件路径正确且没被锁定!"_s);
+        w.findChild<QAction *>(u"acExcel"_s)->trigger();
+        QVERIFY(ui.pending().isEmpty());
 
         // the SQL text needs a table name, then writes the table's script
         QVERIFY(!w.findChild<QAction *>(u"acSqlText"_s)->isVisible());

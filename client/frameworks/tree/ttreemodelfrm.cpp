@@ -557,7 +557,7 @@ void TTreeModelFrm::print()
 
 void TTreeModelFrm::exportExcel()
 {
-    m_list->exportWorkbook(m_master);
+    m_list->exportGrid(m_master, windowTitle());
 }
 
 void TTreeModelFrm::exportSql()

@@ -131,7 +131,8 @@ void ServerProgram::takePort(quint16 port)
     // without the port's lock the port is only tried: a server that holds it stays
     const QString lockFile = SingleInstance::portLock(port);
     if (lockFile.isEmpty()) {
-        qWarning().noquote() << QStringLiteral("Port %1 is not locked: this user's runtime folder belongs to someone else").arg(port);
+        qWarning().noquote()
+            << QStringLiteral("Port %1 is not locked: this user's runtime folder belongs to someone else").arg(port);
         return;
     }
     m_portInstance = std::make_unique<SingleInstance>(lockFile);

@@ -59,8 +59,9 @@ private Q_SLOTS:
             port = probe.serverPort();
         }
         const auto headlessOn = [port](const QTemporaryDir &dir) {
-            return QStringList{QStringLiteral("--headless"), QStringLiteral("--home"), dir.path(), QStringLiteral("--port"),
-                               QString::number(port), QStringLiteral("--address"), QStringLiteral("127.0.0.1")};
+            return QStringList{QStringLiteral("--headless"), QStringLiteral("--home"), dir.path(),
+                               QStringLiteral("--port"), QString::number(port), QStringLiteral("--address"),
+                               QStringLiteral("127.0.0.1")};
         };
         ServerProcess first;
         first.start(headlessOn(firstDir));

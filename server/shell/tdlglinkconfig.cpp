@@ -4,6 +4,7 @@
 #include "inifile.h"
 #include "linksettings.h"
 #include "messageboxes.h"
+#include "passwordecho.h"
 #include "postgresdatabase.h"
 
 #include <QCheckBox>
@@ -56,7 +57,7 @@ TdlgLinkConfig::TdlgLinkConfig(const QString &iniPath, const QString &defaultDat
     edUID->setObjectName(QStringLiteral("edUID"));
     edPWD = new QLineEdit(this);
     edPWD->setObjectName(QStringLiteral("edPWD"));
-    edPWD->setEchoMode(QLineEdit::Password);
+    PasswordEcho::apply(edPWD);
     auto *list = new DatabaseList(this);
     list->beforePopup = [this] { listDatabases(); };
     edDBName = list;

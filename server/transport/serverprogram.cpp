@@ -83,7 +83,7 @@ bool ServerProgram::start(bool headless)
         qWarning().noquote() << registration.errorString();
 
     if (!SingleInstance::isSystemInstall(QCoreApplication::applicationFilePath())) {
-        m_instance = std::make_unique<SingleInstance>(m_folder);
+        m_instance = std::make_unique<SingleInstance>(SingleInstance::folderLock(m_folder));
         if (!m_instance->acquire()) {
             m_error = m_instance->errorString();
             m_instance.reset();
@@ -102,9 +102,14 @@ bool ServerProgram::listen()
     if (!m_options.listenSettings(m_folder, &address, &port, &m_error))
         return false;
 
+    // a server of another folder that holds the port is ended too (a port of 0 is never shared)
+    if (m_instance && port != 0)
+        takePort(port);
+
     const ServerContext context{m_folder, &m_log, m_linkOperator, ServerOptions::transactionIdleMs(m_folder)};
     m_transport = std::make_unique<TransportServer>(m_registry, context);
-    const bool replaced = m_instance && m_instance->replacedProcess() != 0;
+    const bool replaced = (m_instance && m_instance->replacedProcess() != 0)
+        || (m_portInstance && m_portInstance->replacedProcess() != 0);
     const QDeadlineTimer deadline(replaced ? PortTakeoverMs : 0);
     while (!m_transport->listen(address, port)) {
         if (deadline.hasExpired()) {
@@ -121,12 +126,37 @@ bool ServerProgram::listen()
     return true;
 }
 
+void ServerProgram::takePort(quint16 port)
+{
+    // without the port's lock the port is only tried: a server that holds it stays
+    const QString lockFile = SingleInstance::portLock(port);
+    if (lockFile.isEmpty()) {
+        qWarning().noquote()
+            << QStringLiteral("Port %1 is not locked: this user's runtime folder belongs to someone else").arg(port);
+        return;
+    }
+    m_portInstance = std::make_unique<SingleInstance>(lockFile);
+    if (!m_portInstance->acquire()) {
+        qWarning().noquote() << QStringLiteral("Port %1 is not locked: %2").arg(port).arg(m_portInstance->errorString());
+        m_portInstance.reset();
+        return;
+    }
+    if (m_portInstance->replacedProcess() != 0)
+        qInfo().noquote() << QStringLiteral("Ended the server that listened on port %1 (process %2)")
+                                 .arg(port)
+                                 .arg(m_portInstance->replacedProcess());
+}
+
 void ServerProgram::stop()
 {
     if (m_transport) {
         m_transport->close();
         m_transport.reset();
         qInfo("LumoServer stopped");
+    }
+    if (m_portInstance) {
+        m_portInstance->release();
+        m_portInstance.reset();
     }
     if (m_instance) {
         m_instance->release();

@@ -1,6 +1,6 @@
 #pragma once
-// What LumoServer does apart from its windows: the program folder, the class registration, the one-server-per-
-// folder rule, the log file and the transport.
+// What LumoServer does apart from its windows: the program folder, the class registration, the rule of one
+// server per folder and per port, the log file and the transport.
 #include "classregistry.h"
 #include "serveroptions.h"
 #include "statementlog.h"
@@ -28,7 +28,7 @@ public:
     int runRegistration(QTextStream &err);
 
     // Everything up to serving. False with errorString() for an unusable folder, log file or port, or a running
-    // server that would not end. The log file is written when headless or when one was named.
+    // server of the same folder that would not end. The log file is written when headless or when one was named.
     bool start(bool headless);
     void stop();
     // The operator asked about a database link that cannot be opened; none (the default) answers No. Set before start.
@@ -43,6 +43,8 @@ public:
 private:
     bool useFolder();
     bool listen();
+    // Ends the server that holds the port and keeps the port's lock; a lock that cannot be had is only warned of.
+    void takePort(quint16 port);
 
     ServerOptions m_options;
     ClassRegistry m_registry;
@@ -52,5 +54,6 @@ private:
     LinkOperator *m_linkOperator = nullptr;
     std::unique_ptr<ServerLogFile> m_logFile;
     std::unique_ptr<SingleInstance> m_instance;
+    std::unique_ptr<SingleInstance> m_portInstance;
     std::unique_ptr<TransportServer> m_transport;
 };

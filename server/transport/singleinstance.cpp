@@ -3,17 +3,40 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
 #include <QThread>
 #include <csignal>
 #include <sys/types.h>
+#include <unistd.h>
 
-SingleInstance::SingleInstance(const QString &programFolder)
-    : m_path(QDir(programFolder).filePath(QString(LockFileName))), m_lock(m_path)
+SingleInstance::SingleInstance(const QString &lockFile)
+    : m_path(lockFile), m_lock(m_path)
 {
     // a running server never goes stale by age; a dead one is recognised by its process id
     m_lock.setStaleLockTime(0);
+}
+
+QString SingleInstance::folderLock(const QString &programFolder)
+{
+    return QDir(programFolder).filePath(QString(LockFileName));
+}
+
+QString SingleInstance::portLock(quint16 port)
+{
+    // not the home folder: it may be shared between machines, and a port belongs to one machine
+    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        folder = QDir(QDir::tempPath()).filePath(QStringLiteral("LumoServer-%1").arg(::getuid()));
+        if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // a lock planted by someone else would name the process this server ends
+        const QFileInfo made(folder);
+        if (!made.isDir() || made.ownerId() != ::getuid())
+            return QString();
+    }
+    return QDir(folder).filePath(QStringLiteral("LumoServer-port%1.lock").arg(port));
 }
 
 bool SingleInstance::acquire(int timeoutMs)
@@ -35,7 +58,7 @@ bool SingleInstance::acquire(int timeoutMs)
             const bool ours = pid > 0 && pid != QCoreApplication::applicationPid() && host == QSysInfo::machineHostName()
                 && program == QFileInfo(QCoreApplication::applicationFilePath()).fileName();
             if (!ours) {
-                m_error = QStringLiteral("文件夹已被其他程序锁定 (the folder is locked by %1, process %2 on %3): %4")
+                m_error = QStringLiteral("锁文件已被其他程序占用 (the lock is held by %1, process %2 on %3): %4")
                               .arg(program).arg(pid).arg(host, QDir::toNativeSeparators(m_path));
                 return false;
             }

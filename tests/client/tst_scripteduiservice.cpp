@@ -229,7 +229,7 @@ private Q_SLOTS:
         }
         QCOMPARE(ui.openNotices(), 0);
         QCOMPARE(ui.hourglassCount(), 1);
-        QCOMPARE(ui.notices(), QStringList{QStringLiteral("数据正在处理，请稍候...")});
+        QCOMPARE(ui.notices(), QStringList{QStringLiteral("数据正在处理，请稍等 ")});
     }
 
     // An import loop as client code writes it: step, ask for a stop between lines.

@@ -286,7 +286,7 @@ private Q_SLOTS:
         QVERIFY(QDir(ProgramPath(u"Reports"_s)).exists());
     }
 
-    // OK is enabled only while a user code is typed.
+    // OK is enabled only while a user code is typed; the password shows a "*" per character.
     void okNeedsAUserCode()
     {
         QDir().mkpath(ProgramPath(u"System"_s));
@@ -300,6 +300,9 @@ private Q_SLOTS:
         QVERIFY(!ok->isEnabled());
         dialog->userCode()->setEditText(u"S"_s);
         QVERIFY(ok->isEnabled());
+        QTest::keyClicks(dialog->password(), u"pw1"_s);
+        QCOMPARE(dialog->password()->text(), u"pw1"_s);
+        QCOMPARE(dialog->password()->displayText(), u"***"_s);
         const QDir shots(QDir(QCoreApplication::applicationDirPath()).filePath(u"screenshots"_s));
         QVERIFY(shots.mkpath(u"."_s));
         QVERIFY(dialog->grab().save(shots.filePath(u"frmLogin.png"_s)));
@@ -333,6 +336,24 @@ private Q_SLOTS:
         QCOMPARE(opened.size(), 1);
         QVERIFY(QFile::exists(ProgramPath(u"demo.txt"_s)));
         QCOMPARE(server->scalar(u"select count(*) from BM where ID = 803"_s).toInt(), 0);
+    }
+
+    // A demo.txt that cannot be read is said, and the rest of showing is left undone: no Reports folder, no user
+    // code proposed, the audit switch not read.
+    void unreadableDemonstrationDataEndsShowing()
+    {
+        QVERIFY(QDir().mkpath(ProgramPath(u"demo.txt"_s))); // a folder by that name cannot be read as a file
+        ConfigFiles::write(ConfigFiles::SysConfig, u"login"_s, u"showaudit"_s, u"0"_s);
+        auto dialog = loginDialog();
+        ScriptedUiService ui;
+        ui.expectMessage(TfrmLogin::DemoLoadFailedText);
+        dialog->show();
+        QVERIFY(ui.pending().isEmpty());
+        QCOMPARE(opened.size(), 1);
+        QVERIFY(!QDir(ProgramPath(u"Reports"_s)).exists());
+        QCOMPARE(dialog->userCode()->currentText(), QString());
+        QVERIFY(!dialog->findChild<QPushButton *>(u"btnOk"_s)->isEnabled());
+        QVERIFY(session->showAudit);
     }
 
     // The whole start-up as a clerk goes through it: address, account set, login, main window with navigation.

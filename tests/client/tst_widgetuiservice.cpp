@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -27,7 +28,7 @@ QList<QWidget *> visibleNotices()
 {
     QList<QWidget *> notices;
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == QLatin1String("WaitNotice") && w->isVisible())
+        if (w->objectName() == QLatin1String("FrmMsgdlg") && w->isVisible())
             notices << w;
     }
     return notices;
@@ -248,16 +249,24 @@ private Q_SLOTS:
         QVERIFY(!QApplication::overrideCursor());
     }
 
+    // The notice of long operations: borderless on top, 312 × 65, centred on the main window.
     void waitNotice()
     {
         WidgetUiService ui;
+        QMainWindow main;
+        main.setGeometry(60, 40, 900, 600);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
         {
             UiScope notice = ui.waitNotice(QStringLiteral("正在查询，请稍候..."));
             const QList<QWidget *> shown = visibleNotices();
             QCOMPARE(shown.size(), 1);
             QVERIFY(shown.first()->windowFlags() & Qt::FramelessWindowHint);
             QVERIFY(shown.first()->windowFlags() & Qt::WindowStaysOnTopHint);
-            QCOMPARE(shown.first()->findChild<QLabel *>(QStringLiteral("lblNotice"))->text(),
+            QCOMPARE(shown.first()->size(), QSize(312, 65));
+            QCOMPARE(shown.first()->windowTitle(), QStringLiteral("数据正在处理，请稍等 "));
+            QVERIFY((shown.first()->frameGeometry().center() - main.frameGeometry().center()).manhattanLength() <= 2);
+            QCOMPARE(shown.first()->findChild<QLabel *>(QStringLiteral("lblInfo"))->text(),
                      QStringLiteral("正在查询，请稍候..."));
             QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
             QVERIFY(shown.first()->grab().save(screenshotPath(QStringLiteral("WaitNotice.png"))));

@@ -310,7 +310,7 @@ private Q_SLOTS:
         fixture.windows.setPlacement(placement);
         fixture.registerWindow(QStringLiteral("TfrmEemployee"), QStringLiteral("员工资料"));
         QWidget *window = fixture.windows.showModule(QStringLiteral("TfrmEemployee"), *fixture.main);
-        fixture.windows.applyChildPlacement(window);
+        fixture.windows.applyPlacement(window);
         QCOMPARE(window->parentWidget()->geometry(), placement.child);
     }
 };

@@ -660,6 +660,25 @@ private Q_SLOTS:
         QVERIFY2(content.contains(expected), qPrintable(content.left(400)));
     }
 
+    // A file that cannot be written says the one text, in the workbook as in the text formats.
+    void exportThatCannotWrite_data()
+    {
+        QTest::addColumn<int>("filterIndex");
+        QTest::newRow("workbook") << 1;
+        QTest::newRow("csv") << 2;
+    }
+    void exportThatCannotWrite()
+    {
+        QFETCH(int, filterIndex);
+        ScriptedUiService ui;
+        auto *list = open<YglbList>();
+        ui.expectFile({files.filePath(u"missing/a"_s), filterIndex});
+        ui.expectMessage(u"生成文件时发生错误，请确保文件路径正确且没被锁定!"_s);
+        list->ExportExcel();
+        QVERIFY(ui.pending().isEmpty());
+        QVERIFY(!QDir(files.filePath(u"missing"_s)).exists());
+    }
+
     void exportsOfAnEmptyList()
     {
         ScriptedUiService ui;

@@ -2,9 +2,13 @@
 #include "datasetgrid.h"
 #include "dblineedit.h"
 #include "filechoice.h"
+#include "mainwindowfixture.h"
+#include "modalwatcher.h"
+#include "moduleplacement.h"
 #include "scripteduiservice.h"
 #include "serverfixture.h"
 #include "testrunner.h"
+#include "tshowmdiwindowobj.h"
 #include "ttreemodelfrm.h"
 
 #include <QAction>
@@ -44,13 +48,6 @@ protected:
         list->open();
     }
 };
-
-QString screenshotFile(const QString &name)
-{
-    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(u"screenshots"_s);
-    QDir().mkpath(folder);
-    return QDir(folder).filePath(name);
-}
 
 int countNodes(QTreeWidget *tree)
 {
@@ -283,6 +280,44 @@ private Q_SLOTS:
         QCOMPARE(w.result(), int(QDialog::Accepted));
     }
 
+    // Opened through the window manager, the window takes the place the main window computed for a screen of
+    // 1280 × 800: as a child window the child place, as a dialog the dialog place below the main window's menu.
+    void placementThroughTheManager_data()
+    {
+        QTest::addColumn<bool>("modal");
+        QTest::newRow("child window") << false;
+        QTest::newRow("modal dialog") << true;
+    }
+    void placementThroughTheManager()
+    {
+        QFETCH(bool, modal);
+        ScriptedUiService ui;
+        MainWindowFixture fixture;
+        const ModulePlacement placement = ModulePlacement::compute(QSize(1280, 800), QSize(1280, 770));
+        fixture.windows.setPlacement(placement);
+        ClientDataset bm(cn.get(), u"pBm"_s);
+        TShowMDIWindowObj::registerClass(u"TTreeWindow"_s, [&bm](const QString &) {
+            return new TreeWindow(&bm, u"ID"_s, u"ParentCode"_s, u"MC"_s);
+        });
+        fixture.registered << u"TTreeWindow"_s;
+        if (!modal) {
+            QWidget *window = fixture.windows.showModule(u"TTreeWindow"_s, *fixture.main);
+            QVERIFY(window);
+            QCOMPARE(window->parentWidget()->geometry(), placement.child);
+            return;
+        }
+        QRect shownAt;
+        ModalWatcher watcher;
+        watcher.onNext<TTreeModelFrm>([&shownAt](TTreeModelFrm *w) {
+            shownAt = QRect(w->pos(), w->size());
+            w->grab().save(screenshotFile(u"TreeModal.png"_s));
+            w->reject();
+        });
+        QVERIFY(!fixture.windows.showModal(u"TTreeWindow"_s));
+        QVERIFY(watcher.acted());
+        QCOMPARE(shownAt, placement.modal.translated(fixture.main->frameGeometry().topLeft()));
+    }
+
     // 打印 writes the list with the caption and page numbers; the exports write the rows, quotes and all.
     void printAndExport()
     {
@@ -310,10 +345,26 @@ private Q_SLOTS:
         QVERIFY(printed.contains(u"O'Brien部"_s));
         QVERIFY(printed.contains(u"第1页，共"_s));
 
-        const QString xlsx = dir.filePath(u"list.xlsx"_s);
-        ui.expectFile(FileChoice{xlsx, 1});
+        // 导出为Excel is the list window's: five formats, the caption proposed, the format's extension added
+        ui.expectFile(FileChoice{dir.filePath(u"list"_s), 1});
         w.findChild<QAction *>(u"acExcel"_s)->trigger();
-        QVERIFY(QFile(xlsx).size() > 0);
+        QVERIFY(QFile(dir.filePath(u"list.xlsx"_s)).size() > 0);
+        const FileRequest offered = ui.saveRequests().last();
+        QCOMPARE(offered.fileName, u"树形窗口"_s);
+        const QStringList entries = offered.nameFilters();
+        const QStringList extensions{u"xlsx"_s, u"csv"_s, u"htm"_s, u"rtf"_s, u"txt"_s};
+        QCOMPARE(entries.size(), extensions.size());
+        for (int i = 0; i < extensions.size(); ++i)
+            QVERIFY2(entries.at(i).contains(u"*."_s + extensions.at(i)), qPrintable(entries.at(i)));
+        ui.expectFile(FileChoice{dir.filePath(u"list"_s), 5});
+        w.findChild<QAction *>(u"acExcel"_s)->trigger();
+        QFile written(dir.filePath(u"list.txt"_s));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(written.readAll()).contains(u"9301\tO'Brien部"_s));
+        ui.expectFile(FileChoice{dir.filePath(u"missing/list"_s), 1});
+        ui.expectMessage(u"生成文件时发生错误，请确保文件路径正确且没被锁定!"_s);
+        w.findChild<QAction *>(u"acExcel"_s)->trigger();
+        QVERIFY(ui.pending().isEmpty());
 
         // the SQL text needs a table name, then writes the table's script
         QVERIFY(!w.findChild<QAction *>(u"acSqlText"_s)->isVisible());

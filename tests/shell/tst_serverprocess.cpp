@@ -34,25 +34,58 @@ class ServerProcessTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // A new server ends the one running from the same folder, and the one listening on the same port from
+    // another folder; a server of another folder and port keeps running beside it.
+    void secondServerReplacesTheFirst_data()
+    {
+        QTest::addColumn<bool>("sameFolder");
+        QTest::addColumn<bool>("samePort");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("same folder") << true << false << true;
+        QTest::newRow("same port, other folder") << false << true << true;
+        QTest::newRow("other folder and port") << false << false << false;
+    }
     void secondServerReplacesTheFirst()
     {
-        QTemporaryDir dir;
+        QFETCH(bool, sameFolder);
+        QFETCH(bool, samePort);
+        QFETCH(bool, replaced);
+        QTemporaryDir firstDir;
+        QTemporaryDir otherDir;
+        quint16 port = 0;
+        if (samePort) {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            port = probe.serverPort();
+        }
+        const auto headlessOn = [port](const QTemporaryDir &dir) {
+            return QStringList{QStringLiteral("--headless"), QStringLiteral("--home"), dir.path(),
+                               QStringLiteral("--port"), QString::number(port), QStringLiteral("--address"),
+                               QStringLiteral("127.0.0.1")};
+        };
         ServerProcess first;
-        first.start(headlessIn(dir));
+        first.start(headlessOn(firstDir));
         const quint16 firstPort = first.waitListening();
         QVERIFY2(firstPort != 0, qPrintable(first.errorOutput()));
         const qint64 firstPid = first.process().processId();
 
         ServerProcess second;
-        second.start(headlessIn(dir));
+        second.start(headlessOn(sameFolder ? firstDir : otherDir));
         const quint16 secondPort = second.waitListening();
         QVERIFY2(secondPort != 0, qPrintable(second.errorOutput()));
+        if (samePort)
+            QCOMPARE(secondPort, firstPort);
 
-        QVERIFY(first.waitFinished());
-        QCOMPARE(first.process().exitStatus(), QProcess::NormalExit);
-        QCOMPARE(first.process().exitCode(), 0);
-        QVERIFY2(second.errorOutput().contains(QStringLiteral("(process %1)").arg(firstPid)),
-                 qPrintable(second.errorOutput()));
+        if (replaced) {
+            QVERIFY(first.waitFinished());
+            QCOMPARE(first.process().exitStatus(), QProcess::NormalExit);
+            QCOMPARE(first.process().exitCode(), 0);
+            QVERIFY2(second.errorOutput().contains(QStringLiteral("(process %1)").arg(firstPid)),
+                     qPrintable(second.errorOutput()));
+        } else {
+            QVERIFY(!first.waitFinished(500));
+            QVERIFY2(!second.errorOutput().contains(QStringLiteral("Ended the server")), qPrintable(second.errorOutput()));
+        }
         QCOMPARE(second.process().state(), QProcess::Running);
 
         // the survivor serves the registered class
@@ -61,9 +94,13 @@ private Q_SLOTS:
         QVERIFY(client.isConnected());
         client.disconnectFromServer();
 
-        second.signal(SIGTERM);
-        QVERIFY(second.waitFinished());
-        QCOMPARE(second.process().exitCode(), 0);
+        for (ServerProcess *server : {&second, &first}) {
+            if (server->process().state() == QProcess::NotRunning)
+                continue;
+            server->signal(SIGTERM);
+            QVERIFY(server->waitFinished());
+            QCOMPARE(server->process().exitCode(), 0);
+        }
     }
 
     void terminationEndsCleanly_data()

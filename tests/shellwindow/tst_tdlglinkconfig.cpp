@@ -84,6 +84,7 @@ private Q_SLOTS:
         QCOMPARE(child<QPushButton>(dialog, "btnOK")->text(), QStringLiteral("确定(&O)"));
         QCOMPARE(child<QPushButton>(dialog, "btnCancel")->text(), QStringLiteral("取消(&C)"));
         child<QLineEdit>(dialog, "edPWD")->setText("O'Brien");
+        QCOMPARE(child<QLineEdit>(dialog, "edPWD")->displayText(), QStringLiteral("*******"));
         QCOMPARE(dialog.connectionString(),
                  QStringLiteral("Provider=SQLOLEDB.1;Data Source=db-host,5433;User ID=clerk;Password=O'Brien;Initial Catalog=LumoData"));
         // trust (never offered on screen) leaves out the login

@@ -44,6 +44,19 @@ int textWidth(const QString &text)
     return width;
 }
 
+// The view's shown columns in the order the clerk sees them.
+QList<int> shownColumns(const QTableView &view)
+{
+    QList<int> columns;
+    const QHeaderView *header = view.horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical))
+            columns << logical;
+    }
+    return columns;
+}
+
 class Workbook {
 public:
     explicit Workbook(const QString &fileName)
@@ -103,7 +116,17 @@ GridExport::Result GridExport::ExportGridToExcel(QAbstractItemModel &model, cons
         if (!result.fileName.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
             result.fileName += QLatin1String(".xlsx");
     }
+    result = writeWorkbook(model, result.fileName, columns, fieldNameRole);
+    if (!result.failure.isEmpty())
+        UiService::current().error(QStringLiteral("导出Excel文件失败：%1\n%2").arg(result.fileName, result.failure));
+    return result;
+}
 
+GridExport::Result GridExport::writeWorkbook(QAbstractItemModel &model, const QString &fileName,
+                                             const QList<int> &columns, int fieldNameRole)
+{
+    Result result;
+    result.fileName = fileName;
     UiScope hourglass = UiService::current().hourglass();
     while (model.canFetchMore(QModelIndex()))
         model.fetchMore(QModelIndex());
@@ -119,9 +142,8 @@ GridExport::Result GridExport::ExportGridToExcel(QAbstractItemModel &model, cons
     const QString partName = result.fileName + QStringLiteral(".part");
     const auto fail = [&](const QString &reason) {
         QFile::remove(partName);
-        hourglass.finish();
-        UiService::current().error(QStringLiteral("导出Excel文件失败：%1\n%2").arg(result.fileName, reason));
         result.written = false;
+        result.failure = reason;
         return result;
     };
     if (rows > MaxRows || columnCount > MaxColumns)
@@ -176,14 +198,16 @@ GridExport::Result GridExport::ExportGridToExcel(QAbstractItemModel &model, cons
 
 GridExport::Result GridExport::ExportGridToExcel(QTableView &view, const QString &fileName, int fieldNameRole)
 {
-    QList<int> columns;
-    const QHeaderView *header = view.horizontalHeader();
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int logical = header->logicalIndex(visual);
-        if (!header->isSectionHidden(logical))
-            columns << logical;
-    }
+    const QList<int> columns = shownColumns(view);
     if (columns.isEmpty() || !view.model())
-        return Result{false, fileName, QString()};
+        return Result{false, fileName, QString(), QString()};
     return ExportGridToExcel(*view.model(), fileName, columns, fieldNameRole);
+}
+
+GridExport::Result GridExport::writeWorkbook(QTableView &view, const QString &fileName, int fieldNameRole)
+{
+    const QList<int> columns = shownColumns(view);
+    if (columns.isEmpty() || !view.model())
+        return Result{false, fileName, QString(), QStringLiteral("没有可导出的列")};
+    return writeWorkbook(*view.model(), fileName, columns, fieldNameRole);
 }

@@ -11,9 +11,10 @@ class QTableView;
 class GridExport {
 public:
     struct Result {
-        bool written = false; // false when the save dialog was cancelled or writing failed (already shown)
+        bool written = false; // false when the save dialog was cancelled or writing failed
         QString fileName;
         QString range; // the cells written, "A1:C11"
+        QString failure; // why writing failed; empty when written or cancelled
     };
 
     // Column letters of the n-th column (from 1): A … Z, AA … AZ, BA … ZZ, AAA …; empty for n < 1.
@@ -30,4 +31,10 @@ public:
     // The view's shown columns in the order the clerk sees them.
     static Result ExportGridToExcel(QTableView &view, const QString &fileName = QString(),
                                     int fieldNameRole = Qt::UserRole);
+
+    // The same workbook written to fileName without a dialog and without a message: the caller says what went
+    // wrong (Result::failure). A file that was there stays untouched when writing fails.
+    static Result writeWorkbook(QAbstractItemModel &model, const QString &fileName, const QList<int> &columns = {},
+                                int fieldNameRole = Qt::UserRole);
+    static Result writeWorkbook(QTableView &view, const QString &fileName, int fieldNameRole = Qt::UserRole);
 };

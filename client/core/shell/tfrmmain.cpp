@@ -159,6 +159,15 @@ TfrmMain::TfrmMain(TShowMDIWindowObj &windows, const MenuRights &rights, const Q
 
 TfrmMain::~TfrmMain() = default;
 
+TfrmMain *TfrmMain::containing(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->window()->parentWidget()) {
+        if (auto *main = qobject_cast<TfrmMain *>(w->window()))
+            return main;
+    }
+    return nullptr;
+}
+
 void TfrmMain::buildMenu()
 {
     QMenuBar *bar = menuBar();

@@ -32,6 +32,10 @@ public:
              QWidget *parent = nullptr);
     ~TfrmMain() override;
 
+    // The main window that widget lives in, or that owns the dialog it lives in (through its parents); nullptr
+    // when there is none.
+    static TfrmMain *containing(const QWidget *widget);
+
     QMdiArea *mdiArea() const { return m_area; }
     TTabControlEx *tabBar() const { return m_tabBar; }
     TShowMDIWindowObj &windows() const { return m_windows; }

@@ -109,6 +109,8 @@ bool TShowMDIWindowObj::showModal(const QString &className, const QString &mode)
     if (!dialog)
         throw std::logic_error(QStringLiteral("%1 is registered as a dialog but is none").arg(className).toStdString());
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (!dialog->parentWidget() && m_area)
+        dialog->setParent(m_area->window(), dialog->windowFlags());
     return dialog->exec() == QDialog::Accepted;
 }
 
@@ -162,12 +164,18 @@ void TShowMDIWindowObj::showTab(int action, const QString &caption)
     }
 }
 
-void TShowMDIWindowObj::applyChildPlacement(QWidget *window) const
+void TShowMDIWindowObj::applyPlacement(QWidget *window) const
 {
     if (!m_placement.isValid())
         return;
-    QWidget *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget()) ? window->parentWidget() : window;
-    frame->setGeometry(m_placement.child);
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
+        sub->setGeometry(m_placement.child);
+        return;
+    }
+    // the modal place is counted from the main window's outer corner, as its size was
+    const QPoint origin = m_area ? m_area->window()->frameGeometry().topLeft() : QPoint();
+    window->resize(m_placement.modal.size());
+    window->move(origin + m_placement.modal.topLeft());
 }
 
 bool TShowMDIWindowObj::eventFilter(QObject *watched, QEvent *event)

@@ -41,7 +41,8 @@ public:
     // Child style: the open window of that class brought forward, else a new one; nothing when the class is
     // unknown or MaxChildWindows children are open (the clerk is told).
     QWidget *showModule(const QString &className, TfrmMain &main);
-    // Modal and modal-with-mode styles: true when the dialog closed with OK.
+    // Modal and modal-with-mode styles: true when the dialog closed with OK. The dialog is owned by the main
+    // window while it runs, so that a module window can find its placement.
     bool showModal(const QString &className, const QString &mode = QString());
     // Makes window a child window of the area; its tab follows it from now on.
     QMdiSubWindow *adopt(QWidget *window, Qt::WindowFlags flags);
@@ -53,8 +54,9 @@ public:
 
     const ModulePlacement &placement() const { return m_placement; }
     void setPlacement(const ModulePlacement &placement) { m_placement = placement; }
-    // Puts a child module window where the placement says.
-    void applyChildPlacement(QWidget *window) const;
+    // Puts a module window where the placement says: a child window in the area, any other as a dialog over
+    // the main window. Nothing before a placement is set.
+    void applyPlacement(QWidget *window) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

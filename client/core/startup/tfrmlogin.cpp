@@ -4,6 +4,7 @@
 #include "clientdataset.h"
 #include "configfiles.h"
 #include "enterasnexteditor.h"
+#include "passwordecho.h"
 #include "programfolder.h"
 #include "tdata.h"
 #include "tglobal.h"
@@ -66,7 +67,7 @@ TfrmLogin::TfrmLogin(TData &data, TGlobal &session, QWidget *parent)
     m_code->setView(list);
     m_password = new QLineEdit(this);
     m_password->setObjectName(u"edtPassword"_s);
-    m_password->setEchoMode(QLineEdit::Password);
+    PasswordEcho::apply(m_password);
     m_ok = new QPushButton(CommonTexts::okButton(), this);
     m_ok->setObjectName(u"btnOk"_s);
     m_ok->setDefault(true);
@@ -142,7 +143,8 @@ void TfrmLogin::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
-    firstStart();
+    if (!firstStart())
+        return;
     QDir().mkpath(ProgramPath(u"Reports"_s));
     QString user = ConfigFiles::readText(ConfigFiles::SysConfig, u"login"_s, u"user"_s);
     if (user.isEmpty())
@@ -153,20 +155,20 @@ void TfrmLogin::showEvent(QShowEvent *event)
     m_password->setFocus();
 }
 
-void TfrmLogin::firstStart()
+bool TfrmLogin::firstStart()
 {
     const QString system = ProgramPath(u"System"_s);
     if (QDir(system).exists())
-        return;
+        return true;
     urlOpener()(QUrl(TNetCardInfo::instance().versionInfo.webPage));
     QDir().mkpath(system);
     const QString demo = ProgramPath(u"demo.txt"_s);
     if (!QFile::exists(demo))
-        return;
+        return true;
     QFile file(demo);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         UiService::current().error(DemoLoadFailedText);
-        return;
+        return false;
     }
     QTextStream in(&file);
     while (!in.atEnd()) {
@@ -175,8 +177,13 @@ void TfrmLogin::firstStart()
         if (!line.isEmpty())
             m_data.tryPooled(line, nullptr);
     }
+    if (file.error() != QFileDevice::NoError) {
+        UiService::current().error(DemoLoadFailedText);
+        return false;
+    }
     file.close();
     QFile::remove(demo);
+    return true;
 }
 
 void TfrmLogin::accept()

@@ -40,7 +40,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void firstStart();
+    // The first start's web page and demonstration data; false when the data could not be read, which ends
+    // the show step there.
+    bool firstStart();
     void loadUsers();
 
     TData &m_data;

@@ -24,8 +24,10 @@ public:
     virtual FileChoice openFile(const FileRequest &request) = 0;
     virtual FileChoice saveFile(const FileRequest &request) = 0;
     virtual UiScope hourglass() = 0;
+    // The waiting notice's caption, and its text when the caller names none.
+    static QString waitNoticeText() { return QStringLiteral("数据正在处理，请稍等 "); }
     // A borderless notice in front of everything while a long request runs; the hourglass comes with it.
-    virtual UiScope waitNotice(const QString &text = QStringLiteral("数据正在处理，请稍候...")) = 0;
+    virtual UiScope waitNotice(const QString &text = waitNoticeText()) = 0;
     // Shown at once, modal to the application but not blocking: the caller steps it and asks for cancel.
     virtual std::unique_ptr<Progress> progress(const QString &text = QString()) = 0;
     virtual UpdateError::Action updateError(const UpdateError &error) = 0;

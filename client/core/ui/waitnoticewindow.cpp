@@ -1,40 +1,75 @@
 #include "waitnoticewindow.h"
 
-#include <QCoreApplication>
-#include <QHBoxLayout>
+#include "uiservice.h"
+
+#include <QApplication>
 #include <QLabel>
+#include <QLinearGradient>
+#include <QMainWindow>
+#include <QPainter>
 #include <QScreen>
-#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+QWidget *mainWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMainWindow *>(w) && w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+}
 
 WaitNoticeWindow::WaitNoticeWindow(const QString &text, QWidget *parent)
     : QFrame(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
-    , m_label(new QLabel(text, this))
+    , m_info(new QLabel(text, this))
 {
-    setObjectName(QStringLiteral("WaitNotice"));
-    setWindowTitle(text);
-    setFrameStyle(QFrame::Box | QFrame::Plain);
-    setLineWidth(1);
-    setAutoFillBackground(true);
-    m_label->setObjectName(QStringLiteral("lblNotice"));
-    auto *icon = new QLabel(this);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(24, 18, 32, 18);
-    layout->setSpacing(14);
-    layout->addWidget(icon);
-    layout->addWidget(m_label);
+    setObjectName(QStringLiteral("FrmMsgdlg"));
+    setWindowTitle(UiService::waitNoticeText());
+    setFixedSize(312, 65);
+    m_info->setObjectName(QStringLiteral("lblInfo"));
+    QFont font = m_info->font();
+    font.setFamilies({QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"), QStringLiteral("WenQuanYi Micro Hei")});
+    font.setPixelSize(19);
+    m_info->setFont(font);
+    QPalette palette = m_info->palette();
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::Link));
+    m_info->setPalette(palette);
+    m_info->setAlignment(Qt::AlignCenter);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_info);
 }
 
 QString WaitNoticeWindow::text() const
 {
-    return m_label->text();
+    return m_info->text();
+}
+
+void WaitNoticeWindow::setText(const QString &text)
+{
+    m_info->setText(text);
 }
 
 void WaitNoticeWindow::showNow()
 {
-    adjustSize();
-    move(screen()->availableGeometry().center() - rect().center());
+    const QWidget *main = mainWindow();
+    const QRect area = main ? main->frameGeometry() : screen()->availableGeometry();
+    move(area.center() - QPoint(width() / 2, height() / 2));
     show();
+    raise();
     repaint();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void WaitNoticeWindow::paintEvent(QPaintEvent *event)
+{
+    QPainter p(this);
+    QLinearGradient grey(0, 0, 0, height());
+    grey.setColorAt(0, QColor(236, 236, 236));
+    grey.setColorAt(1, QColor(200, 200, 200));
+    p.fillRect(rect(), grey);
+    p.setPen(QColor(150, 150, 150));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    QFrame::paintEvent(event);
 }

@@ -1,6 +1,8 @@
 #include "tfrmlumobase.h"
 
 #include "enterasnexteditor.h"
+#include "tfrmmain.h"
+#include "tshowmdiwindowobj.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -35,7 +37,7 @@ void TFrmLumoBase::showEvent(QShowEvent *event)
         m_prepared = true;
         // controls made by a derived form's constructor are all there by now
         EnterAsNextEditor::install(this);
-        if (!isChildWindow()) {
+        if (!isChildWindow() && !testAttribute(Qt::WA_Moved)) {
             QWidget *main = nullptr;
             for (QWidget *w : QApplication::topLevelWidgets()) {
                 if (qobject_cast<QMainWindow *>(w) && w->isVisible()) {
@@ -48,4 +50,10 @@ void TFrmLumoBase::showEvent(QShowEvent *event)
         }
     }
     QDialog::showEvent(event);
+}
+
+void TFrmLumoBase::applyModulePlacement()
+{
+    if (TfrmMain *main = TfrmMain::containing(this))
+        main->windows().applyPlacement(this);
 }

@@ -1,11 +1,9 @@
 #pragma once
-// "数据正在处理，请稍等 ": the borderless notice on top of the main window while a long query runs. At most one
-// exists; closing it any way frees it.
-#include <QFrame>
+// The waiting notice a module raises and lowers by hand around a long query: the UI service's waiting notice,
+// at most one at a time. Closing it any way frees it.
+#include "waitnoticewindow.h"
 
-class QLabel;
-
-class TFrmMsgdlg : public QFrame {
+class TFrmMsgdlg : public WaitNoticeWindow {
     Q_OBJECT
 public:
     static void ShowNotice(const QString &text);
@@ -13,12 +11,6 @@ public:
     // The notice shown now; nullptr when there is none.
     static TFrmMsgdlg *current();
 
-    QString text() const;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
 private:
-    explicit TFrmMsgdlg(QWidget *parent);
-    QLabel *m_info;
+    TFrmMsgdlg();
 };

@@ -5,15 +5,13 @@
 #include "clientdataset.h"
 #include "datasetgrid.h"
 #include "gridexport.h"
-#include "gridtextexport.h"
+#include "gridfileexport.h"
 #include "sqltextexport.h"
 #include "tdata.h"
 #include "uiservice.h"
 
 #include <QAction>
 #include <QMenu>
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -45,35 +43,7 @@ ListExportMenu::ListExportMenu(QWidget *window)
 
 void ListExportMenu::exportGrid(const ClientDataset *rows, const QString &caption)
 {
-    if (!hasRows(rows)) {
-        UiService::current().warning(FrameworkTexts::noDataToExport());
-        return;
-    }
-    FileRequest request;
-    request.caption = CommonTexts::exportToExcel();
-    request.fileName = caption;
-    request.filter = u"Microsoft Excel Workbook (*.xlsx)|*.XLSX|Comma separated values (*.csv)|*.CSV|"
-                     "HTML file (*.htm)|*.HTM|Rich Text Format (*.rtf)|*.RTF|Text files (*.txt)|*.TXT"_s;
-    const FileChoice choice = UiService::current().saveFile(request);
-    if (!choice.accepted())
-        return;
-    static const QStringList extensions{u"xlsx"_s, u"csv"_s, u"htm"_s, u"rtf"_s, u"txt"_s};
-    const int format = std::clamp(choice.filterIndex, 1, 5);
-    const QString extension = extensions.at(format - 1);
-    QString fileName = choice.fileName;
-    if (!fileName.endsWith(u'.' + extension, Qt::CaseInsensitive))
-        fileName += u'.' + extension;
-    if (format == 1) {
-        GridExport::ExportGridToExcel(*m_grid, fileName); // says itself what went wrong
-        return;
-    }
-    static const GridTextExport::Format formats[] = {GridTextExport::Format::Csv, GridTextExport::Format::Html,
-                                                     GridTextExport::Format::Rtf, GridTextExport::Format::Text};
-    UiScope wait = UiService::current().hourglass();
-    if (!GridTextExport::write(*m_grid, formats[format - 2], fileName, caption)) {
-        wait.finish();
-        UiService::current().error(u"生成文件时发生错误，请确保文件路径正确且没被锁定!"_s);
-    }
+    GridFileExport::exportGrid(*m_grid, rows, caption);
 }
 
 void ListExportMenu::exportWorkbook(const ClientDataset *rows)

@@ -22,7 +22,7 @@ public:
     QAction *excel2010Entry() const { return m_toExcel2010; }
     QAction *sqlTextEntry() const { return m_toSqlText; }
 
-    // 导出为Excel: a file dialog offering a workbook and the text formats, named after the caption.
+    // 导出为Excel: the export the tree window offers too, a workbook or a text format, named after the caption.
     void exportGrid(const ClientDataset *rows, const QString &caption);
     // 导出为Excel2010: a workbook through the workbook export's own dialog.
     void exportWorkbook(const ClientDataset *rows);

@@ -200,8 +200,7 @@ void TfrmComJbzl::showEvent(QShowEvent *event)
 
 void TfrmComJbzl::FormShow()
 {
-    if (isChildWindow() && TGlobal::instance())
-        Global().FWindows.applyChildPlacement(this);
+    applyModulePlacement();
     if (captionHas(u"资料"_s) || captionHas(u"选择"_s)) {
         TabStatus->setVisible(false);
         if (FTableName.isEmpty())

@@ -4,7 +4,7 @@
 #include "captionedtablemodel.h"
 #include "clientdataset.h"
 #include "datasetgrid.h"
-#include "gridexport.h"
+#include "gridfileexport.h"
 #include "gridprintout.h"
 #include "sqltextexport.h"
 #include "tfrmfindpublic.h"
@@ -91,13 +91,9 @@ void TreeListGrid::print(const QString &caption, QWidget *parent)
         GridPrintout(*m_grid, caption).printToPdf(m_printFile);
 }
 
-void TreeListGrid::exportWorkbook(const ClientDataset *rows)
+void TreeListGrid::exportGrid(const ClientDataset *rows, const QString &caption)
 {
-    if (!hasRows(rows)) {
-        UiService::current().information(FrameworkTexts::noDataToExport());
-        return;
-    }
-    GridExport::ExportGridToExcel(*m_grid);
+    GridFileExport::exportGrid(*m_grid, rows, caption);
 }
 
 void TreeListGrid::exportSqlText(const ClientDataset *rows, const QString &table, const QString &caption)

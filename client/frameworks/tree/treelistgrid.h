@@ -35,8 +35,8 @@ public:
     // The file the next print goes to as PDF instead of the preview; empty: preview.
     void setPrintFile(const QString &fileName) { m_printFile = fileName; }
     void print(const QString &caption, QWidget *parent);
-    // A workbook through the workbook export's own dialog; an empty list is only said.
-    void exportWorkbook(const ClientDataset *rows);
+    // 导出为Excel as the list window has it: a workbook or a text format, the caption proposed as the name.
+    void exportGrid(const ClientDataset *rows, const QString &caption);
     // The table's rows on the server as an SQL script; said instead when no table is named or the list is empty.
     void exportSqlText(const ClientDataset *rows, const QString &table, const QString &caption);
 

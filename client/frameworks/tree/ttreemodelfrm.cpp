@@ -6,8 +6,6 @@
 #include "datasetgrid.h"
 #include "reconcilebyuser.h"
 #include "tdata.h"
-#include "tfrmmain.h"
-#include "tshowmdiwindowobj.h"
 #include "treetoolbar.h"
 #include "typedrow.h"
 #include "uiservice.h"
@@ -287,9 +285,7 @@ void TTreeModelFrm::showEvent(QShowEvent *event)
             m_tree->scrollToItem(m_tree->topLevelItem(0));
         }
         m_tree->setFocus();
-        // a child window takes the place the main window computed for module windows
-        if (auto *main = qobject_cast<TfrmMain *>(window()); main && isChildWindow())
-            main->windows().applyChildPlacement(this);
+        applyModulePlacement();
         try {
             afterShow();
         } catch (...) {
@@ -561,7 +557,7 @@ void TTreeModelFrm::print()
 
 void TTreeModelFrm::exportExcel()
 {
-    m_list->exportWorkbook(m_master);
+    m_list->exportGrid(m_master, windowTitle());
 }
 
 void TTreeModelFrm::exportSql()

@@ -4,6 +4,7 @@
 #include "filterconditionstore.h"
 #include "gridprintout.h"
 #include "keytyping.h"
+#include "listwindowfixture.h"
 #include "modalwatcher.h"
 #include "scripteduiservice.h"
 #include "serverfixture.h"
@@ -62,66 +63,12 @@ public:
 };
 
 // The list framework driven through its toolbar, grid, tabs and tree against a real server.
-class TestComJbzl : public QObject {
+class TestComJbzl : public QObject, protected ListWindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<ServerFixture> server;
-    std::unique_ptr<TGlobal> session;
-    std::unique_ptr<TData> data;
-    QList<QPointer<QWidget>> windows;
-    QTemporaryDir files;
-
-    template<typename W>
-    W *open()
-    {
-        auto *window = new W;
-        windows << window;
-        window->show();
-        // keys reach the window's actions only while it is the active window
-        window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window))
-            qWarning("window not active");
-        return window;
-    }
-    static QString screenshotPath(const QString &name)
-    {
-        const QDir folder(QDir(QCoreApplication::applicationDirPath()).filePath(u"screenshots"_s));
-        folder.mkpath(u"."_s);
-        return folder.filePath(name);
-    }
-    QString yglbNames() const { return server->scalar(u"select count(*) from YGLB"_s).toString(); }
-    static QStringList column(ClientDataset &ds, const QString &field)
-    {
-        QStringList values;
-        for (int row = 0; row < ds.recordCount(); ++row)
-            values << ds.displayTextAt(row, ds.fieldIndex(field));
-        return values;
-    }
-
 private Q_SLOTS:
-    void init()
-    {
-        server = std::make_unique<ServerFixture>();
-        QVERIFY(server->isListening());
-        server->execute(u"delete from YGLB"_s);
-        int id = 1;
-        for (const QString &name : {u"正式工"_s, u"临时工"_s, u"O'Brien工"_s})
-            QCOMPARE(server->execute(u"insert into YGLB(ID, MC) values(%1, %2)"_s.arg(id++).arg(SqlText::quoted(name))), 1);
-        session = std::make_unique<TGlobal>();
-        data = server->connectedData();
-        session->FRights.setDatasets(&data->tmp(), &data->tmpf(), &data->tmpl());
-        session->FRights.FUserCode = u"SYS"_s;
-        FilterConditionStore::clear();
-    }
-    void cleanup()
-    {
-        for (const QPointer<QWidget> &w : windows)
-            delete w.data();
-        windows.clear();
-        data.reset();
-        session.reset();
-        server.reset();
-    }
+    void init() { QVERIFY(setUp()); }
+    void cleanup() { tearDown(); }
 
     // A base-data list: no status tabs, delete shown, SQL text offered, 编辑 for 打开, no footer; the actions
     // carry their captions and keys.
@@ -538,197 +485,6 @@ private Q_SLOTS:
         child<QToolButton>(second, u"btnExit"_s)->click();
         QVERIFY(!second->FSelected);
         QCOMPARE(second->result(), int(QDialog::Rejected));
-    }
-
-    // The exported script restores the same rows (quotes included) into another account set.
-    void sqlTextExportRestores()
-    {
-        ScriptedUiService ui;
-        auto *list = open<YglbList>();
-        const QString path = files.filePath(u"yglb"_s);
-        ui.expectFile({path, 1});
-        child<QAction>(list, u"pmnText"_s)->trigger();
-        QVERIFY(ui.pending().isEmpty());
-        QCOMPARE(ui.saveRequests().last().filter, u"文本文件(*.txt)|*.txt"_s);
-        QCOMPARE(ui.saveRequests().last().fileName, u"员工类别资料"_s);
-        QFile file(path + u".txt"_s);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QStringList lines = QString::fromUtf8(file.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts);
-        QCOMPARE(lines.first().trimmed(), u"delete from YGLB"_s);
-
-        ServerFixture other;
-        QVERIFY(other.scalar(u"select count(*) from YGLB"_s).toInt() != 3
-                || other.scalar(u"select count(*) from YGLB where MC = 'O''Brien工'"_s).toInt() == 0);
-        for (const QString &line : lines) {
-            if (!line.trimmed().isEmpty())
-                other.execute(line);
-        }
-        QCOMPARE(other.scalar(u"select count(*) from YGLB"_s).toInt(), 3);
-        for (int id = 1; id <= 3; ++id) {
-            const QString sql = u"select MC from YGLB where ID = %1"_s.arg(id);
-            QCOMPARE(other.scalar(sql).toString(), server->scalar(sql).toString());
-        }
-    }
-
-    void sqlTextExportRefused_data()
-    {
-        QTest::addColumn<QString>("caption");
-        QTest::addColumn<QString>("table");
-        QTest::addColumn<bool>("empty");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("not base data") << "员工类别" << "YGLB" << false << "只有基础资料才能导出为文本文件！";
-        QTest::newRow("no table") << "员工类别资料" << "" << false << "没有指定数据表的名称,数据不能导出为文本文件！";
-        QTest::newRow("empty list") << "员工类别资料" << "YGLB" << true << "没有数据,不能导出！";
-    }
-    void sqlTextExportRefused()
-    {
-        QFETCH(QString, caption);
-        QFETCH(QString, table);
-        QFETCH(bool, empty);
-        QFETCH(QString, message);
-        ScriptedUiService ui;
-        if (table.isEmpty())
-            ui.expectMessage(message); // said on show already
-        auto *list = new YglbList;
-        windows << list;
-        list->setWindowTitle(caption);
-        list->FTableName = table;
-        list->show();
-        if (empty) {
-            list->RzBtnNo->setText(u"没有这个"_s);
-            list->btnFind->click();
-        }
-        ui.expectMessage(message);
-        list->ExportSqlText();
-        QVERIFY(ui.pending().isEmpty());
-        QVERIFY(ui.saveRequests().isEmpty());
-    }
-
-    // The spreadsheet export reopens with the grid's titles and texts.
-    void excelExport()
-    {
-        ScriptedUiService ui;
-        auto *list = open<YgList>();
-        const QString path = files.filePath(u"员工"_s);
-        ui.expectFile({path, 1});
-        child<QAction>(list, u"pmnExcel"_s)->trigger();
-        QVERIFY(ui.pending().isEmpty());
-        XlsxReader reader(path + u".xlsx"_s);
-        const XlsxReader::Sheet &sheet = reader.sheet(0);
-        QAbstractItemModel *model = list->DBGrid1->model();
-        QCOMPARE(sheet.rowCount(), model->rowCount() + 1);
-        QCOMPARE(sheet.columnCount(), model->columnCount());
-        for (int c = 0; c < model->columnCount(); ++c) {
-            QCOMPARE(sheet.text(1, c + 1), model->headerData(c, Qt::Horizontal).toString());
-            for (int r = 0; r < model->rowCount(); ++r)
-                QCOMPARE(sheet.text(r + 2, c + 1), model->index(r, c).data().toString());
-        }
-
-        // 导出为Excel2010 writes the same workbook through its own dialog
-        ui.expectFile({files.filePath(u"2010"_s), 1});
-        child<QAction>(list, u"pmnExcel2010"_s)->trigger();
-        QVERIFY(QFile::exists(files.filePath(u"2010.xlsx"_s)));
-    }
-
-    void textExports_data()
-    {
-        QTest::addColumn<int>("filterIndex");
-        QTest::addColumn<QString>("chosen");
-        QTest::addColumn<QString>("written");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("csv") << 2 << "a" << "a.csv" << "3,O'Brien工";
-        QTest::newRow("csv named already") << 2 << "b.CSV" << "b.CSV" << "ID,名称";
-        QTest::newRow("html") << 3 << "c" << "c.htm" << "<td>O'Brien工</td>";
-        QTest::newRow("rtf") << 4 << "d" << "d.rtf" << "O'Brien\\u24037?";
-        QTest::newRow("text") << 5 << "e" << "e.txt" << "3\tO'Brien工";
-    }
-    void textExports()
-    {
-        QFETCH(int, filterIndex);
-        QFETCH(QString, chosen);
-        QFETCH(QString, written);
-        QFETCH(QString, expected);
-        ScriptedUiService ui;
-        auto *list = open<YglbList>();
-        ui.expectFile({files.filePath(chosen), filterIndex});
-        list->ExportExcel();
-        QVERIFY(ui.pending().isEmpty());
-        QCOMPARE(ui.saveRequests().last().fileName, u"员工类别资料"_s);
-        QFile file(files.filePath(written));
-        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(written));
-        const QString content = QString::fromUtf8(file.readAll());
-        QVERIFY2(content.contains(expected), qPrintable(content.left(400)));
-    }
-
-    // A file that cannot be written says the one text, in the workbook as in the text formats.
-    void exportThatCannotWrite_data()
-    {
-        QTest::addColumn<int>("filterIndex");
-        QTest::newRow("workbook") << 1;
-        QTest::newRow("csv") << 2;
-    }
-    void exportThatCannotWrite()
-    {
-        QFETCH(int, filterIndex);
-        ScriptedUiService ui;
-        auto *list = open<YglbList>();
-        ui.expectFile({files.filePath(u"missing/a"_s), filterIndex});
-        ui.expectMessage(u"生成文件时发生错误，请确保文件路径正确且没被锁定!"_s);
-        list->ExportExcel();
-        QVERIFY(ui.pending().isEmpty());
-        QVERIFY(!QDir(files.filePath(u"missing"_s)).exists());
-    }
-
-    void exportsOfAnEmptyList()
-    {
-        ScriptedUiService ui;
-        auto *list = open<YglbList>();
-        list->RzBtnNo->setText(u"没有这个"_s);
-        list->btnFind->click();
-        ui.expectMessage(u"没有数据,不能导出！"_s);
-        list->ExportExcel();
-        ui.expectMessage(u"没有数据,不能导出！"_s);
-        list->ExportExcel2010();
-        QVERIFY(ui.pending().isEmpty());
-        QVERIFY(ui.saveRequests().isEmpty());
-    }
-
-    // Printed to PDF: the caption heads the page, the page count is at its foot.
-    void printToPdf()
-    {
-        QVERIFY(!QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty());
-        for (int i = 0; i < 120; ++i)
-            server->execute(u"insert into YG(ID, BH, XM, BMID, JBGZ) values(%1, '%1', '打印员%1', 1, 10)"_s.arg(8000 + i));
-        ScriptedUiService ui;
-        auto *list = open<YgList>();
-        const QString pdf = files.filePath(u"list.pdf"_s);
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        const int pages = list->printGrid(printer);
-        QVERIFY(pages > 1);
-        QVERIFY(QFileInfo(pdf).size() > 0);
-        QFile::remove(screenshotPath(u"comjbzl_print.pdf"_s));
-        QVERIFY(QFile::copy(pdf, screenshotPath(u"comjbzl_print.pdf"_s)));
-        QProcess text;
-        text.start(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
-        QVERIFY(text.waitForFinished(30000));
-        const QString out = QString::fromUtf8(text.readAllStandardOutput());
-        QVERIFY2(out.contains(u"员工列表"_s), qPrintable(out.left(300)));
-        QVERIFY(out.contains(u"第1页，共%1页"_s.arg(pages)));
-        QVERIFY(out.contains(u"第%1页，共%1页"_s.arg(pages)));
-        QVERIFY(out.contains(u"打印员"_s));
-        QVERIFY(out.contains(u"8119"_s)); // the last row, on the last page
-        QCOMPARE(GridPrintout::pageFooter(1, 3), u"第1页，共3页"_s);
-
-        // 打印 opens the preview
-        ModalWatcher watcher;
-        watcher.onNext<QPrintPreviewDialog>([](QPrintPreviewDialog *preview) {
-            QCOMPARE(preview->windowTitle(), u"员工列表"_s);
-            preview->reject();
-        });
-        child<QToolButton>(list, u"btnPrint"_s)->click();
-        QVERIFY(watcher.acted());
     }
 
     // The dataset's own handlers are back once the window has closed, and the dataset is closed.

@@ -180,7 +180,6 @@ void TfrmEmployeeEdit::setupUi(ClientDataset *dataset)
     place(u"备    注"_s, line(u"RzDBEdit_BZ"_s, u"BZ"_s), 13, 0, 7);
     for (int column : {1, 3, 5, 7})
         grid->setColumnStretch(column, 1);
-    grid->setRowStretch(14, 1);
 
     // Tab follows the reading order, not the order the editors were made in
     QWidget *previous = nullptr;
@@ -209,7 +208,7 @@ void TfrmEmployeeEdit::setupUi(ClientDataset *dataset)
     }
 
     m_records = new EmployeeRecordPages(RzPageClient, *dataset);
-    resize(980, 560);
+    resize(980, 470);
 }
 
 // ---- show and close ----
@@ -238,8 +237,12 @@ void TfrmEmployeeEdit::FormShow()
 {
     openLookups();
     TfrmComEdit::FormShow();
-    if (FDataSet)
-        m_photo->showCurrent();
+    if (!FDataSet)
+        return;
+    m_photo->showCurrent();
+    // the framework has put the focus on the number by now
+    if (FDataSet->state() == ClientDataset::State::Insert)
+        m_name->setFocus();
 }
 
 void TfrmEmployeeEdit::FormClose()

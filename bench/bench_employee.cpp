@@ -15,8 +15,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTreeWidget>
-#include <benchmark/benchmark.h>
 
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -31,10 +31,11 @@ void addDepartments(const BenchServer &server)
     c->execute(QStringLiteral("pTmp"), QStringLiteral("delete from BM where ID > 1"));
     for (int id = 2; id <= 12; ++id) {
         const int parent = id <= 4 ? 1 : 2 + (id - 5) % 3;
-        c->execute(QStringLiteral("pTmp"), QStringLiteral("insert into BM(ID, MC, ParentCode, ZT) values(%1, %2, %3, False)")
-                                               .arg(id)
-                                               .arg(SqlText::quoted(QStringLiteral("部门%1").arg(id)))
-                                               .arg(parent));
+        c->execute(QStringLiteral("pTmp"),
+                   QStringLiteral("insert into BM(ID, MC, ParentCode, ZT) values(%1, %2, %3, False)")
+                       .arg(id)
+                       .arg(SqlText::quoted(QStringLiteral("部门%1").arg(id)))
+                       .arg(parent));
     }
 }
 
@@ -209,7 +210,9 @@ void pickerSearch(benchmark::State &state, const QString &text, int expected)
     picker.close();
 }
 BENCHMARK_CAPTURE(pickerSearch, prefix, Prefix, 10)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(pickerSearch, empty, QString(), ClientDataset::PacketRecords)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(pickerSearch, empty, QString(), ClientDataset::PacketRecords)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The console report, keeping each run's time and counters for the goals printed at the end.
 class GoalReporter : public benchmark::ConsoleReporter {
@@ -232,7 +235,8 @@ public:
             const std::string rows = size;
             const double limit = rows == "10000" ? 0.15 : 0.6;
             ratio("listOpened/" + rows, "listThroughEngine/" + rows, 1.5, limit, "员工资料 " + rows + " rows");
-            const auto heap = m_counters.find("listScrolledToTheEnd/" + rows + "/iterations:2/real_time.heap_bytes_per_row");
+            const auto heap =
+                m_counters.find("listScrolledToTheEnd/" + rows + "/iterations:2/real_time.heap_bytes_per_row");
             if (heap != m_counters.end())
                 std::printf("员工资料 %s rows scrolled to the end: %.0f bytes of heap per row (goal <= 1024)%s\n", size,
                             heap->second, heap->second <= 1024 ? "" : ", over the goal");

@@ -33,8 +33,7 @@ bool restrictedUser()
 
 } // namespace
 
-TfrmEemployee::TfrmEemployee(QWidget *parent)
-    : TfrmComJbzl(parent)
+TfrmEemployee::TfrmEemployee(QWidget *parent) : TfrmComJbzl(parent)
 {
     setObjectName(u"frmEemployee"_s);
     setWindowTitle(u"员工资料"_s);

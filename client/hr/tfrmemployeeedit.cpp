@@ -38,8 +38,7 @@ bool isEditing(const ClientDataset &dataset)
 
 } // namespace
 
-TfrmEmployeeEdit::TfrmEmployeeEdit(ClientDataset *dataset, QWidget *parent)
-    : TfrmComEdit(parent)
+TfrmEmployeeEdit::TfrmEmployeeEdit(ClientDataset *dataset, QWidget *parent) : TfrmComEdit(parent)
 {
     setObjectName(u"frmEmployeeEdit"_s);
     FCaption = u"员工信息"_s;
@@ -334,7 +333,8 @@ void TfrmEmployeeEdit::followKey(ClientDataset &dataset, Field &key, const QStri
         if (key.value().isNull())
             dataset.setValue(nameField, QString());
         else
-            CommonRoutines::FillFromQuery(u"select MC from "_s + table + u" where ID = "_s + SqlText::literal(key.value()),
+            CommonRoutines::FillFromQuery(u"select MC from "_s + table + u" where ID = "_s
+                                              + SqlText::literal(key.value()),
                                           dataset, nameField, true);
     } catch (...) {
         DatasetFailure::report();

@@ -22,14 +22,17 @@ namespace EmployeeTesting {
 inline void addEmployees(const ServerFixture &server)
 {
     const auto add = [&server](int id, const QString &number, const QString &name, const QString &mnemonic, int dept) {
-        const auto text = [](const QString &value) { return value.isNull() ? QStringLiteral("Null") : SqlText::quoted(value); };
+        const auto text = [](const QString &value) {
+            return value.isNull() ? QStringLiteral("Null") : SqlText::quoted(value);
+        };
         // every number given, as a clerk's record has them: an empty one would be set to 0 on the next post
-        const int rows = server.execute(QStringLiteral("insert into YG(ID, BH, XM, ZJM, BMID, JBGZ, YGLBID, GL, DWGL,"
-                                                       " JSFF, F1, F2, F3, F4, F5, F6)"
-                                                       " values(%1, %2, %3, %4, %5, 3000, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0)")
-                                            .arg(id)
-                                            .arg(text(number), text(name), text(mnemonic))
-                                            .arg(dept));
+        const int rows =
+            server.execute(QStringLiteral("insert into YG(ID, BH, XM, ZJM, BMID, JBGZ, YGLBID, GL, DWGL,"
+                                          " JSFF, F1, F2, F3, F4, F5, F6)"
+                                          " values(%1, %2, %3, %4, %5, 3000, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0)")
+                               .arg(id)
+                               .arg(text(number), text(name), text(mnemonic))
+                               .arg(dept));
         QCOMPARE(rows, 1);
     };
     add(9101, QStringLiteral("T9101"), QStringLiteral("钟顺"), QStringLiteral("ZS"), 31);

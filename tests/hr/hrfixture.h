@@ -28,15 +28,13 @@ struct HrFixture {
         session->FRights.FCompanyName = QStringLiteral("朗沐电子有限公司");
         session->FRights.setDatasets(&data->tmp(), &data->tmpf(), &data->tmpl());
     }
-    // Logged on as a clerk of the given groups, as start-up leaves the session: rights loaded and Bm reading the
-    // departments the user may see.
+    // Logged on as a clerk of the given groups: the rights loaded as start-up loads them.
     void logOnAs(const QString &code, const QString &groups, bool dataRights)
     {
         TSystemFunctionRight &rights = session->FRights;
         session->setUser(2, code, code, QString(), groups);
         rights.FDataRights = dataRights;
         rights.LoadFunctionRights(code, groups, QStringLiteral("Sys_FuncTree_erp"));
-        data->dataset(QStringLiteral("Bm"))->setCommandText(rights.FDeptSQL);
     }
     // Straight on the account database, past the dialect (a trigger, for instance).
     void executeNative(const QString &sql) const

@@ -176,8 +176,8 @@ private Q_SLOTS:
         QCOMPARE(fx->server->execute(u"update YG set JBGZ = 12345.5, BYRQ = #2008-07-01# where ID = 1"_s), 1);
         ScriptedUiService ui;
         const auto dialog = openDialog(u"M"_s, 1);
-        const QList<std::pair<QString, QString>> lists = {{u"MZ"_s, u"民族"_s},     {u"ZW"_s, u"职务"_s},
-                                                          {u"ZY"_s, u"专业"_s},     {u"XL"_s, u"学历"_s},
+        const QList<std::pair<QString, QString>> lists = {{u"MZ"_s, u"民族"_s},       {u"ZW"_s, u"职务"_s},
+                                                          {u"ZY"_s, u"专业"_s},       {u"XL"_s, u"学历"_s},
                                                           {u"JSZC"_s, u"技术职称"_s}, {u"XLLB"_s, u"学历类别"_s},
                                                           {u"ZZMM"_s, u"政治面貌"_s}, {u"LYLY"_s, u"录用来源"_s}};
         for (const auto &[name, list] : lists) {
@@ -228,7 +228,9 @@ private Q_SLOTS:
         // numbers typed by hand do not count, the highest key does
         fx->server->execute(u"delete from YG"_s);
         if (highest > 0) {
-            QCOMPARE(fx->server->execute(u"insert into YG(ID, BH, XM, BMID) values(%1, '9999', '某人', 3)"_s.arg(highest)), 1);
+            QCOMPARE(
+                fx->server->execute(u"insert into YG(ID, BH, XM, BMID) values(%1, '9999', '某人', 3)"_s.arg(highest)),
+                1);
         }
         ScriptedUiService ui;
         const auto dialog = openDialog(u"A"_s);
@@ -475,21 +477,21 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("titles");
         QTest::addColumn<QString>("message");
         QTest::newRow("培训") << 1 << u"Rs_PX"_s
-                            << QStringList{u"员工编号"_s, u"员工名称"_s, u"部门"_s, u"开始日期"_s, u"结束日期"_s,
-                                           u"培训机构"_s, u"培训地点"_s, u"培训课程"_s, u"获得证书"_s}
-                            << u"请到【员工培训管理】模块进行相关操作！"_s;
+                              << QStringList{u"员工编号"_s, u"员工名称"_s, u"部门"_s,     u"开始日期"_s, u"结束日期"_s,
+                                             u"培训机构"_s, u"培训地点"_s, u"培训课程"_s, u"获得证书"_s}
+                              << u"请到【员工培训管理】模块进行相关操作！"_s;
         QTest::newRow("奖惩") << 2 << u"Rs_JC"_s
-                            << QStringList{u"奖惩日期"_s, u"员工编号"_s, u"员工名称"_s, u"奖惩项目"_s, u"奖惩类型"_s,
-                                           u"批准人员"_s, u"撤销日期"_s, u"撤销理由"_s}
-                            << u"请到【员工奖惩管理】模块进行相关操作！"_s;
+                              << QStringList{u"奖惩日期"_s, u"员工编号"_s, u"员工名称"_s, u"奖惩项目"_s,
+                                             u"奖惩类型"_s, u"批准人员"_s, u"撤销日期"_s, u"撤销理由"_s}
+                              << u"请到【员工奖惩管理】模块进行相关操作！"_s;
         QTest::newRow("调动") << 3 << u"Rs_DD"_s
-                            << QStringList{u"调动日期"_s, u"员工编号"_s, u"员工名称"_s, u"原部门"_s, u"新部门"_s,
-                                           u"新职务"_s, u"新档案号"_s, u"批准人员"_s}
-                            << u"请到【员工调动管理】模块进行相关操作！"_s;
+                              << QStringList{u"调动日期"_s, u"员工编号"_s, u"员工名称"_s, u"原部门"_s,
+                                             u"新部门"_s,   u"新职务"_s,   u"新档案号"_s, u"批准人员"_s}
+                              << u"请到【员工调动管理】模块进行相关操作！"_s;
         QTest::newRow("考评") << 4 << u"RS_KH"_s
-                            << QStringList{u"考核日期"_s, u"员工编号"_s, u"员工名称"_s, u"部门"_s, u"考评类型"_s,
-                                           u"考评等级"_s, u"考评成绩"_s, u"考核人员"_s}
-                            << u"请到【员工考评管理】模块进行相关操作！"_s;
+                              << QStringList{u"考核日期"_s, u"员工编号"_s, u"员工名称"_s, u"部门"_s,
+                                             u"考评类型"_s, u"考评等级"_s, u"考评成绩"_s, u"考核人员"_s}
+                              << u"请到【员工考评管理】模块进行相关操作！"_s;
     }
     void recordPages()
     {
@@ -504,13 +506,14 @@ private Q_SLOTS:
         const QList<std::tuple<int, int, QString, QString>> rows = {
             {1, 9101, u"T9101"_s, u"钟顺"_s}, {2, 9101, u"OLD7"_s, u"钟顺"_s}, {3, 9201, u"T9101"_s, u"钟顺二"_s}};
         for (const auto &[id, owner, number, who] : rows) {
-            QCOMPARE(fx->server->execute(u"insert into %1(ID, F_empID, %2, %3, RQ) values(%4, %5, %6, %7, #2024-05-0%8#)"_s
-                                             .arg(table, code, name)
-                                             .arg(8000 + id)
-                                             .arg(owner)
-                                             .arg(SqlText::quoted(number), SqlText::quoted(who))
-                                             .arg(id)),
-                     1);
+            QCOMPARE(
+                fx->server->execute(u"insert into %1(ID, F_empID, %2, %3, RQ) values(%4, %5, %6, %7, #2024-05-0%8#)"_s
+                                        .arg(table, code, name)
+                                        .arg(8000 + id)
+                                        .arg(owner)
+                                        .arg(SqlText::quoted(number), SqlText::quoted(who))
+                                        .arg(id)),
+                1);
         }
         ScriptedUiService ui;
         const auto dialog = openDialog(u"M"_s, 9101);
@@ -552,7 +555,9 @@ private Q_SLOTS:
     void newEmployeeHasNoRecords()
     {
         const int next = count(u"select max(ID) from YG"_s) + 1;
-        QCOMPARE(fx->server->execute(u"insert into Rs_PX(ID, F_empID, F_Code, F_Name) values(8100, %1, 'X', '离开的人')"_s.arg(next)), 1);
+        QCOMPARE(fx->server->execute(
+                     u"insert into Rs_PX(ID, F_empID, F_Code, F_Name) values(8100, %1, 'X', '离开的人')"_s.arg(next)),
+                 1);
         ScriptedUiService ui;
         const auto dialog = openDialog(u"A"_s);
         QCOMPARE(yg()->value(u"ID"_s).toInt(), next);
@@ -590,7 +595,8 @@ private Q_SLOTS:
     // Every page as a clerk sees it, each on a demo employee who has records of its kind.
     void screenshots()
     {
-        QCOMPARE(fx->server->execute(u"update YG set GRJL = '2010年至今在本公司工作', BZ = '优秀员工' where ID = 1"_s), 1);
+        QCOMPARE(fx->server->execute(u"update YG set GRJL = '2010年至今在本公司工作', BZ = '优秀员工' where ID = 1"_s),
+                 1);
         ScriptedUiService ui;
         {
             const auto dialog = openDialog(u"M"_s, 1);

@@ -52,7 +52,8 @@ class TestEmployeePhoto : public QObject {
     }
     QColor storedColour(int employee) const
     {
-        const QByteArray bytes = fx->server->scalar(u"select pict from yg_pict where YGID = %1"_s.arg(employee)).toByteArray();
+        const QByteArray bytes =
+            fx->server->scalar(u"select pict from yg_pict where YGID = %1"_s.arg(employee)).toByteArray();
         return colourOf(QImage::fromData(bytes));
     }
     static QColor frameColour(const TfrmEmployeeEdit &dialog)
@@ -75,7 +76,8 @@ class TestEmployeePhoto : public QObject {
     }
     void refusePhotos() const
     {
-        fx->executeNative(u"create trigger refuse_photos before insert on yg_pict begin select raise(abort, '照片被拒绝'); end"_s);
+        fx->executeNative(
+            u"create trigger refuse_photos before insert on yg_pict begin select raise(abort, '照片被拒绝'); end"_s);
     }
 
     std::unique_ptr<TfrmEmployeeEdit> openDialog(const QString &mode, int employee = 0)

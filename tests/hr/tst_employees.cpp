@@ -10,11 +10,13 @@
 #include "testrunner.h"
 #include "tfrmcomjbzl.h"
 #include "tfrmeemployee.h"
+#include "tfrmemployeeedit.h"
 #include "tfrmmdiclient.h"
 #include "tprocallbuttonobj.h"
 
 #include <QAction>
 #include <QCollator>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -108,11 +110,12 @@ private Q_SLOTS:
             if (grid(w)->horizontalHeader()->isSectionHidden(c))
                 hidden << title;
         }
-        QCOMPARE(titles, (QStringList{u"编号"_s, u"姓名"_s, u"助记码"_s, u"性别"_s, u"职务"_s, u"部门"_s,
-                                      u"出生日期"_s, u"民族"_s, u"籍贯"_s, u"学历"_s, u"政治面貌"_s, u"身份证号"_s,
-                                      u"手机"_s, u"手机短号"_s, u"联系电话"_s, u"电子邮箱"_s, u"住址"_s,
-                                      u"毕业日期"_s, u"毕业学校"_s, u"专业"_s, u"技术职称"_s, u"合同签订日期"_s,
-                                      u"合同到期日期"_s, u"医保号"_s, u"社保号"_s, u"已离职"_s}));
+        QCOMPARE(titles, (QStringList{u"编号"_s,     u"姓名"_s,         u"助记码"_s,       u"性别"_s,     u"职务"_s,
+                                      u"部门"_s,     u"出生日期"_s,     u"民族"_s,         u"籍贯"_s,     u"学历"_s,
+                                      u"政治面貌"_s, u"身份证号"_s,     u"手机"_s,         u"手机短号"_s, u"联系电话"_s,
+                                      u"电子邮箱"_s, u"住址"_s,         u"毕业日期"_s,     u"毕业学校"_s, u"专业"_s,
+                                      u"技术职称"_s, u"合同签订日期"_s, u"合同到期日期"_s, u"医保号"_s,   u"社保号"_s,
+                                      u"已离职"_s}));
         QCOMPARE(hidden, QStringList{u"籍贯"_s});
         // the list's own labels of the data module
         QCOMPARE(w->FDataSet->fieldByName(u"aYWYBZ"_s).displayLabel(), u"是否业务员"_s);
@@ -138,7 +141,8 @@ private Q_SLOTS:
             siblings << company->child(i)->text(0);
         QCOMPARE(siblings.size(), 8);
         QStringList byName = siblings;
-        std::sort(byName.begin(), byName.end(), [&](const QString &a, const QString &b) { return chinese.compare(a, b) < 0; });
+        std::sort(byName.begin(), byName.end(),
+                  [&](const QString &a, const QString &b) { return chinese.compare(a, b) < 0; });
         QCOMPARE(siblings, byName);
         int nodes = 0;
         for (QTreeWidgetItemIterator it(t); *it; ++it, ++nodes)
@@ -254,7 +258,14 @@ private Q_SLOTS:
         QVERIFY(watcher.acted());
         QCOMPARE(pickerRows, expected);
         // the department look-up of the dialog
-        QCOMPARE(fx->data->dataset(u"Bm"_s)->commandText(), fx->session->FRights.FDeptSQL);
+        int departments = -1;
+        watcher.onNext<TfrmEmployeeEdit>([&departments](TfrmEmployeeEdit *dialog) {
+            departments = child<QComboBox>(dialog, u"RzDBLookupComboBox_BMID"_s)->count();
+            child<QPushButton>(dialog, u"btnCancel_New"_s)->click();
+        });
+        child<QToolButton>(w, u"btnModify"_s)->click();
+        QVERIFY(watcher.acted());
+        QCOMPARE(departments, dataRights ? 3 : count(u"select count(*) from BM"_s));
         QVERIFY(ui.messages().isEmpty());
     }
 

@@ -16,7 +16,6 @@
 
 class DatasetGrid;
 class ListActions;
-class ListColumns;
 class ListDepartmentTree;
 class ListExportMenu;
 class QAction;

@@ -1,6 +1,7 @@
 // A DatasetGrid over the 100k employees of the benchmark server, offscreen: the time until the first rows are
 // painted (open, first packet, model, view), the time to scroll to the end as a clerk dragging the scroll bar
 // would (every packet fetched through the view), and the memory each row keeps once all have arrived.
+#include "benchgrid.h"
 #include "benchserver.h"
 #include "clientdataset.h"
 #include "datasetgrid.h"
@@ -8,14 +9,12 @@
 #include "wallclock.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QScrollBar>
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-#include <unistd.h>
-
 namespace {
+using namespace BenchGrid;
+
 constexpr int Rows = 100000;
 
 BenchServer &server()
@@ -24,37 +23,10 @@ BenchServer &server()
     return s;
 }
 
-qint64 heapInUse()
-{
-    return qint64(mallinfo2().uordblks);
-}
-
-// Resident set size from /proc: what the rows cost the machine, allocator slack included.
-qint64 residentBytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : 0;
-}
-
 void showFirstRows(DatasetGrid &grid)
 {
     grid.resize(1000, 600);
     grid.show();
-    grid.viewport()->repaint();
-}
-
-// Scrolls to the bottom until the view has asked for every packet.
-void scrollToEnd(DatasetGrid &grid)
-{
-    QScrollBar *bar = grid.verticalScrollBar();
-    while (grid.model()->canFetchMore(QModelIndex())) {
-        bar->setValue(bar->maximum());
-        QCoreApplication::processEvents();
-    }
-    bar->setValue(bar->maximum());
     grid.viewport()->repaint();
 }
 

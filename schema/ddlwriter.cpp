@@ -43,5 +43,14 @@ QStringList DdlWriter::createTable(const TableDef &table, SqlDialect dialect)
         parts << QStringLiteral("PRIMARY KEY (%1)").arg(keyNames.join(QStringLiteral(", ")));
     }
     const QString columns = parts.join(QStringLiteral(",\n  "));
-    return {QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(spelling.name(table.name), columns)};
+    QStringList statements = {QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(spelling.name(table.name), columns)};
+    for (const QStringList &index : table.indexes) {
+        QStringList names;
+        for (const QString &column : index)
+            names << spelling.name(column);
+        const QString indexName = QStringLiteral("IX_%1_%2").arg(table.name, index.join(QLatin1Char('_')));
+        statements << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                          .arg(spelling.name(indexName), spelling.name(table.name), names.join(QStringLiteral(", ")));
+    }
+    return statements;
 }

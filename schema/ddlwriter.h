@@ -5,5 +5,6 @@
 
 namespace DdlWriter {
 QString columnType(const ColumnDef &column, SqlDialect dialect);
+// CREATE TABLE, then CREATE INDEX for each of the table's further indexes (named IX_table_columns).
 QStringList createTable(const TableDef &table, SqlDialect dialect);
 }

@@ -26,7 +26,8 @@ TableDef employees()
     };
     for (int i = 1; i <= 5; ++i)
         columns << C::text(u"V"_s + QString::number(i), 50);
-    return {u"YG"_s, columns, {u"ID"_s}};
+    // the employee list is read in number order: the first rows come without sorting the whole table
+    return {u"YG"_s, columns, {u"ID"_s}, {{u"BH"_s}}};
 }
 
 // The eight HR sub-record tables start alike: key, owner, and the owner's copied number and name.

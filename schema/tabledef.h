@@ -34,6 +34,8 @@ struct TableDef {
     QString name;
     QVector<ColumnDef> columns;
     QStringList key; // columns of the primary key; empty when the table declares none
+    // Further indexes, each on these columns: for the orders and searches the lists run on large tables.
+    QVector<QStringList> indexes = {};
 
     int columnIndex(const QString &column) const; // without regard to case; -1 when missing
     const ColumnDef *column(const QString &column) const;

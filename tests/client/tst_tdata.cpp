@@ -117,7 +117,9 @@ private Q_SLOTS:
         QTest::newRow("basic salary") << "JBGZ" << "基本工资" << "#,0.00" << "#0.00";
         QTest::newRow("key: a number") << "ID" << "ID" << "#,0.##" << "#0.##";
         QTest::newRow("years of service") << "GL" << "工龄" << "#,0.##" << "#0.##";
-        QTest::newRow("joined, no label") << "aBMMC" << "aBMMC" << "" << "";
+        QTest::newRow("joined") << "aBMMC" << "部门" << "" << "";
+        QTest::newRow("address") << "ZZ" << "住址" << "" << "";
+        QTest::newRow("flag and its text") << "aLZ" << "是否已离职" << "" << "";
         QTest::newRow("wage method") << "JSFF" << "工资计算方法" << "#,0.##" << "#0.##";
     }
     void employeeLabelsAndFormats()
@@ -162,7 +164,7 @@ private Q_SLOTS:
         yg.setCommandText(QString());
         yg.open();
         QCOMPARE(yg.fieldByName(u"JBGZ"_s).displayFormat(), u"#,0.00"_s);
-        QCOMPARE(yg.fieldByName(u"aBMMC"_s).displayLabel(), u"aBMMC"_s);
+        QCOMPARE(yg.fieldByName(u"aBMMC"_s).displayLabel(), u"部门"_s);
         // the client's own columns this edition never fills are carried but not shown
         QVERIFY(!yg.fieldByName(u"cBMMC"_s).isVisible());
         QVERIFY(!yg.fieldByName(u"cYGLBMC"_s).isVisible());

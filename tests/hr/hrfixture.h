@@ -3,6 +3,8 @@
 // as after login, and a session holding the company name and the department query.
 #include "reconcilebyuser.h"
 #include "serverfixture.h"
+#include "serverfolder.h"
+#include "sqlitedatabase.h"
 #include "tdata.h"
 #include "tglobal.h"
 #include "widgetlookup.h"
@@ -24,6 +26,21 @@ struct HrFixture {
         connected = data->connectAccount(0, QStringLiteral("001"));
         session = std::make_unique<TGlobal>();
         session->FRights.FCompanyName = QStringLiteral("朗沐电子有限公司");
+        session->FRights.setDatasets(&data->tmp(), &data->tmpf(), &data->tmpl());
+    }
+    // Logged on as a clerk of the given groups: the rights loaded as start-up loads them.
+    void logOnAs(const QString &code, const QString &groups, bool dataRights)
+    {
+        TSystemFunctionRight &rights = session->FRights;
+        session->setUser(2, code, code, QString(), groups);
+        rights.FDataRights = dataRights;
+        rights.LoadFunctionRights(code, groups, QStringLiteral("Sys_FuncTree_erp"));
+    }
+    // Straight on the account database, past the dialect (a trigger, for instance).
+    void executeNative(const QString &sql) const
+    {
+        auto db = SqliteDatabase::open(ServerFolder::accountDatabase(server->home(), QStringLiteral("001")));
+        db->execute(sql);
     }
     ~HrFixture()
     {

@@ -157,6 +157,9 @@ QVector<DatasetDef> hrDatasets()
 {
     const QString approver = u"批准人员"_s;
     const QString remarks = u"备注"_s;
+    const QString salesperson = u"是否业务员"_s;
+    const QString hasLeft = u"是否已离职"_s;
+    const QString wageMethod = u"工资计算方法"_s;
     return {
         {.name = u"Yg"_s,
          .provider = u"pYg"_s,
@@ -166,7 +169,7 @@ QVector<DatasetDef> hrDatasets()
                     column(u"CSRQ"_s, u"出生日期"_s), column(u"XL"_s, u"学历"_s), column(u"XLLB"_s, u"学历类别"_s),
                     column(u"MZ"_s, u"民族"_s), column(u"ZZMM"_s, u"政治面貌"_s), column(u"JSZC"_s, u"技术职称"_s),
                     column(u"ZUANYE"_s, u"专业"_s), column(u"XUEXIAO"_s, u"毕业院校"_s),
-                    column(u"BYRQ"_s, u"毕业时间"_s), column(u"JG"_s, u"籍贯"_s), column(u"ZZ"_s, u"现居住地"_s),
+                    column(u"BYRQ"_s, u"毕业时间"_s), column(u"JG"_s, u"籍贯"_s), column(u"ZZ"_s, u"住址"_s),
                     column(u"SFZCODE"_s, u"身份证号"_s), column(u"LXDH"_s, u"联系电话"_s),
                     column(u"MOVEPHONE"_s, u"手机"_s), column(u"GJJ"_s, u"手机短号"_s), column(u"PYXS"_s, u"座机号"_s),
                     column(u"S2"_s, u"电子邮件"_s), column(u"LAIYUAN"_s, u"录用来源"_s),
@@ -174,12 +177,13 @@ QVector<DatasetDef> hrDatasets()
                     column(u"HTDQSJ"_s, u"合同到期"_s), column(u"GZKH"_s, u"工资卡号"_s),
                     column(u"JBGZ"_s, u"基本工资"_s, Money), column(u"YBH"_s, u"医保号"_s), column(u"SBH"_s, u"社保号"_s),
                     column(u"DAH"_s, u"员工档案号"_s), column(u"DWGL"_s, u"本单位工龄"_s), column(u"GL"_s, u"工龄"_s),
-                    column(u"HF"_s, u"已参保"_s), column(u"CB"_s, u"已婚"_s), column(u"YWYBZ"_s, u"业务员"_s),
-                    column(u"LZ"_s, u"已离职"_s), column(u"LZRQ"_s, u"离职日期"_s), column(u"LZLX"_s, u"离职类型"_s),
+                    column(u"HF"_s, u"已参保"_s), column(u"CB"_s, u"已婚"_s), column(u"YWYBZ"_s, salesperson),
+                    column(u"LZ"_s, hasLeft), column(u"LZRQ"_s, u"离职日期"_s), column(u"LZLX"_s, u"离职类型"_s),
                     column(u"LZYY"_s, u"离职原因"_s), column(u"GRJL"_s, u"个人简历"_s), column(u"BZ"_s, remarks),
-                    shown(u"JSFF"_s, Kind::WageMethod, u"工资计算方法"_s), column(u"DH"_s, u"联系电话"_s),
+                    shown(u"JSFF"_s, Kind::WageMethod, wageMethod), column(u"DH"_s, u"联系电话"_s),
                     column(u"BP"_s, u"传唤机号"_s), column(u"YB"_s, u"邮编"_s), column(u"S1"_s, u"助记码"_s),
-                    joined(u"aBMMC"_s), joined(u"aYGLBMC"_s), joined(u"aYWYBZ"_s), joined(u"aLZ"_s), joined(u"aJSFF"_s),
+                    joined(u"aBMMC"_s, u"部门"_s), joined(u"aYGLBMC"_s, u"员工类别"_s),
+                    joined(u"aYWYBZ"_s, salesperson), joined(u"aLZ"_s, hasLeft), joined(u"aJSFF"_s, wageMethod),
                     // columns of the client's own that nothing fills in this edition
                     unfilled(u"cBMMC"_s), unfilled(u"cYGLBMC"_s)}},
         plain(u"Yg_Pict"_s, u"pYg_Pict"_s, u"yg_pict"_s),

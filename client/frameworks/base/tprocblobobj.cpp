@@ -1,5 +1,6 @@
 #include "tprocblobobj.h"
 
+#include "clientbatch.h"
 #include "clientdataset.h"
 #include "dataseterror.h"
 #include "reconcileerror.h"
@@ -49,6 +50,12 @@ bool TProcBlobObj::isPictureFile(const QString &fileName)
     return formatOf(u"."_s + QFileInfo(fileName).suffix()) != nullptr;
 }
 
+bool TProcBlobObj::loadPicture(const QString &fileName, QPixmap &picture)
+{
+    const char *format = formatOf(u"."_s + QFileInfo(fileName).suffix());
+    return format && picture.load(fileName, format);
+}
+
 void TProcBlobObj::DeletePictures(const QString &employeeId)
 {
     if (employeeId.trimmed().isEmpty())
@@ -89,39 +96,38 @@ bool TProcBlobObj::SavePicture(const QString &employeeId, const QString &fileNam
     FPictDataSet.setValue(u"Ext"_s, extension);
     FPictDataSet.setValue(u"YGID"_s, employee.toInt());
     FPictDataSet.post();
-    bool refused = false;
-    const ClientDataset::ReconcileHandler previous =
-        FPictDataSet.setReconcileHandler([&refused](ClientDataset &, const ReconcileError &) {
-            refused = true;
-            return ReconcileAction::Abort;
-        });
-    const int errors = FPictDataSet.applyUpdates(0);
-    FPictDataSet.setReconcileHandler(previous);
-    if (errors > 0 || refused) {
+    if (!FPictDataSet.connection())
+        throw DatasetError(u"%1: no connection to the server"_s.arg(FPictDataSet.providerName()));
+    const std::optional<StepFailure> failure =
+        ClientBatch(*FPictDataSet.connection())
+            .changes(FPictDataSet)
+            .statement(u"delete from "_s + FTable + u" where  ygid="_s + employee + u" and ID <> "_s + id)
+            .quiet()
+            .send();
+    if (failure) {
         FPictDataSet.cancelUpdates();
         FPictDataSet.close();
         UiService::current().error(u"保存图片失败！"_s);
         return false;
     }
     FPictDataSet.close();
-    FWorkDataSet.close();
-    FWorkDataSet.setCommandText(u"delete from "_s + FTable + u" where  ygid="_s + employee + u" and ID <> "_s + id);
-    FWorkDataSet.execute();
     return true;
 }
 
-void TProcBlobObj::ShowPicture(const QString &employeeId, QLabel &image)
+QString TProcBlobObj::ShowPicture(const QString &employeeId, QLabel &image)
 {
     if (employeeId.trimmed().isEmpty())
-        return;
+        return QString();
     image.clear();
+    QString shown;
     FWorkDataSet.close();
     FWorkDataSet.setCommandText(u"select * from "_s + FTable + u" where ygid ="_s + employeeNumber(employeeId));
     FWorkDataSet.open();
     if (!FWorkDataSet.isEmpty()) {
         FWorkDataSet.first();
         const QByteArray bytes = FWorkDataSet.fieldByName(u"pict"_s).asBytes();
-        const char *format = formatOf(FWorkDataSet.fieldByName(u"Ext"_s).asString());
+        const QString extension = FWorkDataSet.fieldByName(u"Ext"_s).asString().toLower();
+        const char *format = formatOf(extension);
         if (format) {
             QPixmap picture;
             if (!picture.loadFromData(bytes, format)) {
@@ -132,7 +138,9 @@ void TProcBlobObj::ShowPicture(const QString &employeeId, QLabel &image)
             image.setPixmap(picture);
             image.raise();
             image.show();
+            shown = extension;
         }
     }
     FWorkDataSet.close();
+    return shown;
 }

@@ -80,6 +80,7 @@ QWidget *ListActions::makeToolBar(QMenu *exportMenu)
     m_toolBar->addSeparator();
     addTool(print, u"btnPrint"_s);
     addTool(total, u"btnTotal"_s);
+    m_exportSeparator = m_toolBar->addSeparator();
     addTool(exportData, u"btnExcel"_s);
     if (auto *excel = qobject_cast<QToolButton *>(m_toolBar->widgetForAction(exportData)))
         excel->setPopupMode(QToolButton::InstantPopup);
@@ -148,6 +149,13 @@ void ListActions::setSelectMode(bool on)
     selectExit->setVisible(on);
     selectExit->setIconText(FrameworkTexts::chooseAndExit());
     exit->setIconText(on ? FrameworkTexts::cancelAndExit() : u"退出"_s);
+}
+
+void ListActions::setExportVisible(bool visible)
+{
+    exportData->setVisible(visible);
+    if (m_exportSeparator)
+        m_exportSeparator->setVisible(visible);
 }
 
 void ListActions::showAsBaseData()

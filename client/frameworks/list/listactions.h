@@ -32,6 +32,8 @@ public:
     void setSelectMode(bool on);
     // A base-data list: 删除 shown and 打开 reading 编辑.
     void showAsBaseData();
+    // 导出 with the separator before it.
+    void setExportVisible(bool visible);
 
     QAction *const modify;
     QAction *const add;
@@ -52,4 +54,5 @@ private:
 
     QWidget *m_window;
     QToolBar *m_toolBar = nullptr;
+    QAction *m_exportSeparator = nullptr;
 };

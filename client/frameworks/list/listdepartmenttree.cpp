@@ -10,18 +10,22 @@
 #include <QSet>
 #include <QStyle>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 constexpr int KeyRole = Qt::UserRole;
+const QString AllDepartmentsSql = u"select ID, ParentCode, MC from BM order by ID"_s;
 }
 
 ListDepartmentTree::ListDepartmentTree(QWidget *window, std::function<void(bool)> choose)
     : m_window(window)
     , m_panel(new QWidget(window))
     , m_choose(std::move(choose))
+    , m_provider(u"pTmp"_s)
+    , m_sql(AllDepartmentsSql)
 {
     m_panel->setObjectName(u"PanelLeft"_s);
     auto *layout = new QVBoxLayout(m_panel);
@@ -42,13 +46,24 @@ ListDepartmentTree::ListDepartmentTree(QWidget *window, std::function<void(bool)
                      [nodeIcon](QTreeWidgetItem *i) { nodeIcon(i, false); });
 }
 
-bool ListDepartmentTree::load(ClientDataset &rows)
+void ListDepartmentTree::showCompanyTree(const QString &provider, const QString &sql, const QString &companyName)
+{
+    m_provider = provider;
+    m_sql = sql;
+    m_rootCaption = companyName;
+}
+
+bool ListDepartmentTree::load(ClientDataset &rows) const
 {
     try {
         rows.close();
-        rows.setCommandText(u"select ID, ParentCode, MC from BM order by ID"_s);
+        rows.setProviderName(m_provider);
+        rows.setCommandText(m_sql);
         rows.open();
         rows.fetchAll();
+        // the nodes are made in row order, so that siblings come in name order
+        if (!m_rootCaption.isEmpty())
+            rows.setSort({{u"MC"_s, false}});
     } catch (...) {
         DatasetFailure::report();
         return false;
@@ -102,18 +117,31 @@ void ListDepartmentTree::fill(const ClientDataset *rows)
             p = -1;
         attachTo[i] = p;
     }
+    QTreeWidgetItem *root = nullptr;
+    if (!m_rootCaption.isEmpty()) {
+        // the root holds no key: a click on it lists every department
+        root = new QTreeWidgetItem(QStringList{m_rootCaption});
+        m_tree->addTopLevelItem(root);
+    }
     for (int i = 0; i < nodes.size(); ++i) {
         if (attachTo[i] >= 0)
             nodes[attachTo[i]].item->addChild(nodes[i].item);
+        else if (root)
+            root->addChild(nodes[i].item);
         else
             m_tree->addTopLevelItem(nodes[i].item);
     }
-    for (const Node &node : nodes) {
-        node.item->setIcon(0, m_window->style()->standardIcon(node.item->childCount() > 0 ? QStyle::SP_DirClosedIcon
-                                                                                           : QStyle::SP_FileIcon));
-    }
-    if (m_tree->topLevelItemCount() > 0)
+    if (root)
+        m_tree->expandAll();
+    else if (m_tree->topLevelItemCount() > 0)
         m_tree->topLevelItem(0)->setExpanded(true);
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
+        const QTreeWidgetItem *item = *it;
+        const QStyle::StandardPixmap icon = item->childCount() == 0 ? QStyle::SP_FileIcon
+                                            : item->isExpanded()    ? QStyle::SP_DirOpenIcon
+                                                                    : QStyle::SP_DirClosedIcon;
+        (*it)->setIcon(0, m_window->style()->standardIcon(icon));
+    }
 }
 
 void ListDepartmentTree::clicked(QTreeWidgetItem *item)

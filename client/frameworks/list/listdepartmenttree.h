@@ -1,6 +1,7 @@
 #pragma once
 // The department tree beside a list (PanelLeft holding stDBTree1): rows of ID, ParentCode and MC as nodes, and a
-// click on a node choosing the departments the list shows, the node's own and those under it.
+// click on a node choosing the departments the list shows, the node's own and those under it. By default every
+// department by ID with the top node open; a module may show the company's tree instead.
 #include <QString>
 
 #include <functional>
@@ -19,8 +20,14 @@ public:
     QWidget *panel() const { return m_panel; }
     QTreeWidget *tree() const { return m_tree; }
 
-    // Reads the departments into rows (ID, ParentCode, MC in ID order); false, the failure shown, when it fails.
-    static bool load(ClientDataset &rows);
+    // The rows of sql (ID, ParentCode, MC) read through provider, under one root node captioned with the
+    // company's name, siblings in name order, every node open.
+    void showCompanyTree(const QString &provider, const QString &sql, const QString &companyName);
+    // The provider the rows are to be read through.
+    const QString &provider() const { return m_provider; }
+
+    // Reads the departments into rows; false, the failure shown, when it fails.
+    bool load(ClientDataset &rows) const;
     // The nodes of rows; a node whose parent is missing or that sits in a loop of parents goes to the top.
     void fill(const ClientDataset *rows);
     // The key of the current node, empty without one.
@@ -36,4 +43,7 @@ private:
     QWidget *m_panel;
     QTreeWidget *m_tree;
     std::function<void(bool)> m_choose;
+    QString m_provider;
+    QString m_sql;
+    QString m_rootCaption; // empty: no root node above the departments
 };

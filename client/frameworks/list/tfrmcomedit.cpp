@@ -12,6 +12,7 @@
 #include "uiservice.h"
 
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTabWidget>
@@ -88,6 +89,19 @@ void TfrmComEdit::addEditor(const QString &label, QWidget *editor, QWidget *page
     if (!form)
         form = new QFormLayout(target);
     form->addRow(label, editor);
+}
+
+QGridLayout *TfrmComEdit::gridOfFirstPage()
+{
+    if (auto *grid = qobject_cast<QGridLayout *>(TabSheet_JBXX->layout()))
+        return grid;
+    if (FormLayout_JBXX) {
+        delete FormLayout_JBXX->labelForField(RzDBEdit_ID);
+        // the editors stay on the page; only their places go
+        delete FormLayout_JBXX;
+        FormLayout_JBXX = nullptr;
+    }
+    return new QGridLayout(TabSheet_JBXX);
 }
 
 bool TfrmComEdit::editing() const

@@ -14,6 +14,7 @@
 
 class DbLineEdit;
 class QFormLayout;
+class QGridLayout;
 class QPushButton;
 class QTabWidget;
 
@@ -29,6 +30,9 @@ public:
 
     // A labelled editor on a page (the first page when none is given).
     void addEditor(const QString &label, QWidget *editor, QWidget *page = nullptr);
+    // The first page laid out as a grid of the module's own instead of the form: the key editor leaves its row
+    // for the module to place, and addEditor no longer serves that page. The same grid on later calls.
+    QGridLayout *gridOfFirstPage();
     // 确定 (startNext false) and 新增 (true): true when the record reached the server.
     bool Save(bool startNext);
     // 前一 (-1) and 后一 (1), after the question about unsent changes.

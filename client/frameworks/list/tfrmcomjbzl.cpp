@@ -112,12 +112,8 @@ void TfrmComJbzl::setupUi()
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     connect(DBGrid1, &DatasetGrid::titleClicked, this,
             [this](const QString &field) { GridSort::ToggleSort(*DBGrid1, field); });
-    connect(DBGrid1, &DatasetGrid::rowDoubleClicked, this, [this] {
-        if (FSelectMode)
-            choose();
-        else if (aModify->isEnabled())
-            aModifyExecute();
-    });
+    connect(DBGrid1, &DatasetGrid::rowDoubleClicked, this, [this] { DBGrid1DblClick(); });
+    m_columns = std::make_unique<ListColumns>(DBGrid1);
     m_exports->setGrid(DBGrid1);
     PopupMenu1 = m_actions->makeGridMenu(DBGrid1, [this] { aRefreshExecute(); });
 
@@ -160,7 +156,22 @@ void TfrmComJbzl::setTag(QAction *action, int tag)
 
 void TfrmComJbzl::setDataset(ClientDataset *dataset)
 {
-    DBGrid1->setDataset(dataset);
+    m_columns->setDataset(dataset);
+}
+
+void TfrmComJbzl::setColumns(const QList<ListColumn> &columns)
+{
+    m_columns->setColumns(columns);
+}
+
+void TfrmComJbzl::setDepartmentTree(const QString &sql, const QString &companyName)
+{
+    m_departments->showCompanyTree(u"pBm"_s, sql, companyName);
+}
+
+void TfrmComJbzl::setExportVisible(bool visible)
+{
+    m_actions->setExportVisible(visible);
 }
 
 GridColumns TfrmComJbzl::gridColumns() const
@@ -306,7 +317,7 @@ void TfrmComJbzl::done(int result)
 void TfrmComJbzl::FormClose()
 {
     m_hooks.release();
-    DBGrid1->setDataset(nullptr);
+    m_columns->setDataset(nullptr);
     if (FDataSet)
         FDataSet->close();
     if (cdsTree)
@@ -374,10 +385,10 @@ void TfrmComJbzl::SetTreeParam()
     if (!data)
         return;
     if (!cdsTree) {
-        cdsTree = new ClientDataset(&data->cn(), QString::fromLatin1(TData::PoolProvider), this);
+        cdsTree = new ClientDataset(&data->cn(), m_departments->provider(), this);
         cdsTree->setObjectName(u"cdsTree"_s);
     }
-    if (ListDepartmentTree::load(*cdsTree))
+    if (m_departments->load(*cdsTree))
         fillTree();
 }
 
@@ -446,16 +457,24 @@ void TfrmComJbzl::aDelExecute()
     if (!UiService::current().confirmDestructive(u"确定要删除此项资料吗?"_s, CommonTexts::deleteTitle()))
         return;
     try {
+        QVector<BatchStep> along;
+        for (const QString &sql : statementsWithDeletion())
+            along << BatchStep::execute(sql);
         FDataSet->deleteRecord();
-        if (FDataSet->applyUpdates(0) > 0) {
-            // the server kept the record: show it again rather than a list that no longer matches the data
+        const bool deleted = along.isEmpty() ? FDataSet->applyUpdates(0) == 0 : Data().applyTogether({FDataSet}, along);
+        // the server kept the record: show it again rather than a list that no longer matches the data
+        if (!deleted)
             FDataSet->cancelUpdates();
-        }
     } catch (...) {
         FDataSet->cancelUpdates();
         DatasetFailure::report();
     }
     SetButton();
+}
+
+QStringList TfrmComJbzl::statementsWithDeletion()
+{
+    return {};
 }
 
 void TfrmComJbzl::aTotalExecute() {}
@@ -508,6 +527,14 @@ void TfrmComJbzl::SelectMode(bool on)
 {
     FSelectMode = on;
     m_actions->setSelectMode(on);
+}
+
+void TfrmComJbzl::DBGrid1DblClick()
+{
+    if (FSelectMode)
+        choose();
+    else if (aModify->isEnabled())
+        aModifyExecute();
 }
 
 void TfrmComJbzl::choose()

@@ -6,6 +6,7 @@
 #include "clientdataset.h"
 #include "datasethooks.h"
 #include "gridcolumn.h"
+#include "listcolumns.h"
 #include "tfrmlumobase.h"
 
 #include <QPointer>
@@ -43,6 +44,13 @@ public:
 
     // The grid shows this dataset; the window works on the grid's dataset.
     void setDataset(ClientDataset *dataset);
+    // The grid's columns in this order and under these titles; the default is every visible field.
+    void setColumns(const QList<ListColumn> &columns);
+    // The tree shows the departments of sql (ID, ParentCode, MC, read through pBm) under a root node with the
+    // company's name, siblings in name order, every node open. Set before the window is first shown.
+    void setDepartmentTree(const QString &sql, const QString &companyName);
+    // 导出 and the separator before it.
+    void setExportVisible(bool visible);
     // Selection mode: 选中退出 chooses the current record and closes, 取消退出 closes without a choice.
     void SelectMode(bool on);
     void SetBillType(const QString &code);
@@ -135,6 +143,11 @@ protected:
     virtual void FormKeyDown(QKeyEvent *event);
     virtual void GetSearchModalValue();
     virtual void ApplyTreeFilter(bool wholeTree);
+    // A double click on a row: 选中退出 in selection mode, else 打开 while it is enabled.
+    virtual void DBGrid1DblClick();
+    // Statements that go with deleting the current record, sent in one batch after the deletion (what the module
+    // removes along with the row); none by default.
+    virtual QStringList statementsWithDeletion();
 
     // " and <field> in (…)" for the tree node chosen (the node and the departments under it), empty for the
     // whole tree: what a module's OpenDataSet adds to its query.
@@ -157,6 +170,7 @@ private:
     bool captionHas(const QString &text) const { return windowTitle().contains(text); }
 
     std::unique_ptr<ListActions> m_actions;
+    std::unique_ptr<ListColumns> m_columns;
     std::unique_ptr<ListExportMenu> m_exports;
     std::unique_ptr<ListDepartmentTree> m_departments;
     DatasetHooks m_hooks;

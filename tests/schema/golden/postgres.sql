@@ -287,6 +287,8 @@ CREATE TABLE YG (
   PRIMARY KEY (ID)
 );
 
+CREATE INDEX IX_YG_BH ON YG (BH);
+
 CREATE TABLE BM (
   ID bigint,
   MC citext CHECK (length(MC) <= 50),

@@ -64,13 +64,13 @@ JetNodes JetTokenizer::tokens(const QString &sql)
     JetNodes out;
     const qsizetype n = sql.size();
     qsizetype i = 0;
-    auto add = [&out](Kind kind, const QString &text, const QString &value = QString(), bool dq = false) {
-        JetNode node;
+    int params = 0;
+    auto add = [&out](Kind kind, QString text, QString value = QString(), bool dq = false) {
+        JetNode &node = out.emplace_back();
         node.kind = kind;
-        node.text = text;
-        node.value = value;
+        node.text = std::move(text);
+        node.value = std::move(value);
         node.doubleQuoted = dq;
-        out << node;
     };
     while (i < n) {
         const QChar c = sql.at(i);
@@ -151,6 +151,9 @@ JetNodes JetTokenizer::tokens(const QString &sql)
             while (i < n && isWordChar(sql.at(i)))
                 ++i;
             add(Kind::Word, sql.mid(start, i - start));
+        } else if (c == QLatin1Char('?')) {
+            add(Kind::Param, QString(c), QString::number(++params));
+            ++i;
         } else if (c == QLatin1Char('(') || c == QLatin1Char(')')) {
             add(Kind::Op, QString(c));
             ++i;
@@ -172,8 +175,13 @@ JetNodes JetTokenizer::tokens(const QString &sql)
 
 JetNodes JetTokenizer::tree(const QString &sql)
 {
+    return fold(tokens(sql));
+}
+
+JetNodes JetTokenizer::fold(const JetNodes &tokens)
+{
     QVector<JetNodes> stack(1);
-    for (const JetNode &t : tokens(sql)) {
+    for (const JetNode &t : tokens) {
         if (t.isOp("(")) {
             stack.append(JetNodes());
         } else if (t.isOp(")")) {

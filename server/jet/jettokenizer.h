@@ -9,6 +9,8 @@ public:
     // without its partner).
     static JetNodes tokens(const QString &sql);
     static JetNodes tree(const QString &sql);
+    // The tokens folded into the tree: each parenthesised list one Group node.
+    static JetNodes fold(const JetNodes &tokens);
 
     // Dates are stored as YYYY-MM-DD at midnight and YYYY-MM-DD HH:MM:SS otherwise; Jet's literals also come as
     // m/d/yyyy, with or without a time. False for text that is no date.

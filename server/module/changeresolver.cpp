@@ -6,9 +6,6 @@
 #include "jettranslator.h"
 #include "nestedtransaction.h"
 #include "schema.h"
-#include "sqltext.h"
-
-#include <stdexcept>
 
 namespace {
 bool containsName(const QStringList &names, const QString &name)
@@ -21,21 +18,13 @@ bool comparable(FieldType type)
     return type != FieldType::Memo && type != FieldType::Blob;
 }
 
-QString literal(const QVariant &value)
-{
-    try {
-        return SqlText::literal(value);
-    } catch (const std::invalid_argument &e) {
-        throw DbError(QString::fromUtf8(e.what()));
-    }
-}
-
-// "col = value", or "col IS NULL" for a null old value, so that NULLs find their row.
-QString condition(const QString &column, const QVariant &value)
+// "col = ?" with the value bound, or "col IS NULL" for a null old value, so that NULLs find their row.
+QString condition(const QString &column, const QVariant &value, QVariantList &values)
 {
     if (value.isNull())
         return column + QStringLiteral(" IS NULL");
-    return column + QStringLiteral(" = ") + literal(value);
+    values << value;
+    return column + QStringLiteral(" = ?");
 }
 
 bool sameValue(const QVariant &a, const QVariant &b)
@@ -45,9 +34,10 @@ bool sameValue(const QVariant &a, const QVariant &b)
     return a == b;
 }
 
-// The statement of one change and the columns/values that find its row afterwards.
+// The statement of one change (a ? for each value), its values, and the columns/values that find its row afterwards.
 struct Plan {
     QString statement;
+    QVariantList values;
     QStringList findColumns;
     QVariantList findValues;
 };
@@ -87,7 +77,7 @@ private:
     }
 
     // The WHERE clause that finds the row by its old values, as the provider's row-finding mode says.
-    QString whereClause(const Change &change, Plan *plan) const
+    QString whereClause(const Change &change, Plan &plan, bool findAfterwards) const
     {
         QStringList parts;
         for (int v = 0; v < valueCount(); ++v) {
@@ -108,10 +98,11 @@ private:
             }
             if (!use)
                 continue;
-            parts << condition(f.name, change.oldValues.value(v));
-            if (plan && (f.flags & (FieldDescription::Where | FieldDescription::Key))) {
-                plan->findColumns << f.name;
-                plan->findValues << (change.kind == Change::Kind::Update ? change.newValues.value(v) : change.oldValues.value(v));
+            parts << condition(f.name, change.oldValues.value(v), plan.values);
+            if (findAfterwards && (f.flags & (FieldDescription::Where | FieldDescription::Key))) {
+                plan.findColumns << f.name;
+                const bool updated = change.kind == Change::Kind::Update;
+                plan.findValues << (updated ? change.newValues.value(v) : change.oldValues.value(v));
             }
         }
         if (parts.isEmpty())
@@ -122,14 +113,14 @@ private:
     Plan insertPlan(const Change &change) const
     {
         Plan p;
-        QStringList columns, values;
+        QStringList columns;
         for (int v = 0; v < valueCount(); ++v) {
             const FieldDescription &f = field(v);
             const QVariant value = change.newValues.value(v);
             if (!writes(v) || value.isNull())
                 continue;
             columns << f.name;
-            values << literal(value);
+            p.values << value;
             if (f.flags & (FieldDescription::Where | FieldDescription::Key)) {
                 p.findColumns << f.name;
                 p.findValues << value;
@@ -137,7 +128,11 @@ private:
         }
         if (columns.isEmpty())
             throw DbError(QStringLiteral("Nothing to insert into %1").arg(m_table));
-        p.statement = QStringLiteral("insert into %1 (%2) values (%3)").arg(m_table, columns.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
+        QString marks(columns.size() * 2 - 1, QLatin1Char(','));
+        for (qsizetype i = 0; i < marks.size(); i += 2)
+            marks[i] = QLatin1Char('?');
+        p.statement =
+            QStringLiteral("insert into %1 (%2) values (%3)").arg(m_table, columns.join(QLatin1Char(',')), marks);
         return p;
     }
 
@@ -146,12 +141,14 @@ private:
         Plan p;
         QStringList assignments;
         for (int v = 0; v < valueCount(); ++v) {
-            if (writes(v) && changed(change, v))
-                assignments << field(v).name + QStringLiteral(" = ") + literal(change.newValues.value(v));
+            if (writes(v) && changed(change, v)) {
+                assignments << field(v).name + QStringLiteral(" = ?");
+                p.values << change.newValues.value(v);
+            }
         }
         if (assignments.isEmpty())
             return p; // nothing the table holds has changed
-        const QString where = whereClause(change, &p);
+        const QString where = whereClause(change, p, true);
         p.statement = QStringLiteral("update %1 set %2 where %3").arg(m_table, assignments.join(QStringLiteral(", ")), where);
         return p;
     }
@@ -159,7 +156,7 @@ private:
     Plan deletePlan(const Change &change) const
     {
         Plan p;
-        p.statement = QStringLiteral("delete from %1 where %2").arg(m_table, whereClause(change, nullptr));
+        p.statement = QStringLiteral("delete from %1 where %2").arg(m_table, whereClause(change, p, false));
         return p;
     }
 
@@ -224,6 +221,16 @@ ApplyResult ChangeResolver::apply(const ProviderDef &provider, const QString &se
         fieldOfValue << found;
     }
     const SetResolver resolver(provider, table, fields, fieldOfValue);
+    // the row as stored now, for the values the database may have changed on the way
+    QStringList written;
+    QVector<int> writtenValue;
+    for (int v = 0; v < resolver.valueCount(); ++v) {
+        if (resolver.field(v).flags & FieldDescription::Update) {
+            written << resolver.field(v).name;
+            writtenValue << v;
+        }
+    }
+    const QString readBack = QStringLiteral("select %1 from %2 where ").arg(written.join(QLatin1Char(',')), table);
 
     ApplyResult result;
     Database &engine = m_db.engine();
@@ -236,30 +243,21 @@ ApplyResult ChangeResolver::apply(const ProviderDef &provider, const QString &se
             const Plan plan = resolver.plan(change);
             if (!plan.statement.isEmpty()) {
                 if (m_watch)
-                    m_watch->admit(plan.statement);
-                const int rows = m_db.execute(plan.statement);
+                    m_watch->admit(plan.statement, plan.values);
+                const int rows = m_db.execute(plan.statement, plan.values);
                 if (rows == 0)
                     throw DbError(QStringLiteral("Record not found or changed by another user"));
                 if (rows > 1)
                     throw DbError(QStringLiteral("%1 records would have changed instead of one; nothing was changed").arg(rows));
             }
             if (change.kind != Change::Kind::Delete) {
-                // the row as stored now, for the values the database may have changed on the way
                 QVariantList values = change.newValues;
                 if (!plan.findColumns.isEmpty()) {
                     QStringList conditions;
+                    QVariantList bound;
                     for (int i = 0; i < plan.findColumns.size(); ++i)
-                        conditions << condition(plan.findColumns.at(i), plan.findValues.at(i));
-                    QStringList written;
-                    QVector<int> writtenValue;
-                    for (int v = 0; v < resolver.valueCount(); ++v) {
-                        if (resolver.field(v).flags & FieldDescription::Update) {
-                            written << resolver.field(v).name;
-                            writtenValue << v;
-                        }
-                    }
-                    auto row = m_db.query(QStringLiteral("select %1 from %2 where %3")
-                                              .arg(written.join(QLatin1Char(',')), table, conditions.join(QStringLiteral(" and "))));
+                        conditions << condition(plan.findColumns.at(i), plan.findValues.at(i), bound);
+                    auto row = m_db.query(readBack + conditions.join(QStringLiteral(" and ")), bound);
                     if (row->next()) {
                         for (int i = 0; i < writtenValue.size(); ++i)
                             values[writtenValue.at(i)] = row->value(i);

@@ -1,0 +1,75 @@
+#include "sqlitestatementcache.h"
+
+#include "dberror.h"
+
+#include <sqlite3.h>
+
+std::shared_ptr<SqliteStatement> SqliteStatementCache::take(const QString &sql, QString *rest)
+{
+    if (!m_db)
+        throw DbError(QStringLiteral("connection closed"));
+    const auto found = m_kept.constFind(sql);
+    if (found != m_kept.constEnd() && !found.value()->lent) {
+        const std::shared_ptr<SqliteStatement> &statement = found.value();
+        statement->lent = true;
+        statement->lastUse = ++m_clock;
+        if (rest)
+            rest->clear();
+        return statement;
+    }
+    sqlite3_stmt *stmt = nullptr;
+    const void *tail = nullptr;
+    const int rc = sqlite3_prepare16_v2(m_db, sql.utf16(), int(sql.size() * sizeof(char16_t)), &stmt, &tail);
+    if (rc != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_finalize(stmt);
+        throw DbError(message);
+    }
+    const auto *begin = reinterpret_cast<const char16_t *>(sql.utf16());
+    const qsizetype used = tail ? static_cast<const char16_t *>(tail) - begin : sql.size();
+    const QString after = sql.mid(used).trimmed();
+    if (rest)
+        *rest = after;
+    if (!stmt)
+        return nullptr;
+    auto statement = std::make_shared<SqliteStatement>(stmt);
+    statement->lent = true;
+    statement->lastUse = ++m_clock;
+    if (after.isEmpty() && found == m_kept.constEnd()) {
+        makeRoom();
+        statement->kept = true;
+        m_kept.insert(sql, statement);
+    }
+    return statement;
+}
+
+void SqliteStatementCache::giveBack(const std::shared_ptr<SqliteStatement> &statement)
+{
+    if (!statement)
+        return;
+    statement->lent = false;
+    if (statement->kept)
+        statement->reset();
+}
+
+void SqliteStatementCache::close()
+{
+    for (const std::shared_ptr<SqliteStatement> &statement : std::as_const(m_kept))
+        statement->kept = false;
+    m_kept.clear();
+    m_db = nullptr;
+}
+
+void SqliteStatementCache::makeRoom()
+{
+    if (m_kept.size() < m_capacity)
+        return;
+    auto oldest = m_kept.begin();
+    for (auto it = m_kept.begin(); it != m_kept.end(); ++it) {
+        if (it.value()->lastUse < oldest.value()->lastUse)
+            oldest = it;
+    }
+    // a lent statement is finalized by its last holder
+    oldest.value()->kept = false;
+    m_kept.erase(oldest);
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The prepared statements of one SQLite connection, kept by their text, so that a statement run again is bound
+// and stepped instead of parsed anew. The least recently used one goes when the cache is full. A statement is lent
+// to one user at a time: a second user of the same text meanwhile (two cursors on one select) gets one of its own.
+#include "sqlitestatement.h"
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+
+struct sqlite3;
+
+class SqliteStatementCache {
+public:
+    static constexpr int DefaultCapacity = 64;
+
+    explicit SqliteStatementCache(sqlite3 *db, int capacity = DefaultCapacity) : m_db(db), m_capacity(capacity) {}
+
+    // The first statement of sql, prepared or taken from the cache; rest (when not null) is the text after it.
+    // Null for text without a statement (blanks, comments). Throws DbError when SQLite refuses the text.
+    // Only a text that is one statement whole is kept.
+    std::shared_ptr<SqliteStatement> take(const QString &sql, QString *rest);
+    // Reset and kept for the next use; finalized when the cache let it go meanwhile or is closed.
+    void giveBack(const std::shared_ptr<SqliteStatement> &statement);
+    // Finalizes every statement not lent (the lent ones when they come back) and keeps no more: before the
+    // connection closes, since SQLite keeps a connection with live statements open.
+    void close();
+
+    int size() const { return int(m_kept.size()); }
+
+private:
+    void makeRoom();
+
+    sqlite3 *m_db;
+    int m_capacity;
+    quint64 m_clock = 0;
+    QHash<QString, std::shared_ptr<SqliteStatement>> m_kept;
+};

@@ -239,7 +239,7 @@ struct Parameters {
                 text = value.toString().toUtf8();
                 break;
             case QMetaType::QDate:
-                text = value.toDate().toString(Qt::ISODate).toLatin1();
+                text = SqlText::storedDateText(value.toDate()).toLatin1();
                 break;
             case QMetaType::QDateTime:
                 text = SqlText::storedDateText(value.toDateTime()).toLatin1();

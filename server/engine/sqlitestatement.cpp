@@ -49,7 +49,7 @@ void SqliteStatement::bind(const BoundValues &values)
             case QMetaType::QString: {
                 // a date as text, never through a local midnight that the zone may skip
                 const QString text = value.typeId() == QMetaType::QString ? value.toString()
-                                     : value.typeId() == QMetaType::QDate ? value.toDate().toString(Qt::ISODate)
+                                     : value.typeId() == QMetaType::QDate ? SqlText::storedDateText(value.toDate())
                                                                           : SqlText::storedDateText(value.toDateTime());
                 const QByteArray utf8 = text.toUtf8();
                 rc = sqlite3_bind_text64(m_stmt, at, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,

@@ -8,14 +8,21 @@ std::shared_ptr<SqliteStatement> SqliteStatementCache::take(const QString &sql, 
 {
     if (!m_db)
         throw DbError(QStringLiteral("connection closed"));
+    for (const Recent &recent : m_recent) {
+        const SqliteStatement *kept = recent.statement.get();
+        if (kept && kept->kept && !kept->lent && recent.sql.size() == sql.size()
+            && (recent.sql.constData() == sql.constData() || recent.sql == sql)) {
+            if (rest)
+                rest->clear();
+            return lend(recent.statement);
+        }
+    }
     const auto found = m_kept.constFind(sql);
     if (found != m_kept.constEnd() && !found.value()->lent) {
-        const std::shared_ptr<SqliteStatement> &statement = found.value();
-        statement->lent = true;
-        statement->lastUse = ++m_clock;
         if (rest)
             rest->clear();
-        return statement;
+        remember(sql, found.value());
+        return lend(found.value());
     }
     sqlite3_stmt *stmt = nullptr;
     const void *tail = nullptr;
@@ -39,8 +46,21 @@ std::shared_ptr<SqliteStatement> SqliteStatementCache::take(const QString &sql, 
         makeRoom();
         statement->kept = true;
         m_kept.insert(sql, statement);
+        remember(sql, statement);
     }
     return statement;
+}
+
+std::shared_ptr<SqliteStatement> SqliteStatementCache::lend(const std::shared_ptr<SqliteStatement> &statement)
+{
+    statement->lent = true;
+    statement->lastUse = ++m_clock;
+    return statement;
+}
+
+void SqliteStatementCache::remember(const QString &sql, const std::shared_ptr<SqliteStatement> &statement)
+{
+    m_recent[m_nextRecent++ % m_recent.size()] = Recent{sql, statement};
 }
 
 void SqliteStatementCache::giveBack(const std::shared_ptr<SqliteStatement> &statement)
@@ -57,6 +77,7 @@ void SqliteStatementCache::close()
     for (const std::shared_ptr<SqliteStatement> &statement : std::as_const(m_kept))
         statement->kept = false;
     m_kept.clear();
+    m_recent = {};
     m_db = nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 
+#include <array>
 #include <memory>
 
 struct sqlite3;
@@ -31,9 +32,19 @@ public:
 
 private:
     void makeRoom();
+    std::shared_ptr<SqliteStatement> lend(const std::shared_ptr<SqliteStatement> &statement);
+    void remember(const QString &sql, const std::shared_ptr<SqliteStatement> &statement);
+
+    // The last statements taken, compared before a text is hashed: a change set runs the same few in turn.
+    struct Recent {
+        QString sql;
+        std::shared_ptr<SqliteStatement> statement;
+    };
 
     sqlite3 *m_db;
     int m_capacity;
     quint64 m_clock = 0;
     QHash<QString, std::shared_ptr<SqliteStatement>> m_kept;
+    std::array<Recent, 8> m_recent;
+    size_t m_nextRecent = 0;
 };

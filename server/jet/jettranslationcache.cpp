@@ -41,12 +41,20 @@ JetTranslationCache::JetTranslationCache(SqlDialect dialect, int capacity)
 
 QString JetTranslationCache::translate(const QString &jetSql)
 {
+    for (const Recent &recent : m_recent) {
+        if (!recent.jetSql.isEmpty() && recent.jetSql.size() == jetSql.size()
+            && (recent.jetSql.constData() == jetSql.constData() || recent.jetSql == jetSql))
+            return recent.translated;
+    }
     if (jetSql.contains(SlotStart) || jetSql.contains(SlotEnd))
         return JetTranslator::translate(jetSql, m_spelling.dialect);
     // a text without literals is its own key
     const auto exact = m_shapes.find(jetSql);
-    if (exact != m_shapes.end())
-        return assemble(exact.value(), {});
+    if (exact != m_shapes.end()) {
+        const QString translated = assemble(exact.value(), {});
+        m_recent[m_nextRecent++ % m_recent.size()] = Recent{jetSql, translated};
+        return translated;
+    }
 
     const JetNodes tokens = JetTokenizer::tokens(jetSql);
     QStringList literals;

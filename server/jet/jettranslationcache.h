@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVector>
 
+#include <array>
+
 class JetTranslationCache {
 public:
     static constexpr int DefaultCapacity = 256;
@@ -34,8 +36,17 @@ private:
     QString assemble(Shape &shape, const QStringList &literals);
     void makeRoom();
 
+    // The last texts without literals and their translations, compared before a text is hashed: a change set
+    // runs the same few statements in turn.
+    struct Recent {
+        QString jetSql;
+        QString translated;
+    };
+
     const DialectSpelling &m_spelling;
     int m_capacity;
     quint64 m_clock = 0;
     QHash<QString, Shape> m_shapes; // by the text without literals
+    std::array<Recent, 8> m_recent;
+    size_t m_nextRecent = 0;
 };

@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 std::shared_ptr<SqliteStatement> SqliteStatementCache::take(const QString &sql, QString *rest)
 {
     if (!m_db)
@@ -42,7 +44,7 @@ std::shared_ptr<SqliteStatement> SqliteStatementCache::take(const QString &sql, 
     auto statement = std::make_shared<SqliteStatement>(stmt);
     statement->lent = true;
     statement->lastUse = ++m_clock;
-    if (after.isEmpty() && found == m_kept.constEnd()) {
+    if (after.isEmpty() && found == m_kept.constEnd() && seenBefore(sql)) {
         makeRoom();
         statement->kept = true;
         m_kept.insert(sql, statement);
@@ -56,6 +58,15 @@ std::shared_ptr<SqliteStatement> SqliteStatementCache::lend(const std::shared_pt
     statement->lent = true;
     statement->lastUse = ++m_clock;
     return statement;
+}
+
+bool SqliteStatementCache::seenBefore(const QString &sql)
+{
+    const size_t hash = qHash(sql) | 1; // never 0, which marks an empty place
+    if (std::find(m_seenOnce.begin(), m_seenOnce.end(), hash) != m_seenOnce.end())
+        return true;
+    m_seenOnce[m_nextSeen++ % m_seenOnce.size()] = hash;
+    return false;
 }
 
 void SqliteStatementCache::remember(const QString &sql, const std::shared_ptr<SqliteStatement> &statement)

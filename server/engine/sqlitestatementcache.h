@@ -1,7 +1,9 @@
 #pragma once
 // The prepared statements of one SQLite connection, kept by their text, so that a statement run again is bound
-// and stepped instead of parsed anew. The least recently used one goes when the cache is full. A statement is lent
-// to one user at a time: a second user of the same text meanwhile (two cursors on one select) gets one of its own.
+// and stepped instead of parsed anew. A text is kept from its second use on, so that a stream of statements that
+// each run once (an import) does not push out the ones that recur; the least recently used one goes when the
+// cache is full. A statement is lent to one user at a time: a second user of the same text meanwhile (two cursors
+// on one select) gets one of its own.
 #include "sqlitestatement.h"
 
 #include <QHash>
@@ -32,6 +34,8 @@ public:
 
 private:
     void makeRoom();
+    // Whether sql was used lately without being kept; remembers it otherwise.
+    bool seenBefore(const QString &sql);
     std::shared_ptr<SqliteStatement> lend(const std::shared_ptr<SqliteStatement> &statement);
     void remember(const QString &sql, const std::shared_ptr<SqliteStatement> &statement);
 
@@ -47,4 +51,7 @@ private:
     QHash<QString, std::shared_ptr<SqliteStatement>> m_kept;
     std::array<Recent, 8> m_recent;
     size_t m_nextRecent = 0;
+    // hashes of texts used once lately, the first of which goes when a new one comes
+    std::array<size_t, 128> m_seenOnce{};
+    size_t m_nextSeen = 0;
 };

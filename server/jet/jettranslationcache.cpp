@@ -13,19 +13,24 @@ constexpr QChar SlotEnd(0xE001);
 
 // The literals a shape leaves out. The rewriter treats them all alike, as one operand it does not read, except the
 // number of TOP n and a double-quoted "'name'" inside an IN list; those stay part of the shape.
-bool isSlot(const JetNode &token, const JetNode *previousSolid)
+bool isSlot(Kind kind, bool doubleQuoted, bool afterTop)
 {
-    switch (token.kind) {
+    switch (kind) {
     case Kind::Number:
-        return !(previousSolid && previousSolid->isWord("top"));
+        return !afterTop;
     case Kind::String:
-        return !token.doubleQuoted;
+        return !doubleQuoted;
     case Kind::Date:
     case Kind::Blob:
         return true;
     default:
         return false;
     }
+}
+
+bool isBlank(Kind kind)
+{
+    return kind == Kind::Space || kind == Kind::Comment;
 }
 
 QString slot(int literal)
@@ -56,39 +61,40 @@ QString JetTranslationCache::translate(const QString &jetSql)
         return translated;
     }
 
-    const JetNodes tokens = JetTokenizer::tokens(jetSql);
-    QStringList literals;
+    // the key and the literals, read with the tokenizer's lexer without making tokens
+    QVector<Literal> literals;
     QString key;
     key.reserve(jetSql.size());
-    const JetNode *previous = nullptr;
-    for (const JetNode &token : tokens) {
-        if (isSlot(token, previous)) {
-            literals << JetTranslator::literal(token, m_spelling);
+    bool afterTop = false;
+    JetTokenizer::scan(jetSql, [&](Kind kind, qsizetype start, qsizetype end, bool doubleQuoted) {
+        const QStringView token = QStringView(jetSql).mid(start, end - start);
+        if (isSlot(kind, doubleQuoted, afterTop)) {
+            literals << literalOf(token, kind);
             key += SlotStart;
-            key += QChar(u'0' + int(token.kind));
+            key += QChar(u'0' + int(kind));
             key += SlotEnd;
         } else {
-            key += token.text;
+            key += token;
         }
-        if (!token.isBlank())
-            previous = &token;
-    }
-    if (!literals.isEmpty()) {
-        const auto found = m_shapes.find(key);
-        if (found != m_shapes.end())
-            return assemble(found.value(), literals);
-    } else {
+        if (!isBlank(kind))
+            afterTop = kind == Kind::Word && token.compare(QLatin1String("top"), Qt::CaseInsensitive) == 0;
+    });
+    if (literals.isEmpty())
         key = jetSql;
-    }
+    else if (const auto found = m_shapes.find(key); found != m_shapes.end())
+        return assemble(found.value(), literals);
 
-    JetNodes slotted = tokens;
-    previous = nullptr;
+    // a new shape: its tokens with each literal a placeholder, translated once
+    JetNodes slotted = JetTokenizer::tokens(jetSql);
+    afterTop = false;
     int literal = 0;
-    for (qsizetype i = 0; i < tokens.size(); ++i) {
-        if (isSlot(tokens.at(i), previous))
-            slotted[i] = JetNode::raw(slot(literal++));
-        if (!tokens.at(i).isBlank())
-            previous = &tokens.at(i);
+    for (JetNode &token : slotted) {
+        const bool blank = token.isBlank();
+        const bool top = token.isWord("top");
+        if (isSlot(token.kind, token.doubleQuoted, afterTop))
+            token = JetNode::raw(slot(literal++));
+        if (!blank)
+            afterTop = top;
     }
     const QString translated = JetTranslator::translate(slotted, m_spelling.dialect);
     Shape shape;
@@ -106,20 +112,52 @@ QString JetTranslationCache::translate(const QString &jetSql)
     return assemble(m_shapes.insert(key, shape).value(), literals);
 }
 
-QString JetTranslationCache::assemble(Shape &shape, const QStringList &literals)
+JetTranslationCache::Literal JetTranslationCache::literalOf(QStringView token, Kind kind) const
+{
+    switch (kind) {
+    case Kind::String: {
+        // as written, unless it holds a date, which is written in the stored form
+        const QStringView inner = token.mid(1, token.size() - 2);
+        if (inner.size() >= 8 && inner.size() <= 22 && inner.front().isDigit() && inner.count(QLatin1Char('-')) == 2) {
+            JetNode string;
+            string.kind = kind;
+            string.value = JetTokenizer::stringValue(token);
+            return Literal{token, JetTranslator::literal(string, m_spelling)};
+        }
+        return Literal{token, QString()};
+    }
+    case Kind::Date: {
+        JetNode date;
+        date.kind = kind;
+        if (!JetTokenizer::storedDate(token.mid(1, token.size() - 2).toString(), date.value))
+            JetTree::syntaxError(QStringLiteral("invalid date %1").arg(token));
+        return Literal{token, JetTranslator::literal(date, m_spelling)};
+    }
+    case Kind::Blob: {
+        JetNode blob;
+        blob.kind = kind;
+        blob.value = token.mid(2).toString().toLower();
+        return Literal{token, JetTranslator::literal(blob, m_spelling)};
+    }
+    default:
+        return Literal{token, QString()};
+    }
+}
+
+QString JetTranslationCache::assemble(Shape &shape, const QVector<Literal> &literals)
 {
     shape.lastUse = ++m_clock;
     if (shape.pieces.size() == 1)
         return shape.pieces.first().text;
     qsizetype size = 0;
     for (const Piece &piece : std::as_const(shape.pieces))
-        size += piece.text.size() + (piece.literal >= 0 ? literals.at(piece.literal).size() : 0);
+        size += piece.text.size() + (piece.literal >= 0 ? literals.at(piece.literal).text().size() : 0);
     QString out;
     out.reserve(size);
     for (const Piece &piece : std::as_const(shape.pieces)) {
         out += piece.text;
         if (piece.literal >= 0)
-            out += literals.at(piece.literal);
+            out += literals.at(piece.literal).text();
     }
     return out;
 }

@@ -4,6 +4,7 @@
 // rewritten once; each later one gets the kept translation with its own literals spelled into it. The result is
 // the text JetTranslator::translate gives. The least recently used shape goes when the cache is full.
 #include "dialectspelling.h"
+#include "jetnode.h"
 
 #include <QHash>
 #include <QString>
@@ -33,7 +34,15 @@ private:
         quint64 lastUse = 0;
     };
 
-    QString assemble(Shape &shape, const QStringList &literals);
+    // A literal as the translation spells it: its own text in the statement, or made anew (a date, a blob).
+    struct Literal {
+        QStringView asWritten;
+        QString spelled;
+        QStringView text() const { return spelled.isNull() ? asWritten : QStringView(spelled); }
+    };
+
+    QString assemble(Shape &shape, const QVector<Literal> &literals);
+    Literal literalOf(QStringView token, JetNode::Kind kind) const;
     void makeRoom();
 
     // The last texts without literals and their translations, compared before a text is hashed: a change set

@@ -26,18 +26,27 @@ class PairedRuns : public benchmark::ConsoleReporter {
 public:
     explicit PairedRuns(std::vector<PairedMeasure> measures) : m_measures(std::move(measures)) {}
 
-    // Rounds: LUMO_BENCH_ROUNDS, 5 unless set. With a --benchmark_filter of its own the command line's selection
-    // runs once and a measure gets the one ratio it then has.
+    // Rounds: LUMO_BENCH_ROUNDS, 5 unless set. LUMO_BENCH_MEASURES (names separated by commas) runs only those
+    // measures. With a --benchmark_filter of its own the command line's selection runs once, and a measure gets
+    // the one ratio it then has.
     void run()
     {
         const std::string filter = benchmark::GetBenchmarkFilter();
+        const char *only = std::getenv("LUMO_BENCH_MEASURES");
+        if (only) {
+            const std::string chosen = std::string(",") + only + ",";
+            m_measures.erase(std::remove_if(m_measures.begin(), m_measures.end(),
+                                            [&](const PairedMeasure &m) { return chosen.find("," + m.name + ",") == std::string::npos; }),
+                             m_measures.end());
+        }
         if (!filter.empty() && filter != "." && filter != "all") {
             benchmark::RunSpecifiedBenchmarks(this);
         } else {
             std::string paired;
             for (const PairedMeasure &m : m_measures)
                 paired += (paired.empty() ? "" : "|") + m.ours + "|" + m.yardstick;
-            benchmark::RunSpecifiedBenchmarks(this, "-^(" + paired + ")(/|$)");
+            if (!only)
+                benchmark::RunSpecifiedBenchmarks(this, "-^(" + paired + ")(/|$)");
             const char *env = std::getenv("LUMO_BENCH_ROUNDS");
             const int rounds = std::max(1, env ? std::atoi(env) : 5);
             for (int round = 0; round < rounds; ++round) {

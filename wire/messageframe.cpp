@@ -87,19 +87,30 @@ bool MessageFrame::read(QByteArrayView body, const char *what, ResponseHead *hea
     return head->ok;
 }
 
+bool MessageFrame::isStreamed(QStringView op)
+{
+    return op == Protocol::Op::Apply || op == Protocol::Op::Batch || op == Protocol::Op::Transaction;
+}
+
 bool MessageFrame::readRequestHead(QByteArrayView body, qint64 *id, QString *op, QString *error)
 {
     QCborStreamReader reader(body.data(), body.size());
+    bool haveId = false, haveOp = false;
     try {
         MapReader map(reader, "the frame body");
         while (map.next()) {
             // a malformed id or op is the module's to answer; here only the bytes must hold together
-            if (map.is(Key::Id) && (map.reader().isUnsignedInteger() || map.reader().isNegativeInteger()))
+            if (map.is(Key::Id) && (map.reader().isUnsignedInteger() || map.reader().isNegativeInteger())) {
                 *id = map.readInteger();
-            else if (map.is(Key::Op) && map.reader().isString())
+                haveId = true;
+            } else if (map.is(Key::Op) && map.reader().isString()) {
                 *op = map.readText();
-            else
+                haveOp = true;
+            } else {
                 map.skip();
+            }
+            if (haveId && haveOp && isStreamed(*op))
+                return true;
         }
     } catch (const RemoteError &e) {
         *error = e.message();

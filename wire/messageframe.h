@@ -31,7 +31,10 @@ QByteArray bytes(const QCborMap &map);
 // Throws RemoteError (Protocol) when malformed, also for bytes after the map.
 bool read(QByteArrayView body, const char *what, ResponseHead *head, const EntryReader &entry);
 
-// The id and op of a request, with the whole body checked to be one well-formed CBOR map and nothing after it,
-// without building it: false with the reason otherwise. An absent id or op is left as it was.
+// The requests read as streams (apply, batch, transaction), whose readers check every byte of the body.
+bool isStreamed(QStringView op);
+// The id and op of a request, with the body checked to be one well-formed CBOR map and nothing after it, without
+// building it: false with the reason otherwise. The body of a streamed request is checked only as far as its id
+// and op; its reader checks the rest. An absent id or op is left as it was.
 bool readRequestHead(QByteArrayView body, qint64 *id, QString *op, QString *error);
 }

@@ -126,8 +126,11 @@ QString JetTranslator::updateTable(const QString &jetSql)
 
 QString JetTranslator::withLiterals(const QString &jetSql, const QVariantList &values)
 {
+    qsizetype size = jetSql.size();
+    for (const QVariant &value : values)
+        size += value.typeId() == QMetaType::QString ? static_cast<const QString *>(value.constData())->size() + 2 : 24;
     QString out;
-    out.reserve(jetSql.size() + values.size() * 8);
+    out.reserve(size);
     qsizetype next = 0;
     const qsizetype n = jetSql.size();
     for (qsizetype i = 0; i < n; ++i) {

@@ -8,6 +8,7 @@
 #include "schema.h"
 
 #include <QHash>
+#include <QPair>
 
 namespace {
 bool containsName(const QStringList &names, const QString &name)
@@ -110,10 +111,15 @@ public:
     // The select that reads a row back as stored, with the columns written.
     const QString &readBackOf(const QByteArray &findShape) const
     {
+        // the changes of a set are mostly of one shape
+        if (findShape == m_lastReadBack.first)
+            return m_lastReadBack.second;
         const auto known = m_readBacks.constFind(findShape);
-        if (known != m_readBacks.constEnd())
-            return known.value();
-        return m_readBacks.insert(findShape, m_readBack + conditions(findShape, 0, 1)).value();
+        const QString &text = known != m_readBacks.constEnd()
+                                  ? known.value()
+                                  : m_readBacks.insert(findShape, m_readBack + conditions(findShape, 0, 1)).value();
+        m_lastReadBack = {findShape, text};
+        return text;
     }
 
     const FieldDescription &field(int value) const { return m_fields.at(m_fieldOfValue.at(value)); }
@@ -163,9 +169,13 @@ private:
 
     const QString &statementOf(const QByteArray &shape) const
     {
+        if (shape == m_lastStatement.first)
+            return m_lastStatement.second;
         const auto known = m_statements.constFind(shape);
-        if (known != m_statements.constEnd())
+        if (known != m_statements.constEnd()) {
+            m_lastStatement = {shape, known.value()};
             return known.value();
+        }
         QStringList written;
         for (int v = 0; v < valueCount(); ++v) {
             if (shape.at(1 + 2 * v) == 'v')
@@ -183,6 +193,7 @@ private:
         } else {
             text = QStringLiteral("delete from %1 where %2").arg(m_table, conditions(shape, 2, 2));
         }
+        m_lastStatement = {shape, text};
         return m_statements.insert(shape, text).value();
     }
 
@@ -193,6 +204,8 @@ private:
     QString m_readBack;
     mutable QHash<QByteArray, QString> m_statements;
     mutable QHash<QByteArray, QString> m_readBacks;
+    mutable QPair<QByteArray, QString> m_lastStatement;
+    mutable QPair<QByteArray, QString> m_lastReadBack;
 };
 }
 

@@ -1,9 +1,11 @@
 // The server end to end over TCP: 100k employees opened through a provider (every packet) versus the sqlite3
-// shell on the same file, 16 concurrent clients versus one, one change set of 10k inserted rows, a batch of such a
-// change set and 10 statements, and a long transaction of 100k statements in chunks of 1000, the last two against
-// the same SQL in the sqlite3 shell inside one BEGIN…COMMIT; their ratios are printed with their goals.
+// shell on the same file, 16 concurrent clients versus one, one change set of 10k inserted rows and one of 10k rows
+// updated by key, a batch of such a change set and 10 statements, and a long transaction of 100k statements in
+// chunks of 1000, the last four against the same SQL in the sqlite3 shell inside one BEGIN…COMMIT on a copy of the
+// same file. Ours and the yardsticks run in turns (PairedRuns); the ratios are printed with their goals.
 #include "benchserver.h"
 #include "jettranslator.h"
+#include "pairedruns.h"
 #include "protocol.h"
 #include "remotetransaction.h"
 #include "wallclock.h"
@@ -248,6 +250,124 @@ double residentMegabytes()
     return 0;
 }
 
+// The statements the server writes for a change set, with their values as literals, for the shell.
+QStringList insertStatements(const ApplyRequest &inserts)
+{
+    QStringList statements;
+    for (const Change &change : inserts.changes) {
+        QStringList values;
+        for (const QVariant &value : change.newValues)
+            values << SqlText::literal(value);
+        statements << QStringLiteral("insert into Rs_Work (%1) values (%2)")
+                          .arg(inserts.fields.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
+    }
+    return statements;
+}
+
+void tenThousandInsertsThroughSqliteShell(benchmark::State &state)
+{
+    const QString script = shellScript(QStringLiteral("inserts.sql"), insertStatements(tenThousandInserts()));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool cleared = shellClear();
+        state.ResumeTiming();
+        if (!cleared || !shell(script))
+            state.SkipWithError("sqlite3 shell failed");
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(tenThousandInsertsThroughSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- 10k rows updated by key: rows 90001…100000 of Rs_Work, which the clearing statements leave alone ----
+
+constexpr int UpdatedFirst = 90001;
+constexpr int Updated = 10000;
+
+QVariantList workRow(int id, int round)
+{
+    const int n = id - UpdatedFirst + 1;
+    return {id, n, QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')), QStringLiteral("员工%1").arg(n),
+            round % 2 ? QStringLiteral("财务 部") : QStringLiteral("销售 部"), QDateTime(QDate(2026, 1, 1), QTime(0, 0)),
+            QStringLiteral("大学"), QStringLiteral("经验%1").arg(round % 2)};
+}
+
+// The rows to update, in the account set and in the shell's copy, made once.
+void ensureUpdatedRows()
+{
+    static const bool made = [] {
+        for (const QString &file : {server().accountFile(), shellCopy()}) {
+            JetDatabase db(SqliteDatabase::open(file));
+            Transaction t(db.engine());
+            db.execute(QStringLiteral("delete from Rs_Work where ID >= %1 and ID < %2").arg(UpdatedFirst).arg(UpdatedFirst + Updated));
+            for (int id = UpdatedFirst; id < UpdatedFirst + Updated; ++id)
+                db.execute(QStringLiteral("insert into Rs_Work (ID, F_empID, F_code, F_name, F_dept, RQ, F_Education, F_Work) "
+                                          "values (?, ?, ?, ?, ?, ?, ?, ?)"),
+                           workRow(id, 0));
+            t.commit();
+        }
+        return true;
+    }();
+    Q_UNUSED(made);
+}
+
+// Round r changes F_dept and F_Work from what round r - 1 wrote.
+ApplyRequest tenThousandUpdates(int round)
+{
+    ApplyRequest r;
+    r.provider = QStringLiteral("pRs_Work");
+    r.fields = QStringList{"ID", "F_empID", "F_code", "F_name", "F_dept", "RQ", "F_Education", "F_Work"};
+    for (int id = UpdatedFirst; id < UpdatedFirst + Updated; ++id) {
+        Change update;
+        update.kind = Change::Kind::Update;
+        update.oldValues = workRow(id, round + 1);
+        update.newValues = workRow(id, round);
+        update.changed = {false, false, false, false, true, false, false, true};
+        r.changes << update;
+    }
+    return r;
+}
+
+void applyTenThousandUpdates(benchmark::State &state)
+{
+    ensureUpdatedRows();
+    auto c = server().client();
+    static int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const ApplyRequest r = tenThousandUpdates(++round);
+        state.ResumeTiming();
+        const ApplyResult result = c->apply(r);
+        if (!result.applied || result.errorCount != 0)
+            state.SkipWithError("apply failed");
+    }
+    state.SetItemsProcessed(state.iterations() * Updated);
+}
+BENCHMARK(applyTenThousandUpdates)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The statements the server writes for those updates (the key finds the row), with their values as literals.
+void tenThousandUpdatesThroughSqliteShell(benchmark::State &state)
+{
+    ensureUpdatedRows();
+    QString scripts[2];
+    for (int round = 0; round < 2; ++round) {
+        QStringList statements;
+        for (int id = UpdatedFirst; id < UpdatedFirst + Updated; ++id) {
+            const QVariantList row = workRow(id, round);
+            statements << QStringLiteral("update Rs_Work set F_dept = %1, F_Work = %2 where ID = %3")
+                              .arg(SqlText::literal(row.at(4)), SqlText::literal(row.at(7)))
+                              .arg(id);
+        }
+        scripts[round] = shellScript(QStringLiteral("updates%1.sql").arg(round), statements);
+    }
+    int round = 0;
+    for (auto _ : state) {
+        if (!shell(scripts[++round % 2]))
+            state.SkipWithError("sqlite3 shell failed");
+    }
+    state.SetItemsProcessed(state.iterations() * Updated);
+}
+BENCHMARK(tenThousandUpdatesThroughSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void batchThroughServer(benchmark::State &state)
 {
     auto c = server().client();
@@ -267,15 +387,7 @@ BENCHMARK(batchThroughServer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void batchThroughSqliteShell(benchmark::State &state)
 {
-    QStringList statements;
-    const ApplyRequest inserts = tenThousandInserts();
-    for (const Change &change : inserts.changes) {
-        QStringList values;
-        for (const QVariant &value : change.newValues)
-            values << SqlText::literal(value);
-        statements << QStringLiteral("insert into Rs_Work (%1) values (%2)")
-                          .arg(inserts.fields.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
-    }
+    QStringList statements = insertStatements(tenThousandInserts());
     for (const BatchStep &step : tenStatements())
         statements << step.sql;
     const QString script = shellScript(QStringLiteral("batch.sql"), statements);
@@ -339,33 +451,6 @@ void longTransactionThroughSqliteShell(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * LongStatements);
 }
 BENCHMARK(longTransactionThroughSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The console report, keeping each benchmark's time for the ratios printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void printRatio(const std::string &measured, const std::string &against, const char *what, double goal) const
-    {
-        const auto a = m_times.find(measured);
-        const auto b = m_times.find(against);
-        if (a == m_times.end() || b == m_times.end() || b->second <= 0)
-            return;
-        const double ratio = a->second / b->second;
-        std::fflush(stdout);
-        std::printf("%s: %.2fx the sqlite3 shell (goal <= %.0fx)%s\n", what, ratio, goal, ratio <= goal ? "" : ", over the goal");
-        std::fflush(stdout);
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
 }
 
 int main(int argc, char **argv)
@@ -373,11 +458,16 @@ int main(int argc, char **argv)
     WallClock::pinProcessZone();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("batchThroughServer", "batchThroughSqliteShell", "batch of a 10k-row change set and 10 statements", 2);
-    reporter.printRatio("longTransactionThroughServer", "longTransactionThroughSqliteShell",
-                        "long transaction of 100k statements in chunks of 1000", 3);
+    PairedRuns runs({
+        {"read-100k-rows", "openThroughServer", "readThroughSqliteShell", 1.3},
+        // 16 clients at least 1.8 times the throughput of one: time per row at most 1/1.8 of one client's
+        {"16-clients-vs-1", "concurrentClients/16", "concurrentClients/1", 0.56, true},
+        {"apply-10k-inserts", "applyTenThousandInserts", "tenThousandInsertsThroughSqliteShell", 2},
+        {"apply-10k-updates", "applyTenThousandUpdates", "tenThousandUpdatesThroughSqliteShell", 2},
+        {"batch-10k-rows-and-10-statements", "batchThroughServer", "batchThroughSqliteShell", 2},
+        {"long-transaction-100k-statements", "longTransactionThroughServer", "longTransactionThroughSqliteShell", 3},
+    });
+    runs.run();
     benchmark::Shutdown();
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "sqltext.h"
 
+#include "wallclock.h"
+
 #include <QLocale>
 #include <QTime>
 
@@ -7,13 +9,18 @@
 
 QString SqlText::quoted(const QString &text)
 {
+    const qsizetype quotes = text.count(QLatin1Char('\''));
     QString out;
-    out.reserve(text.size() + 2);
+    out.reserve(text.size() + quotes + 2);
     out += QLatin1Char('\'');
-    for (QChar c : text) {
-        if (c == QLatin1Char('\''))
-            out += QLatin1Char('\'');
-        out += c;
+    if (quotes == 0) {
+        out += text;
+    } else {
+        for (QChar c : text) {
+            if (c == QLatin1Char('\''))
+                out += QLatin1Char('\'');
+            out += c;
+        }
     }
     out += QLatin1Char('\'');
     return out;
@@ -21,14 +28,32 @@ QString SqlText::quoted(const QString &text)
 
 QString SqlText::dateLiteral(const QDate &date)
 {
-    return QLatin1Char('#') + date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('#');
+    return QLatin1Char('#') + storedDateText(date) + QLatin1Char('#');
 }
 
+// Written by hand rather than through QDate::toString, whose locale machinery costs more than the statement that
+// carries the date; years without four digits take the long way.
 QString SqlText::storedDateText(const QDateTime &dateTime)
 {
-    if (dateTime.time() == QTime(0, 0))
-        return dateTime.date().toString(QStringLiteral("yyyy-MM-dd"));
-    return dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDate date = dateTime.date();
+    const QTime time = dateTime.time();
+    char text[WallClock::MaxTextSize];
+    const QTime seconds(time.hour(), time.minute(), time.second());
+    const qsizetype size = WallClock::format(date, seconds, ' ', text);
+    if (size == 0) {
+        if (time == QTime(0, 0))
+            return date.toString(QStringLiteral("yyyy-MM-dd"));
+        return dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    return QString::fromLatin1(text, time == QTime(0, 0) ? 10 : 19);
+}
+
+QString SqlText::storedDateText(const QDate &date)
+{
+    char text[WallClock::MaxTextSize];
+    if (WallClock::format(date, QTime(0, 0), ' ', text) == 0)
+        return date.toString(QStringLiteral("yyyy-MM-dd"));
+    return QString::fromLatin1(text, 10);
 }
 
 QString SqlText::dateTimeLiteral(const QDateTime &dateTime)
@@ -51,7 +76,7 @@ QString SqlText::literal(const QVariant &value)
     case QMetaType::Double:
         return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
     case QMetaType::QString:
-        return quoted(value.toString());
+        return quoted(*static_cast<const QString *>(value.constData()));
     case QMetaType::QDate:
         return dateLiteral(value.toDate());
     case QMetaType::QDateTime:

@@ -17,4 +17,5 @@ QString dateTimeLiteral(const QDateTime &dateTime);
 QString literal(const QVariant &value);
 // Stored form of a date value: YYYY-MM-DD at midnight, else YYYY-MM-DD HH:MM:SS, so that text order is time order.
 QString storedDateText(const QDateTime &dateTime);
+QString storedDateText(const QDate &date);
 }

@@ -43,6 +43,7 @@ struct DialectSpelling {
     QString trueLiteral;
     QString falseLiteral;
     QString blobLiteral; // %1: hex digits
+    QString parameter;   // %1: the number of a bound value, from 1
 
     // functions and operators
     QString yearOf; // %1: a date; an integer

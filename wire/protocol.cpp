@@ -1,10 +1,15 @@
 #include "protocol.h"
 
+#include "changesetstream.h"
+#include "messageframe.h"
 #include "packetreader.h"
 #include "packetwriter.h"
 #include "remoteerror.h"
 #include "rowstream.h"
 #include "valuecodec.h"
+
+#include <QCborStreamReader>
+#include <QCborStreamWriter>
 
 #include <limits>
 
@@ -38,14 +43,6 @@ bool optionalBool(const QCborMap &message, QLatin1String key)
     return value.toBool();
 }
 
-QCborArray requiredArray(const QCborMap &message, QLatin1String key)
-{
-    const QCborValue value = message.value(key);
-    if (!value.isArray())
-        malformed(QStringLiteral("\"%1\" must be an array").arg(key));
-    return value.toArray();
-}
-
 QCborArray optionalArray(const QCborMap &message, QLatin1String key)
 {
     const QCborValue value = message.value(key);
@@ -76,15 +73,6 @@ constexpr FieldType AllFieldTypes[] = {
     FieldType::Float, FieldType::Decimal,   FieldType::Boolean, FieldType::Date,     FieldType::DateTime, FieldType::Blob,
 };
 
-QLatin1String kindName(Change::Kind kind)
-{
-    switch (kind) {
-    case Change::Kind::Insert: return QLatin1String("insert");
-    case Change::Kind::Update: return QLatin1String("update");
-    case Change::Kind::Delete: return QLatin1String("delete");
-    }
-    return QLatin1String();
-}
 }
 
 // ---- envelopes ----
@@ -361,139 +349,58 @@ ExecuteRequest ExecuteRequest::fromCbor(const QCborMap &message)
     return request;
 }
 
-// ---- apply ----
+// ---- apply (read and written as streams: ChangeSetStream) ----
 
 QCborMap Change::toCbor() const
 {
-    QCborMap map;
-    map.insert(Key::Kind, kindName(kind));
-    if (kind != Kind::Insert)
-        map.insert(Key::Old, Protocol::encodeValues(oldValues));
-    if (kind != Kind::Delete)
-        map.insert(Key::New, Protocol::encodeValues(newValues));
-    if (kind == Kind::Update && !changed.isEmpty()) {
-        QCborArray flags;
-        for (bool flag : changed)
-            flags.append(flag);
-        map.insert(Key::Changed, flags);
-    }
-    return map;
+    QByteArray bytes;
+    QCborStreamWriter out(&bytes);
+    ChangeSetStream::write(out, *this);
+    return QCborValue::fromCbor(bytes).toMap();
 }
 
 Change Change::fromCbor(const QCborValue &value, qsizetype fieldCount)
 {
-    const QCborMap map = asMap(value, "a change");
-    Change change;
-    const QString kind = Protocol::requiredText(map, Key::Kind);
-    if (kind == kindName(Kind::Insert))
-        change.kind = Kind::Insert;
-    else if (kind == kindName(Kind::Update))
-        change.kind = Kind::Update;
-    else if (kind == kindName(Kind::Delete))
-        change.kind = Kind::Delete;
-    else
-        malformed(QStringLiteral("unknown change kind \"%1\"").arg(kind));
-
-    auto valuesOf = [&](QLatin1String key) {
-        const QVariantList values = Protocol::decodeValues(requiredArray(map, key));
-        if (values.size() != fieldCount)
-            malformed(QStringLiteral("\"%1\" has %2 values for %3 fields").arg(key).arg(values.size()).arg(fieldCount));
-        return values;
-    };
-    if (change.kind != Kind::Insert)
-        change.oldValues = valuesOf(Key::Old);
-    if (change.kind != Kind::Delete)
-        change.newValues = valuesOf(Key::New);
-    // without flags the server compares old and new values to see what changed
-    if (change.kind == Kind::Update && map.contains(Key::Changed)) {
-        const QCborArray flags = requiredArray(map, Key::Changed);
-        if (flags.size() != fieldCount)
-            malformed(QStringLiteral("\"changed\" has %1 flags for %2 fields").arg(flags.size()).arg(fieldCount));
-        for (const QCborValue &flag : flags) {
-            if (!flag.isBool())
-                malformed(QStringLiteral("\"changed\" must hold booleans"));
-            change.changed.append(flag.toBool());
-        }
-    }
+    const QByteArray bytes = value.toCbor();
+    QCborStreamReader reader(bytes);
+    const Change change = ChangeSetStream::readChange(reader);
+    ChangeSetStream::checkCounts(change, fieldCount);
     return change;
 }
 
 QCborMap ApplyRequest::toCbor() const
 {
-    QCborMap map;
-    map.insert(Key::Provider, provider);
-    if (!sql.isEmpty())
-        map.insert(Key::Sql, sql);
-    map.insert(Key::MaxErrors, maxErrors);
-    map.insert(Key::Fields, QCborArray::fromStringList(fields));
-    QCborArray changeArray;
-    for (const Change &change : changes)
-        changeArray.append(change.toCbor());
-    map.insert(Key::Changes, changeArray);
-    return map;
+    return MessageFrame::map([this](QCborStreamWriter &out) { ChangeSetStream::writeEntries(out, *this); });
 }
 
 ApplyRequest ApplyRequest::fromCbor(const QCborMap &message)
 {
-    ApplyRequest request;
-    request.provider = Protocol::requiredText(message, Key::Provider);
-    request.sql = Protocol::optionalText(message, Key::Sql);
-    request.maxErrors = narrowed(Protocol::requiredInteger(message, Key::MaxErrors), Key::MaxErrors);
-    for (const QCborValue &name : requiredArray(message, Key::Fields)) {
-        if (!name.isString())
-            malformed(QStringLiteral("\"fields\" must hold names"));
-        request.fields.append(name.toString());
-    }
-    for (const QCborValue &change : requiredArray(message, Key::Changes))
-        request.changes.append(Change::fromCbor(change, request.fields.size()));
-    return request;
+    return ChangeSetStream::readRequest(MessageFrame::bytes(message));
 }
 
 QCborMap ChangeResult::toCbor() const
 {
-    QCborMap map;
-    map.insert(Key::Ok, ok);
-    if (!ok)
-        map.insert(Key::Error, error);
-    if (!values.isEmpty())
-        map.insert(Key::Values, Protocol::encodeValues(values));
-    return map;
+    QByteArray bytes;
+    QCborStreamWriter out(&bytes);
+    ChangeSetStream::write(out, *this);
+    return QCborValue::fromCbor(bytes).toMap();
 }
 
 ChangeResult ChangeResult::fromCbor(const QCborValue &value)
 {
-    const QCborMap map = asMap(value, "a change result");
-    ChangeResult result;
-    result.ok = requiredBool(map, Key::Ok);
-    result.error = Protocol::optionalText(map, Key::Error);
-    if (!result.ok && result.error.isEmpty())
-        malformed(QStringLiteral("a failed change carries no error"));
-    const QCborArray values = optionalArray(map, Key::Values);
-    if (!values.isEmpty())
-        result.values = Protocol::decodeValues(values);
-    return result;
+    const QByteArray bytes = value.toCbor();
+    QCborStreamReader reader(bytes);
+    return ChangeSetStream::readChangeResult(reader);
 }
 
 QCborMap ApplyResult::toCbor() const
 {
-    QCborMap map;
-    QCborArray resultArray;
-    for (const ChangeResult &result : results)
-        resultArray.append(result.toCbor());
-    map.insert(Key::Results, resultArray);
-    map.insert(Key::ErrorCount, errorCount);
-    map.insert(Key::Applied, applied);
-    return map;
+    return MessageFrame::map([this](QCborStreamWriter &out) { ChangeSetStream::writeEntries(out, *this); });
 }
 
 ApplyResult ApplyResult::fromCbor(const QCborMap &message)
 {
-    ApplyResult result;
-    for (const QCborValue &item : requiredArray(message, Key::Results))
-        result.results.append(ChangeResult::fromCbor(item));
-    result.errorCount = narrowed(Protocol::requiredInteger(message, Key::ErrorCount), Key::ErrorCount);
-    result.applied = requiredBool(message, Key::Applied);
-    return result;
+    return ChangeSetStream::readResult(MessageFrame::bytes(message), nullptr);
 }
 
 // ---- call ----

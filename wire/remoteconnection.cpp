@@ -1,5 +1,7 @@
 #include "remoteconnection.h"
 
+#include "batchstream.h"
+#include "changesetstream.h"
 #include "framecodec.h"
 
 #include <QDeadlineTimer>
@@ -127,10 +129,15 @@ QCborMap RemoteConnection::exchange(QLatin1String op, const QCborMap &body, cons
 
 qint64 RemoteConnection::send(QLatin1String op, const QCborMap &body, const QDeadlineTimer &deadline)
 {
+    return send([&](qint64 id) { return FrameCodec::encode(Protocol::request(id, op, body)); }, deadline);
+}
+
+qint64 RemoteConnection::send(const std::function<QByteArray(qint64 id)> &frameFor, const QDeadlineTimer &deadline)
+{
     if (!isConnected())
         throw RemoteError(RemoteError::Kind::Connection, NotConnected);
     const qint64 id = ++m_lastId;
-    const QByteArray frame = FrameCodec::encode(Protocol::request(id, op, body));
+    const QByteArray frame = frameFor(id);
     if (frame.size() - FrameCodec::HeaderSize > m_frames.maxFrameSize()) {
         throw RemoteError(RemoteError::Kind::Protocol, QStringLiteral("请求数据过大，无法发送！"),
                           QStringLiteral("%1 bytes exceed the frame limit of %2").arg(frame.size()).arg(m_frames.maxFrameSize()));
@@ -249,9 +256,38 @@ int RemoteConnection::execute(const QString &provider, const QString &sql)
     return int(Protocol::requiredInteger(request(Protocol::Op::Execute, execute.toCbor()), Protocol::Key::Changed));
 }
 
+template <typename Result>
+Result RemoteConnection::streamed(const std::function<QByteArray(qint64 id)> &frameFor,
+                                  const std::function<Result(QByteArrayView body, ResponseHead *head)> &read)
+{
+    const QDeadlineTimer deadline = deadlineAfter(m_requestTimeoutMs);
+    const qint64 id = send(frameFor, deadline);
+    const QByteArray body = receiveBody(id, deadline);
+    ResponseHead head;
+    Result result;
+    try {
+        result = read(body, &head);
+    } catch (const RemoteError &error) {
+        fail(RemoteError::Kind::Protocol, BadAnswer, error.message());
+    }
+    accept(head, id);
+    return result;
+}
+
 ApplyResult RemoteConnection::apply(const ApplyRequest &changes)
 {
-    return ApplyResult::fromCbor(request(Protocol::Op::Apply, changes.toCbor()));
+    return streamed<ApplyResult>([&](qint64 id) { return ChangeSetStream::requestFrame(id, changes); },
+                                 ChangeSetStream::readResult);
+}
+
+BatchResult RemoteConnection::batch(const BatchRequest &request)
+{
+    return streamed<BatchResult>([&](qint64 id) { return BatchStream::requestFrame(id, request); }, BatchStream::readResult);
+}
+
+BatchResult RemoteConnection::transaction(const TransactionRequest &request)
+{
+    return streamed<BatchResult>([&](qint64 id) { return BatchStream::requestFrame(id, request); }, BatchStream::readResult);
 }
 
 CallResult RemoteConnection::call(const QString &method, const QVariantList &args)

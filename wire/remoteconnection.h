@@ -1,12 +1,14 @@
 #pragma once
 // The client's connection to one server module instance. Every call blocks until the server answers
 // and needs no event loop. Failures of any kind are thrown as RemoteError.
+#include "batchprotocol.h"
 #include "framereader.h"
 #include "protocol.h"
 #include "remoteerror.h"
 
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QDeadlineTimer;
@@ -43,6 +45,9 @@ public:
     int execute(const QString &provider, const QString &sql);
     ApplyResult apply(const ApplyRequest &changes);
     CallResult call(const QString &method, const QVariantList &args = QVariantList());
+    // A batch, and a request of the connection's long transaction (see RemoteTransaction).
+    BatchResult batch(const BatchRequest &request);
+    BatchResult transaction(const TransactionRequest &request);
 
     // One request of any op; the answer's body when ok.
     QCborMap request(QLatin1String op, const QCborMap &body = QCborMap());
@@ -55,6 +60,12 @@ private:
     QCborMap exchange(QLatin1String op, const QCborMap &body, const QDeadlineTimer &deadline);
     // Sends one request; its id.
     qint64 send(QLatin1String op, const QCborMap &body, const QDeadlineTimer &deadline);
+    // Sends the frame built (as a stream) for the next request id; the id.
+    qint64 send(const std::function<QByteArray(qint64 id)> &frameFor, const QDeadlineTimer &deadline);
+    // A request written and its answer read as streams (change sets, batches), read by read(body, head).
+    template <typename Result>
+    Result streamed(const std::function<QByteArray(qint64 id)> &frameFor,
+                    const std::function<Result(QByteArrayView body, ResponseHead *head)> &read);
     QByteArray receiveBody(qint64 id, const QDeadlineTimer &deadline);
     QCborMap receive(qint64 id, const QDeadlineTimer &deadline);
     // The envelope of an answer read as a stream: the right id, else the connection is dropped; a refusal is thrown.

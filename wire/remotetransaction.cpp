@@ -4,7 +4,7 @@
 
 BatchResult RemoteTransaction::runBatch(RemoteConnection &connection, const QVector<BatchStep> &steps)
 {
-    return BatchResult::fromCbor(connection.request(Protocol::Op::Batch, BatchRequest{steps}.toCbor()));
+    return connection.batch(BatchRequest{steps});
 }
 
 RemoteTransaction::RemoteTransaction(RemoteConnection &connection, bool skipRefused) : m_connection(connection)
@@ -12,7 +12,7 @@ RemoteTransaction::RemoteTransaction(RemoteConnection &connection, bool skipRefu
     TransactionRequest begin;
     begin.action = TransactionRequest::Action::Begin;
     begin.skipRefused = skipRefused;
-    m_connection.request(Protocol::Op::Transaction, begin.toCbor());
+    m_connection.transaction(begin);
     m_open = true;
 }
 
@@ -29,7 +29,7 @@ RemoteTransaction::~RemoteTransaction()
 BatchResult RemoteTransaction::request(const TransactionRequest &request)
 {
     try {
-        return BatchResult::fromCbor(m_connection.request(Protocol::Op::Transaction, request.toCbor()));
+        return m_connection.transaction(request);
     } catch (const RemoteError &) {
         // refused (the server ended it meanwhile) or lost with the connection: over either way
         m_open = false;

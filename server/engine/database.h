@@ -36,13 +36,19 @@ protected:
     QVector<ColumnInfo> m_columns;
 };
 
+// Values bound to a statement's placeholders (?1, ?2 … on SQLite, $1, $2 … on PostgreSQL), in order: null, bool,
+// integers, double, QString, QByteArray, QDate, QDateTime (bound in the stored form of dates). Another type is
+// refused with DbError.
+using BoundValues = QVariantList;
+
 class Database {
 public:
     virtual ~Database() = default;
     virtual SqlDialect dialect() const = 0;
-    // Runs a statement that returns no rows; the result is the number of rows changed.
-    virtual int execute(const QString &sql) = 0;
-    virtual std::unique_ptr<Cursor> query(const QString &sql) = 0;
+    // Runs a statement that returns no rows; the result is the number of rows changed. Without values the text
+    // may hold several statements separated by ";"; with values it is one statement.
+    virtual int execute(const QString &sql, const BoundValues &values = {}) = 0;
+    virtual std::unique_ptr<Cursor> query(const QString &sql, const BoundValues &values = {}) = 0;
     // The columns a select would return, without running it (computed columns are typed as text).
     virtual QVector<ColumnInfo> describe(const QString &sql) = 0;
     // Table names in creation order; views and the engine's own tables only when asked.

@@ -7,6 +7,9 @@
 #include "variantsink.h"
 #include "wallclock.h"
 
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
 #include <QTimeZone>
 #include <libpq-fe.h>
 
@@ -201,6 +204,60 @@ private:
 
 void ignoreNotice(void *, const char *) {}
 
+// Bound values as libpq takes them: text in the stored forms, whose type the server infers from where the
+// placeholder stands, and bytes in binary as bytea.
+struct Parameters {
+    std::vector<QByteArray> data;
+    std::vector<const char *> values;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+    std::vector<Oid> types;
+
+    explicit Parameters(const BoundValues &bound)
+        : data(bound.size()), values(bound.size(), nullptr), lengths(bound.size(), 0), formats(bound.size(), 0),
+          types(bound.size(), InvalidOid)
+    {
+        for (size_t i = 0; i < size_t(bound.size()); ++i) {
+            const QVariant &value = bound.at(qsizetype(i));
+            if (value.isNull())
+                continue;
+            QByteArray &text = data[i];
+            switch (value.typeId()) {
+            case QMetaType::Bool:
+                text = value.toBool() ? QByteArrayLiteral("true") : QByteArrayLiteral("false");
+                break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+                text = QByteArray::number(value.toLongLong());
+                break;
+            case QMetaType::Double:
+                text = QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest).toLatin1();
+                break;
+            case QMetaType::QString:
+                text = value.toString().toUtf8();
+                break;
+            case QMetaType::QDate:
+                text = SqlText::storedDateText(value.toDate()).toLatin1();
+                break;
+            case QMetaType::QDateTime:
+                text = SqlText::storedDateText(value.toDateTime()).toLatin1();
+                break;
+            case QMetaType::QByteArray:
+                text = value.toByteArray();
+                formats[i] = 1;
+                types[i] = ByteaOid;
+                break;
+            default:
+                throw DbError(QStringLiteral("No value of type %1 can be bound").arg(QLatin1String(value.typeName())));
+            }
+            values[i] = text.constData();
+            lengths[i] = int(text.size());
+        }
+    }
+};
+
 QByteArray utf8(const QString &text)
 {
     return text.toUtf8();
@@ -300,10 +357,25 @@ void PostgresDatabase::fail(const QString &context) const
     throw DbError(context.isEmpty() ? message : context + QStringLiteral(": ") + message);
 }
 
-int PostgresDatabase::execute(const QString &sql)
+PGresult *PostgresDatabase::runBound(const QString &sql, const BoundValues &values)
 {
-    // several statements separated by ";" run one after the other; the rows they changed add up
+    const Parameters p(values);
+    Result r(PQexecParams(m_conn, utf8(sql).constData(), int(values.size()), p.types.data(), p.values.data(),
+                          p.lengths.data(), p.formats.data(), 0));
+    const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+        throw DbError(primaryMessage(r.get(), m_conn));
+    return r.release();
+}
+
+int PostgresDatabase::execute(const QString &sql, const BoundValues &values)
+{
     ensureConnected();
+    if (!values.isEmpty()) {
+        const Result r(runBound(sql, values));
+        return PQresultStatus(r.get()) == PGRES_COMMAND_OK ? QByteArray(PQcmdTuples(r.get())).toInt() : 0;
+    }
+    // several statements separated by ";" run one after the other; the rows they changed add up
     if (!PQsendQuery(m_conn, utf8(sql).constData()))
         fail(QString());
     int changed = 0;
@@ -323,18 +395,23 @@ int PostgresDatabase::execute(const QString &sql)
     return changed;
 }
 
-std::unique_ptr<Cursor> PostgresDatabase::query(const QString &sql)
+std::unique_ptr<Cursor> PostgresDatabase::query(const QString &sql, const BoundValues &values)
 {
-    return run(sql, true);
+    return run(sql, true, values);
 }
 
-std::unique_ptr<Cursor> PostgresDatabase::run(const QString &sql, bool origins)
+std::unique_ptr<Cursor> PostgresDatabase::run(const QString &sql, bool origins, const BoundValues &values)
 {
     ensureConnected();
-    Result r(PQexec(m_conn, utf8(sql).constData()));
-    const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
-        throw DbError(primaryMessage(r.get(), m_conn));
+    Result r;
+    if (!values.isEmpty()) {
+        r.reset(runBound(sql, values));
+    } else {
+        r.reset(PQexec(m_conn, utf8(sql).constData()));
+        const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+            throw DbError(primaryMessage(r.get(), m_conn));
+    }
     QVector<ColumnInfo> columns = columnsOf(origins ? this : nullptr, r.get(), sql);
     return std::make_unique<PostgresCursor>(std::move(r), std::move(columns));
 }

@@ -8,6 +8,8 @@
 #include <QPair>
 
 struct pg_conn;
+struct pg_result;
+using PGresult = pg_result;
 
 // Where a database lives and who logs in; empty parts are left to libpq (its environment variables).
 struct PostgresParams {
@@ -31,8 +33,8 @@ public:
     ~PostgresDatabase() override;
 
     SqlDialect dialect() const override { return SqlDialect::PostgreSQL; }
-    int execute(const QString &sql) override;
-    std::unique_ptr<Cursor> query(const QString &sql) override;
+    int execute(const QString &sql, const BoundValues &values = {}) override;
+    std::unique_ptr<Cursor> query(const QString &sql, const BoundValues &values = {}) override;
     QVector<ColumnInfo> describe(const QString &sql) override;
     QStringList tables(bool includeViews = false, bool includeSystem = false) override;
     void begin() override;
@@ -56,7 +58,9 @@ public:
 private:
     PostgresDatabase() = default;
     [[noreturn]] void fail(const QString &context) const;
-    std::unique_ptr<Cursor> run(const QString &sql, bool origins);
+    std::unique_ptr<Cursor> run(const QString &sql, bool origins, const BoundValues &values = {});
+    // The statement run on its own with values bound (PQexecParams); throws DbError when it fails.
+    PGresult *runBound(const QString &sql, const BoundValues &values);
     void setSessionZone();
     void ensureConnected();
 

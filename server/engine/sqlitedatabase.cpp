@@ -4,6 +4,7 @@
 #include "dberror.h"
 #include "dialectspelling.h"
 #include "schema.h"
+#include "sqlitestatementcache.h"
 #include "sqltext.h"
 #include "variantsink.h"
 #include "wallclock.h"
@@ -95,13 +96,23 @@ QByteArrayView blobOf(sqlite3_stmt *stmt, int column)
     return QByteArrayView(blob, sqlite3_column_bytes(stmt, column));
 }
 
-// Column names, origins and abstract types of a prepared statement; computed columns are typed by the value of
-// the current row when there is one.
-QVector<ColumnInfo> columnsOf(sqlite3_stmt *stmt, bool onRow)
+// Typed by the value of the current row (NULL when there is none): a computed column without a declared type.
+void typeByRow(ColumnInfo &c, int storage)
 {
-    QVector<ColumnInfo> columns;
+    switch (storage) {
+    case SQLITE_INTEGER: c.type = FieldType::Integer; c.size = 0; break;
+    case SQLITE_FLOAT: c.type = FieldType::Float; c.size = 0; break;
+    case SQLITE_BLOB: c.type = FieldType::Blob; c.size = 0; break;
+    default: c.type = FieldType::Text; c.size = 255; break;
+    }
+}
+
+// Column names, origins and abstract types of a prepared statement, as far as they do not depend on a row.
+SqliteStatement::Description describeStatement(sqlite3_stmt *stmt)
+{
+    SqliteStatement::Description d;
     const int n = sqlite3_column_count(stmt);
-    columns.reserve(n);
+    d.columns.reserve(n);
     for (int i = 0; i < n; ++i) {
         ColumnInfo c;
         c.name = utf16(sqlite3_column_name16(stmt, i));
@@ -113,32 +124,61 @@ QVector<ColumnInfo> columnsOf(sqlite3_stmt *stmt, bool onRow)
             c.type = def->type;
             c.size = def->size;
         } else if (!typeFromDecl(utf8(sqlite3_column_decltype(stmt, i)), c.type, c.size)) {
-            switch (onRow ? sqlite3_column_type(stmt, i) : SQLITE_NULL) {
-            case SQLITE_INTEGER: c.type = FieldType::Integer; break;
-            case SQLITE_FLOAT: c.type = FieldType::Float; break;
-            case SQLITE_BLOB: c.type = FieldType::Blob; break;
-            default: c.type = FieldType::Text; c.size = 255; break;
-            }
+            typeByRow(c, SQLITE_NULL);
+            d.typedByRow << i;
         }
-        columns << c;
+        d.columns << c;
     }
+    return d;
+}
+
+// The columns of a statement whose first row (if any) has been stepped to; described again only after SQLite has
+// prepared the statement anew (a schema change does so).
+QVector<ColumnInfo> columnsOf(SqliteStatement &statement, bool onRow)
+{
+    SqliteStatement::Description &d = statement.description();
+    const int prepared = statement.preparedCount();
+    if (d.preparedCount != prepared) {
+        d = describeStatement(statement.handle());
+        d.preparedCount = prepared;
+    }
+    QVector<ColumnInfo> columns = d.columns;
+    for (int i : std::as_const(d.typedByRow))
+        typeByRow(columns[i], onRow ? sqlite3_column_type(statement.handle(), i) : SQLITE_NULL);
     return columns;
 }
 
+// A statement lent by the cache, given back however the scope ends.
+class Lent {
+public:
+    Lent(SqliteStatementCache &cache, std::shared_ptr<SqliteStatement> statement)
+        : m_cache(cache), m_statement(std::move(statement))
+    {
+    }
+    ~Lent() { m_cache.giveBack(m_statement); }
+    Lent(const Lent &) = delete;
+    Lent &operator=(const Lent &) = delete;
+
+private:
+    SqliteStatementCache &m_cache;
+    std::shared_ptr<SqliteStatement> m_statement;
+};
+
 class SqliteCursor : public Cursor {
 public:
-    SqliteCursor(sqlite3 *db, sqlite3_stmt *stmt) : m_db(db), m_stmt(stmt)
+    SqliteCursor(sqlite3 *db, std::shared_ptr<SqliteStatementCache> cache, std::shared_ptr<SqliteStatement> statement)
+        : m_db(db), m_cache(std::move(cache)), m_statement(std::move(statement)), m_stmt(m_statement->handle())
     {
         try {
             m_pending = step();
         } catch (...) {
-            // the destructor does not run for a half-built cursor; a leaked statement would keep the file open
-            sqlite3_finalize(m_stmt);
+            // the destructor does not run for a half-built cursor; a statement left stepped would hold its locks
+            m_cache->giveBack(m_statement);
             throw;
         }
-        m_columns = columnsOf(m_stmt, m_pending);
+        m_columns = columnsOf(*m_statement, m_pending);
     }
-    ~SqliteCursor() override { sqlite3_finalize(m_stmt); }
+    ~SqliteCursor() override { m_cache->giveBack(m_statement); }
 
     bool next() override
     {
@@ -226,25 +266,23 @@ private:
     }
 
     sqlite3 *m_db;
+    std::shared_ptr<SqliteStatementCache> m_cache;
+    std::shared_ptr<SqliteStatement> m_statement;
     sqlite3_stmt *m_stmt;
     bool m_pending = false;
     bool m_first = true;
     bool m_onRow = false;
 };
 
-sqlite3_stmt *prepare(sqlite3 *db, const QString &sql, QString *rest)
+// A statement of its own, kept by no cache.
+sqlite3_stmt *prepare(sqlite3 *db, const QString &sql)
 {
     sqlite3_stmt *stmt = nullptr;
-    const void *tail = nullptr;
-    const int rc = sqlite3_prepare16_v2(db, sql.utf16(), int(sql.size() * sizeof(char16_t)), &stmt, &tail);
+    const int rc = sqlite3_prepare16_v2(db, sql.utf16(), int(sql.size() * sizeof(char16_t)), &stmt, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_finalize(stmt);
         throw DbError(message);
-    }
-    if (rest) {
-        const qsizetype used = tail ? (static_cast<const char16_t *>(tail) - reinterpret_cast<const char16_t *>(sql.utf16())) : sql.size();
-        *rest = sql.mid(used).trimmed();
     }
     return stmt;
 }
@@ -293,6 +331,7 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::openMemory()
 
 void SqliteDatabase::configure()
 {
+    m_statements = std::make_shared<SqliteStatementCache>(m_db);
     sqlite3_busy_timeout(m_db, BusyTimeoutMs);
     sqlite3_extended_result_codes(m_db, 1);
     static const QByteArray guard = DialectSpelling::of(SqlDialect::SQLite).divisorGuard.toUtf8();
@@ -311,6 +350,7 @@ SqliteDatabase::~SqliteDatabase()
 void SqliteDatabase::closeConnection()
 {
     if (m_db) {
+        m_statements->close();
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
@@ -327,7 +367,7 @@ void SqliteDatabase::fail(const QString &context) const
     throw DbError(context.isEmpty() ? message : context + QStringLiteral(": ") + message);
 }
 
-int SqliteDatabase::execute(const QString &sql)
+int SqliteDatabase::execute(const QString &sql, const BoundValues &values)
 {
     if (!m_db)
         fail(QString());
@@ -336,8 +376,15 @@ int SqliteDatabase::execute(const QString &sql)
     // Several statements separated by ";" run one after the other.
     while (!rest.isEmpty()) {
         QString next;
-        sqlite3_stmt *stmt = prepare(m_db, rest, &next);
-        if (stmt) {
+        const std::shared_ptr<SqliteStatement> statement = m_statements->take(rest, &next);
+        if (statement) {
+            const Lent lent(*m_statements, statement);
+            if (!values.isEmpty()) {
+                if (!next.isEmpty())
+                    throw DbError(QStringLiteral("Values are bound to one statement, not to several"));
+                statement->bind(values);
+            }
+            sqlite3_stmt *stmt = statement->handle();
             int rc;
             while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             }
@@ -346,38 +393,42 @@ int SqliteDatabase::execute(const QString &sql)
                 // another client's transaction held the write lock for the whole busy timeout
                 if ((rc & 0xff) == SQLITE_BUSY)
                     message = QStringLiteral("数据库正忙，请稍后再试 (%1)").arg(message);
-                sqlite3_finalize(stmt);
                 throw DbError(message);
             }
             if (!sqlite3_stmt_readonly(stmt))
                 changed += sqlite3_changes(m_db);
-            sqlite3_finalize(stmt);
         }
         rest = next;
     }
     return changed;
 }
 
-std::unique_ptr<Cursor> SqliteDatabase::query(const QString &sql)
+std::unique_ptr<Cursor> SqliteDatabase::query(const QString &sql, const BoundValues &values)
 {
     if (!m_db)
         fail(QString());
-    sqlite3_stmt *stmt = prepare(m_db, sql, nullptr);
-    if (!stmt)
+    const std::shared_ptr<SqliteStatement> statement = m_statements->take(sql, nullptr);
+    if (!statement)
         throw DbError(QStringLiteral("Empty statement"));
-    return std::make_unique<SqliteCursor>(m_db, stmt);
+    try {
+        statement->bind(values);
+    } catch (...) {
+        m_statements->giveBack(statement);
+        throw;
+    }
+    return std::make_unique<SqliteCursor>(m_db, m_statements, statement);
 }
 
 QVector<ColumnInfo> SqliteDatabase::describe(const QString &sql)
 {
     if (!m_db)
         fail(QString());
-    sqlite3_stmt *stmt = prepare(m_db, sql, nullptr);
+    sqlite3_stmt *stmt = prepare(m_db, sql);
     if (!stmt)
         throw DbError(QStringLiteral("Empty statement"));
-    const QVector<ColumnInfo> columns = columnsOf(stmt, false);
-    sqlite3_finalize(stmt);
-    return columns;
+    // prepared afresh: a kept statement describes the schema as it was when it last ran
+    const SqliteStatement statement(stmt);
+    return describeStatement(stmt).columns;
 }
 
 QStringList SqliteDatabase::tables(bool includeViews, bool includeSystem)

@@ -3,6 +3,9 @@
 // A connection and its cursors are used by one thread at a time.
 #include "database.h"
 
+#include <memory>
+
+class SqliteStatementCache;
 struct sqlite3;
 
 class SqliteDatabase : public Database {
@@ -15,8 +18,8 @@ public:
     ~SqliteDatabase() override;
 
     SqlDialect dialect() const override { return SqlDialect::SQLite; }
-    int execute(const QString &sql) override;
-    std::unique_ptr<Cursor> query(const QString &sql) override;
+    int execute(const QString &sql, const BoundValues &values = {}) override;
+    std::unique_ptr<Cursor> query(const QString &sql, const BoundValues &values = {}) override;
     QVector<ColumnInfo> describe(const QString &sql) override;
     QStringList tables(bool includeViews = false, bool includeSystem = false) override;
     void begin() override;
@@ -40,6 +43,8 @@ private:
     [[noreturn]] void fail(const QString &context) const;
 
     sqlite3 *m_db = nullptr;
+    // shared with the cursors, which give their statements back when they end
+    std::shared_ptr<SqliteStatementCache> m_statements;
     QString m_path;
     int m_lockFd = -1;
 };

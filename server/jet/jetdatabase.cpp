@@ -1,20 +1,28 @@
 #include "jetdatabase.h"
 
+#include "jettranslationcache.h"
 #include "jettranslator.h"
 
-QString JetDatabase::translate(const QString &jetSql) const
+JetDatabase::JetDatabase(std::unique_ptr<Database> engine)
+    : m_engine(std::move(engine)), m_translations(std::make_unique<JetTranslationCache>(m_engine->dialect()))
 {
-    return JetTranslator::translate(jetSql, m_engine->dialect());
 }
 
-int JetDatabase::execute(const QString &jetSql)
+JetDatabase::~JetDatabase() = default;
+
+QString JetDatabase::translate(const QString &jetSql)
 {
-    return m_engine->execute(translate(jetSql));
+    return m_translations->translate(jetSql);
 }
 
-std::unique_ptr<Cursor> JetDatabase::query(const QString &jetSql)
+int JetDatabase::execute(const QString &jetSql, const BoundValues &values)
 {
-    return m_engine->query(translate(jetSql));
+    return m_engine->execute(translate(jetSql), JetTranslator::bindable(values));
+}
+
+std::unique_ptr<Cursor> JetDatabase::query(const QString &jetSql, const BoundValues &values)
+{
+    return m_engine->query(translate(jetSql), JetTranslator::bindable(values));
 }
 
 QVector<ColumnInfo> JetDatabase::describe(const QString &jetSql)

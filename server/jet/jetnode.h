@@ -12,6 +12,7 @@ struct JetNode {
         Number,
         Date,    // #...# literal; value holds the stored form
         Blob,    // 0x... literal; value holds the hex digits
+        Param,   // ? (a bound value); value holds its number, from 1 in the order of the text
         Op,      // operators and punctuation other than parentheses
         Space,
         Comment,

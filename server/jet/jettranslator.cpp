@@ -2,34 +2,36 @@
 
 #include "jetrewriter.h"
 #include "jettokenizer.h"
+#include "dberror.h"
 #include "sqltext.h"
+
+#include <stdexcept>
 
 using JetTree::nextSolid;
 using Kind = JetNode::Kind;
 
 namespace {
+// Date-shaped texts are written in the stored form, so that text order stays time order.
+bool storedDateOf(const QString &text, QString &stored)
+{
+    return text.size() >= 8 && text.size() <= 22 && text.at(0).isDigit() && text.count(QLatin1Char('-')) == 2
+           && JetTokenizer::storedDate(text, stored);
+}
+
 void write(const JetNodes &nodes, const DialectSpelling &spelling, QString &out)
 {
     for (const JetNode &n : nodes) {
         switch (n.kind) {
-        case Kind::String: {
-            QString stored;
-            // date-shaped texts are bound in the stored form, so that text order stays time order
-            if (n.value.size() >= 8 && n.value.size() <= 22 && n.value.at(0).isDigit() && JetTokenizer::storedDate(n.value, stored)
-                && n.value.count(QLatin1Char('-')) == 2)
-                out += SqlText::quoted(stored);
-            else
-                out += SqlText::quoted(n.value);
-            break;
-        }
+        case Kind::String:
         case Kind::Date:
-            out += SqlText::quoted(n.value);
+        case Kind::Blob:
+            out += JetTranslator::literal(n, spelling);
             break;
         case Kind::Name:
             out += spelling.name(n.value);
             break;
-        case Kind::Blob:
-            out += spelling.blob(n.value);
+        case Kind::Param:
+            out += DialectSpelling::fill(spelling.parameter, {n.value});
             break;
         case Kind::Group:
             out += QLatin1Char('(');
@@ -76,15 +78,93 @@ QString firstTable(const JetNodes &nodes, bool atFromClause)
 
 QString JetTranslator::translate(const QString &jetSql, SqlDialect dialect)
 {
+    return translate(JetTokenizer::tokens(jetSql), dialect);
+}
+
+QString JetTranslator::translate(const JetNodes &tokens, SqlDialect dialect)
+{
     const DialectSpelling &spelling = DialectSpelling::of(dialect);
-    const JetNodes nodes = JetRewriter(spelling).rewrite(JetTokenizer::tree(jetSql));
+    const JetNodes nodes = JetRewriter(spelling).rewrite(JetTokenizer::fold(tokens));
     QString out;
-    out.reserve(jetSql.size() + 32);
+    out.reserve(tokens.size() * 8 + 32);
     write(nodes, spelling, out);
+    return out;
+}
+
+QString JetTranslator::literal(const JetNode &token, const DialectSpelling &spelling)
+{
+    switch (token.kind) {
+    case Kind::String: {
+        QString stored;
+        return SqlText::quoted(storedDateOf(token.value, stored) ? stored : token.value);
+    }
+    case Kind::Date:
+        return SqlText::quoted(token.value);
+    case Kind::Blob:
+        return spelling.blob(token.value);
+    default:
+        return token.text;
+    }
+}
+
+QVariantList JetTranslator::bindable(const QVariantList &values)
+{
+    QVariantList out = values;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QVariant &value = values.at(i);
+        QString stored;
+        if (value.typeId() == QMetaType::QString && storedDateOf(value.toString(), stored))
+            out[i] = stored;
+    }
     return out;
 }
 
 QString JetTranslator::updateTable(const QString &jetSql)
 {
     return firstTable(JetTokenizer::tree(jetSql), false);
+}
+
+QString JetTranslator::withLiterals(const QString &jetSql, const QVariantList &values)
+{
+    qsizetype size = jetSql.size();
+    for (const QVariant &value : values)
+        size += value.typeId() == QMetaType::QString ? static_cast<const QString *>(value.constData())->size() + 2 : 24;
+    QString out;
+    out.reserve(size);
+    qsizetype next = 0;
+    const qsizetype n = jetSql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = jetSql.at(i);
+        // a ? inside a literal, a name or a comment is no placeholder
+        QChar close;
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('#') || c == QLatin1Char('`'))
+            close = c;
+        else if (c == QLatin1Char('['))
+            close = QLatin1Char(']');
+        if (!close.isNull()) {
+            const qsizetype end = jetSql.indexOf(close, i + 1);
+            const qsizetype last = end < 0 ? n - 1 : end;
+            out += QStringView(jetSql).mid(i, last - i + 1);
+            i = last;
+        } else if (c == QLatin1Char('-') && i + 1 < n && jetSql.at(i + 1) == QLatin1Char('-')) {
+            const qsizetype end = jetSql.indexOf(QLatin1Char('\n'), i);
+            const qsizetype last = end < 0 ? n - 1 : end;
+            out += QStringView(jetSql).mid(i, last - i + 1);
+            i = last;
+        } else if (c == QLatin1Char('/') && i + 1 < n && jetSql.at(i + 1) == QLatin1Char('*')) {
+            const qsizetype end = jetSql.indexOf(QStringLiteral("*/"), i + 2);
+            const qsizetype last = end < 0 ? n - 1 : end + 1;
+            out += QStringView(jetSql).mid(i, last - i + 1);
+            i = last;
+        } else if (c == QLatin1Char('?') && next < values.size()) {
+            try {
+                out += SqlText::literal(values.at(next++));
+            } catch (const std::invalid_argument &e) {
+                throw DbError(QString::fromUtf8(e.what()));
+            }
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }

@@ -20,9 +20,8 @@ bool BatchService::inLongTransaction() const
     return m_long && m_long->isOpen();
 }
 
-QCborMap BatchService::batch(const QCborMap &request)
+BatchResult BatchService::batch(const BatchRequest &r)
 {
-    const BatchRequest r = BatchRequest::fromCbor(request);
     const ProviderDatabase which = BatchRunner::databaseOf(r.steps);
     JetDatabase &db = m_databases(which);
     // the system database has no command watch
@@ -33,17 +32,16 @@ QCborMap BatchService::batch(const QCborMap &request)
         transaction.rollback();
         if (m_log && which == ProviderDatabase::Account)
             m_log->add(QStringLiteral("Batch rolled back at ") + BatchRunner::describe(result.failure, r.steps.size()));
-        return result.toCbor();
+        return result;
     }
     transaction.commit();
     if (m_log)
         m_log->addAll(runner.takeLogEntries());
-    return result.toCbor();
+    return result;
 }
 
-QCborMap BatchService::transaction(const QCborMap &request)
+BatchResult BatchService::transaction(const TransactionRequest &r)
 {
-    const TransactionRequest r = TransactionRequest::fromCbor(request);
     BatchResult done;
     done.applied = true;
     switch (r.action) {
@@ -53,23 +51,23 @@ QCborMap BatchService::transaction(const QCborMap &request)
         m_long.reset();
         m_long = std::make_unique<LongTransaction>(m_databases(ProviderDatabase::Account), *m_watch, m_log,
                                                    r.skipRefused, m_idleTimeoutMs);
-        return done.toCbor();
+        return done;
     case TransactionRequest::Action::Chunk:
         if (!m_long)
             throw DbError(QStringLiteral("No long transaction is open"));
-        return m_long->chunk(r.steps).toCbor();
+        return m_long->chunk(r.steps);
     case TransactionRequest::Action::Commit:
         if (!m_long)
             throw DbError(QStringLiteral("No long transaction is open"));
         m_long->commit();
         m_long.reset();
-        return done.toCbor();
+        return done;
     case TransactionRequest::Action::Rollback:
         // rolling back what is over already does no harm
         if (m_long)
             m_long->rollback(QStringLiteral("the client rolled it back"));
         m_long.reset();
-        return done.toCbor();
+        return done;
     }
     throw DbError(QStringLiteral("Unknown transaction action"));
 }

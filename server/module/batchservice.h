@@ -6,8 +6,6 @@
 #include "batchprotocol.h"
 #include "providerdef.h"
 
-#include <QCborMap>
-
 #include <functional>
 #include <memory>
 
@@ -24,9 +22,9 @@ public:
     BatchService(Databases databases, const CommandWatch *watch, StatementLog *log, int idleTimeoutMs);
     ~BatchService();
 
-    // The answer bodies (BatchResult); DbError or RemoteError for a request that cannot run at all.
-    QCborMap batch(const QCborMap &request);
-    QCborMap transaction(const QCborMap &request);
+    // DbError for a request that cannot run at all.
+    BatchResult batch(const BatchRequest &request);
+    BatchResult transaction(const TransactionRequest &request);
     bool inLongTransaction() const;
 
 private:

@@ -6,9 +6,9 @@
 #include "jettranslator.h"
 #include "nestedtransaction.h"
 #include "schema.h"
-#include "sqltext.h"
 
-#include <stdexcept>
+#include <QHash>
+#include <QPair>
 
 namespace {
 bool containsName(const QStringList &names, const QString &name)
@@ -21,23 +21,6 @@ bool comparable(FieldType type)
     return type != FieldType::Memo && type != FieldType::Blob;
 }
 
-QString literal(const QVariant &value)
-{
-    try {
-        return SqlText::literal(value);
-    } catch (const std::invalid_argument &e) {
-        throw DbError(QString::fromUtf8(e.what()));
-    }
-}
-
-// "col = value", or "col IS NULL" for a null old value, so that NULLs find their row.
-QString condition(const QString &column, const QVariant &value)
-{
-    if (value.isNull())
-        return column + QStringLiteral(" IS NULL");
-    return column + QStringLiteral(" = ") + literal(value);
-}
-
 bool sameValue(const QVariant &a, const QVariant &b)
 {
     if (a.isNull() || b.isNull())
@@ -45,32 +28,98 @@ bool sameValue(const QVariant &a, const QVariant &b)
     return a == b;
 }
 
-// The statement of one change and the columns/values that find its row afterwards.
+// The statement of one change (a ? for each value) and its values, and how to find its row afterwards: per value
+// of the change, 'w' compared with the next of findValues, 'n' with NULL (so that NULLs find their row), '-' not
+// at all; no read-back when findShape is empty.
 struct Plan {
     QString statement;
-    QStringList findColumns;
+    QVariantList values;
+    QByteArray findShape;
     QVariantList findValues;
 };
 
+// A statement's text depends only on what it does with each value of the change (its shape): written or not,
+// compared with a value, with NULL or not at all. Each shape's text is made once per change set, so that the
+// translation and the engine's prepared statement are found again at once for every change of that shape.
 class SetResolver {
 public:
     SetResolver(const ProviderDef &provider, const QString &table, const QVector<FieldDescription> &fields,
                 const QVector<int> &fieldOfValue)
         : m_provider(provider), m_table(table), m_fields(fields), m_fieldOfValue(fieldOfValue)
     {
+        QStringList written;
+        for (int v = 0; v < valueCount(); ++v) {
+            if (writes(v))
+                written << field(v).name;
+        }
+        m_readBack = QStringLiteral("select %1 from %2 where ").arg(written.join(QLatin1Char(',')), m_table);
     }
 
     Plan plan(const Change &change) const
     {
-        switch (change.kind) {
-        case Change::Kind::Insert:
-            return insertPlan(change);
-        case Change::Kind::Update:
-            return updatePlan(change);
-        case Change::Kind::Delete:
-            return deletePlan(change);
+        const int n = valueCount();
+        const bool insert = change.kind == Change::Kind::Insert;
+        const bool update = change.kind == Change::Kind::Update;
+        Plan p;
+        // the kind, then per value: 'v' written or '-'; 'w', 'n' or '-' in the WHERE clause
+        QByteArray shape(1 + 2 * n, '-');
+        shape[0] = insert ? 'i' : update ? 'u' : 'd';
+        if (insert || update)
+            p.findShape = QByteArray(n, '-');
+        p.values.reserve(n);
+        bool writesAny = false;
+        for (int v = 0; v < n && (insert || update); ++v) {
+            const QVariant value = change.newValues.value(v);
+            if (!writes(v) || (insert ? value.isNull() : !changed(change, v)))
+                continue;
+            shape[1 + 2 * v] = 'v';
+            p.values << value;
+            writesAny = true;
+            if (insert && identifies(v)) {
+                p.findShape[v] = 'w';
+                p.findValues << value;
+            }
         }
-        throw DbError(QStringLiteral("Unknown change"));
+        if (insert && !writesAny)
+            throw DbError(QStringLiteral("Nothing to insert into %1").arg(m_table));
+        if (update && !writesAny)
+            return Plan(); // nothing the table holds has changed
+        if (!insert) {
+            bool found = false;
+            for (int v = 0; v < n; ++v) {
+                if (!findsRow(change, v))
+                    continue;
+                const QVariant old = change.oldValues.value(v);
+                shape[2 + 2 * v] = old.isNull() ? 'n' : 'w';
+                if (!old.isNull())
+                    p.values << old;
+                found = true;
+                if (update && identifies(v)) {
+                    const QVariant now = change.newValues.value(v);
+                    p.findShape[v] = now.isNull() ? 'n' : 'w';
+                    if (!now.isNull())
+                        p.findValues << now;
+                }
+            }
+            if (!found)
+                throw DbError(QStringLiteral("Unable to find record. No key specified."));
+        }
+        p.statement = statementOf(shape);
+        return p;
+    }
+
+    // The select that reads a row back as stored, with the columns written.
+    const QString &readBackOf(const QByteArray &findShape) const
+    {
+        // the changes of a set are mostly of one shape
+        if (findShape == m_lastReadBack.first)
+            return m_lastReadBack.second;
+        const auto known = m_readBacks.constFind(findShape);
+        const QString &text = known != m_readBacks.constEnd()
+                                  ? known.value()
+                                  : m_readBacks.insert(findShape, m_readBack + conditions(findShape, 0, 1)).value();
+        m_lastReadBack = {findShape, text};
+        return text;
     }
 
     const FieldDescription &field(int value) const { return m_fields.at(m_fieldOfValue.at(value)); }
@@ -78,6 +127,7 @@ public:
 
 private:
     bool writes(int value) const { return field(value).flags & FieldDescription::Update; }
+    bool identifies(int value) const { return field(value).flags & (FieldDescription::Where | FieldDescription::Key); }
 
     bool changed(const Change &change, int value) const
     {
@@ -86,87 +136,76 @@ private:
         return !sameValue(change.oldValues.value(value), change.newValues.value(value));
     }
 
-    // The WHERE clause that finds the row by its old values, as the provider's row-finding mode says.
-    QString whereClause(const Change &change, Plan *plan) const
+    // Whether the WHERE clause compares this value, as the provider's row-finding mode says.
+    bool findsRow(const Change &change, int value) const
+    {
+        const FieldDescription &f = field(value);
+        if (!(f.flags & FieldDescription::Update) || !comparable(f.type))
+            return false;
+        switch (m_provider.rowFinding) {
+        case RowFinding::WhereFields:
+            return f.flags & FieldDescription::Where;
+        case RowFinding::KeyAndChanged:
+            return (f.flags & FieldDescription::Key) || (change.kind == Change::Kind::Update && changed(change, value));
+        case RowFinding::KeyOnly:
+            return f.flags & FieldDescription::Key;
+        }
+        return false;
+    }
+
+    // "col = ?" and "col IS NULL" joined by "and", from the characters of shape at first, first + step, …
+    QString conditions(const QByteArray &shape, int first, int step) const
     {
         QStringList parts;
         for (int v = 0; v < valueCount(); ++v) {
-            const FieldDescription &f = field(v);
-            if (!(f.flags & FieldDescription::Update) || !comparable(f.type))
-                continue;
-            bool use = false;
-            switch (m_provider.rowFinding) {
-            case RowFinding::WhereFields:
-                use = f.flags & FieldDescription::Where;
-                break;
-            case RowFinding::KeyAndChanged:
-                use = (f.flags & FieldDescription::Key) || (change.kind == Change::Kind::Update && changed(change, v));
-                break;
-            case RowFinding::KeyOnly:
-                use = f.flags & FieldDescription::Key;
-                break;
-            }
-            if (!use)
-                continue;
-            parts << condition(f.name, change.oldValues.value(v));
-            if (plan && (f.flags & (FieldDescription::Where | FieldDescription::Key))) {
-                plan->findColumns << f.name;
-                plan->findValues << (change.kind == Change::Kind::Update ? change.newValues.value(v) : change.oldValues.value(v));
-            }
+            const char c = shape.at(first + step * v);
+            if (c == 'w')
+                parts << field(v).name + QStringLiteral(" = ?");
+            else if (c == 'n')
+                parts << field(v).name + QStringLiteral(" IS NULL");
         }
-        if (parts.isEmpty())
-            throw DbError(QStringLiteral("Unable to find record. No key specified."));
         return parts.join(QStringLiteral(" and "));
     }
 
-    Plan insertPlan(const Change &change) const
+    const QString &statementOf(const QByteArray &shape) const
     {
-        Plan p;
-        QStringList columns, values;
-        for (int v = 0; v < valueCount(); ++v) {
-            const FieldDescription &f = field(v);
-            const QVariant value = change.newValues.value(v);
-            if (!writes(v) || value.isNull())
-                continue;
-            columns << f.name;
-            values << literal(value);
-            if (f.flags & (FieldDescription::Where | FieldDescription::Key)) {
-                p.findColumns << f.name;
-                p.findValues << value;
-            }
+        if (shape == m_lastStatement.first)
+            return m_lastStatement.second;
+        const auto known = m_statements.constFind(shape);
+        if (known != m_statements.constEnd()) {
+            m_lastStatement = {shape, known.value()};
+            return known.value();
         }
-        if (columns.isEmpty())
-            throw DbError(QStringLiteral("Nothing to insert into %1").arg(m_table));
-        p.statement = QStringLiteral("insert into %1 (%2) values (%3)").arg(m_table, columns.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
-        return p;
-    }
-
-    Plan updatePlan(const Change &change) const
-    {
-        Plan p;
-        QStringList assignments;
+        QStringList written;
         for (int v = 0; v < valueCount(); ++v) {
-            if (writes(v) && changed(change, v))
-                assignments << field(v).name + QStringLiteral(" = ") + literal(change.newValues.value(v));
+            if (shape.at(1 + 2 * v) == 'v')
+                written << (shape.at(0) == 'i' ? field(v).name : field(v).name + QStringLiteral(" = ?"));
         }
-        if (assignments.isEmpty())
-            return p; // nothing the table holds has changed
-        const QString where = whereClause(change, &p);
-        p.statement = QStringLiteral("update %1 set %2 where %3").arg(m_table, assignments.join(QStringLiteral(", ")), where);
-        return p;
-    }
-
-    Plan deletePlan(const Change &change) const
-    {
-        Plan p;
-        p.statement = QStringLiteral("delete from %1 where %2").arg(m_table, whereClause(change, nullptr));
-        return p;
+        QString text;
+        if (shape.at(0) == 'i') {
+            QString marks(written.size() * 2 - 1, QLatin1Char(','));
+            for (qsizetype i = 0; i < marks.size(); i += 2)
+                marks[i] = QLatin1Char('?');
+            text = QStringLiteral("insert into %1 (%2) values (%3)").arg(m_table, written.join(QLatin1Char(',')), marks);
+        } else if (shape.at(0) == 'u') {
+            text = QStringLiteral("update %1 set %2 where %3")
+                       .arg(m_table, written.join(QStringLiteral(", ")), conditions(shape, 2, 2));
+        } else {
+            text = QStringLiteral("delete from %1 where %2").arg(m_table, conditions(shape, 2, 2));
+        }
+        m_lastStatement = {shape, text};
+        return m_statements.insert(shape, text).value();
     }
 
     const ProviderDef &m_provider;
     QString m_table;
     const QVector<FieldDescription> &m_fields;
     QVector<int> m_fieldOfValue;
+    QString m_readBack;
+    mutable QHash<QByteArray, QString> m_statements;
+    mutable QHash<QByteArray, QString> m_readBacks;
+    mutable QPair<QByteArray, QString> m_lastStatement;
+    mutable QPair<QByteArray, QString> m_lastReadBack;
 };
 }
 
@@ -224,8 +263,14 @@ ApplyResult ChangeResolver::apply(const ProviderDef &provider, const QString &se
         fieldOfValue << found;
     }
     const SetResolver resolver(provider, table, fields, fieldOfValue);
+    QVector<int> writtenValue; // the values the read-back select gives, in its order
+    for (int v = 0; v < resolver.valueCount(); ++v) {
+        if (resolver.field(v).flags & FieldDescription::Update)
+            writtenValue << v;
+    }
 
     ApplyResult result;
+    result.results.reserve(request.changes.size());
     Database &engine = m_db.engine();
     NestedTransaction transaction(engine, QStringLiteral("changeset"));
     bool aborted = false;
@@ -236,30 +281,17 @@ ApplyResult ChangeResolver::apply(const ProviderDef &provider, const QString &se
             const Plan plan = resolver.plan(change);
             if (!plan.statement.isEmpty()) {
                 if (m_watch)
-                    m_watch->admit(plan.statement);
-                const int rows = m_db.execute(plan.statement);
+                    m_watch->admit(plan.statement, plan.values);
+                const int rows = m_db.execute(plan.statement, plan.values);
                 if (rows == 0)
                     throw DbError(QStringLiteral("Record not found or changed by another user"));
                 if (rows > 1)
                     throw DbError(QStringLiteral("%1 records would have changed instead of one; nothing was changed").arg(rows));
             }
             if (change.kind != Change::Kind::Delete) {
-                // the row as stored now, for the values the database may have changed on the way
                 QVariantList values = change.newValues;
-                if (!plan.findColumns.isEmpty()) {
-                    QStringList conditions;
-                    for (int i = 0; i < plan.findColumns.size(); ++i)
-                        conditions << condition(plan.findColumns.at(i), plan.findValues.at(i));
-                    QStringList written;
-                    QVector<int> writtenValue;
-                    for (int v = 0; v < resolver.valueCount(); ++v) {
-                        if (resolver.field(v).flags & FieldDescription::Update) {
-                            written << resolver.field(v).name;
-                            writtenValue << v;
-                        }
-                    }
-                    auto row = m_db.query(QStringLiteral("select %1 from %2 where %3")
-                                              .arg(written.join(QLatin1Char(',')), table, conditions.join(QStringLiteral(" and "))));
+                if (plan.findShape.contains('w') || plan.findShape.contains('n')) {
+                    auto row = m_db.query(resolver.readBackOf(plan.findShape), plan.findValues);
                     if (row->next()) {
                         for (int i = 0; i < writtenValue.size(); ++i)
                             values[writtenValue.at(i)] = row->value(i);

@@ -1,12 +1,13 @@
 #include "commandwatch.h"
 
 #include "dberror.h"
+#include "jettranslator.h"
 #include "statementlog.h"
 
 bool CommandWatch::refuses(const QString &statement)
 {
-    const QString upper = statement.toUpper();
-    return upper.startsWith(QLatin1String("UPDATE")) && !upper.contains(QLatin1String("SET"));
+    return statement.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive)
+           && !statement.contains(QLatin1String("SET"), Qt::CaseInsensitive);
 }
 
 void CommandWatch::admit(const QString &statement) const
@@ -16,6 +17,11 @@ void CommandWatch::admit(const QString &statement) const
         throw DbError(QStringLiteral("Not Execute: an UPDATE statement without SET is refused"));
     }
     log(statement);
+}
+
+void CommandWatch::admit(const QString &statement, const QVariantList &values) const
+{
+    admit(values.isEmpty() ? statement : JetTranslator::withLiterals(statement, values));
 }
 
 CommandWatch CommandWatch::holding(QStringList *held) const

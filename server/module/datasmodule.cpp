@@ -1,8 +1,10 @@
 #include "datasmodule.h"
 
 #include "batchservice.h"
+#include "batchstream.h"
 #include "cborcellsink.h"
 #include "changeresolver.h"
+#include "changesetstream.h"
 #include "commandwatch.h"
 #include "compaction.h"
 #include "databaselink.h"
@@ -10,6 +12,7 @@
 #include "framecodec.h"
 #include "jetdatabase.h"
 #include "jettranslator.h"
+#include "messageframe.h"
 #include "packetwriter.h"
 #include "protocol.h"
 #include "providerlookup.h"
@@ -202,13 +205,12 @@ public:
         return body;
     }
 
-    QCborMap apply(const QCborMap &request)
+    ApplyResult apply(const ApplyRequest &r)
     {
-        const ApplyRequest r = ApplyRequest::fromCbor(request);
         const ProviderDef &p = provider(r.provider);
         JetDatabase &db = databaseOf(p);
         ChangeResolver resolver(db, p.database == ProviderDatabase::Account ? &watch : nullptr);
-        return resolver.apply(p, selectOf(p, r.sql), r).toCbor();
+        return resolver.apply(p, selectOf(p, r.sql), r);
     }
 
     QCborMap call(const QCborMap &request);
@@ -338,18 +340,32 @@ QByteArray TDatas::handle(const QCborMap &request)
             return answer(id, d->close(request));
         if (op == Protocol::Op::Execute)
             return answer(id, d->execute(request));
-        if (op == Protocol::Op::Apply)
-            return answer(id, d->apply(request));
+        if (op == Protocol::Op::Apply || op == Protocol::Op::Batch || op == Protocol::Op::Transaction)
+            return handleBody(MessageFrame::bytes(request), id, op);
         if (op == Protocol::Op::Call)
             return answer(id, d->call(request));
-        if (op == Protocol::Op::Batch)
-            return answer(id, d->batches->batch(request));
-        if (op == Protocol::Op::Transaction)
-            return answer(id, d->batches->transaction(request));
         if (op == Protocol::Op::Create)
             return answer(id, QCborMap());
         throw DbError(QStringLiteral("Unknown operation: %1").arg(op));
     });
+}
+
+QByteArray TDatas::handleBody(QByteArrayView body, qint64 id, const QString &op)
+{
+    if (op == Protocol::Op::Apply) {
+        return guarded(id, [&] { return ChangeSetStream::answerFrame(id, d->apply(ChangeSetStream::readRequest(body))); });
+    }
+    if (op == Protocol::Op::Batch) {
+        return guarded(id, [&] {
+            return BatchStream::answerFrame(id, d->batches->batch(BatchStream::readBatchRequest(body)));
+        });
+    }
+    if (op == Protocol::Op::Transaction) {
+        return guarded(id, [&] {
+            return BatchStream::answerFrame(id, d->batches->transaction(BatchStream::readTransactionRequest(body)));
+        });
+    }
+    return ModuleInstance::handleBody(body, id, op);
 }
 
 TDatasBb::TDatasBb(const ServerContext &context) : m_context(context) {}

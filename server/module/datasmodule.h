@@ -12,6 +12,8 @@ public:
     explicit TDatas(const ServerContext &context);
     ~TDatas() override;
     QByteArray handle(const QCborMap &request) override;
+    // Change sets, batches and long-transaction requests are read and answered as streams.
+    QByteArray handleBody(QByteArrayView body, qint64 id, const QString &op) override;
 
 private:
     std::unique_ptr<TDatasPrivate> d;

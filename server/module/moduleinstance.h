@@ -1,6 +1,7 @@
 #pragma once
 // A server module instance: one per client connection, living on that connection's thread.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QCborMap>
 #include <QString>
 
@@ -22,4 +23,8 @@ public:
     // Protocol::errorResponse) as the whole frame to send, so that answers carrying rows can be written straight
     // into it (PacketWriter). Never throws, and stays usable after a failed request.
     virtual QByteArray handle(const QCborMap &request) = 0;
+    // The same for a request as it came (a frame's body, checked to be one well-formed CBOR map, whose id and op
+    // the transport has read), so that an instance may read large requests as a stream. By default the body is
+    // decoded and handed to handle().
+    virtual QByteArray handleBody(QByteArrayView body, qint64 id, const QString &op);
 };

@@ -2,13 +2,26 @@
 
 #include <QMutexLocker>
 
+namespace {
+const QString Separator = QStringLiteral("\r\n\r\n");
+}
+
+void StatementLog::push(const QString &entry)
+{
+    m_entries.push_front(entry);
+    m_length += entry.size() + Separator.size();
+    // the oldest entry goes once the newer ones fill the text without it
+    while (m_entries.size() > 1 && m_length - (m_entries.back().size() + Separator.size()) >= MaxLength) {
+        m_length -= m_entries.back().size() + Separator.size();
+        m_entries.pop_back();
+    }
+}
+
 void StatementLog::add(const QString &entry)
 {
     {
         QMutexLocker lock(&m_mutex);
-        m_text = entry + QStringLiteral("\r\n\r\n") + m_text;
-        if (m_text.size() > MaxLength)
-            m_text.truncate(MaxLength);
+        push(entry);
     }
     Q_EMIT added(entry);
 }
@@ -17,13 +30,8 @@ void StatementLog::addAll(const QStringList &entries)
 {
     {
         QMutexLocker lock(&m_mutex);
-        // newest first; entries beyond the length kept are never joined
-        QString newest;
-        for (auto it = entries.crbegin(); it != entries.crend() && newest.size() < MaxLength; ++it)
-            newest += *it + QStringLiteral("\r\n\r\n");
-        m_text = newest + m_text;
-        if (m_text.size() > MaxLength)
-            m_text.truncate(MaxLength);
+        for (const QString &entry : entries)
+            push(entry);
     }
     for (const QString &entry : entries)
         Q_EMIT added(entry);
@@ -32,11 +40,21 @@ void StatementLog::addAll(const QStringList &entries)
 QString StatementLog::text() const
 {
     QMutexLocker lock(&m_mutex);
-    return m_text;
+    QString text;
+    text.reserve(qMin(m_length, qsizetype(MaxLength)));
+    for (const QString &entry : m_entries) {
+        if (text.size() >= MaxLength)
+            break;
+        text += entry;
+        text += Separator;
+    }
+    text.truncate(MaxLength);
+    return text;
 }
 
 void StatementLog::clear()
 {
     QMutexLocker lock(&m_mutex);
-    m_text.clear();
+    m_entries.clear();
+    m_length = 0;
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
+
 class StatementLog : public QObject {
     Q_OBJECT
 public:
@@ -23,6 +25,11 @@ Q_SIGNALS:
     void added(const QString &entry);
 
 private:
+    void push(const QString &entry);
+
     mutable QMutex m_mutex;
-    QString m_text;
+    // newest first, as many as reach into the text kept; the text is joined when asked for, so that a busy server
+    // does not copy the whole log for every statement
+    std::deque<QString> m_entries;
+    qsizetype m_length = 0; // of the entries with their separators
 };

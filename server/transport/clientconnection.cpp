@@ -2,6 +2,8 @@
 
 #include "classregistration.h"
 #include "classregistry.h"
+#include "framecodec.h"
+#include "messageframe.h"
 #include "protocol.h"
 #include "remoteerror.h"
 #include "transportlog.h"
@@ -40,8 +42,8 @@ void ClientConnection::start()
     m_peer = QStringLiteral("%1:%2").arg(m_socket->peerAddress().toString()).arg(m_socket->peerPort());
     connect(m_socket, &QTcpSocket::readyRead, this, &ClientConnection::readIncoming);
     connect(m_socket, &QTcpSocket::disconnected, this, [this] {
-        if (m_codec.pendingBytes() > 0)
-            end(QStringLiteral("disconnected in the middle of a frame (%1 bytes pending)").arg(m_codec.pendingBytes()));
+        if (m_frames.pendingBytes() > 0)
+            end(QStringLiteral("disconnected in the middle of a frame (%1 bytes pending)").arg(m_frames.pendingBytes()));
         else
             end(QString());
     });
@@ -59,33 +61,45 @@ void ClientConnection::readIncoming()
 {
     if (m_ended)
         return;
-    if (!m_codec.feed(m_socket->readAll())) {
-        end(QStringLiteral("bad frame: %1").arg(m_codec.errorString()));
+    if (!m_frames.feed(m_socket->readAll())) {
+        end(QStringLiteral("bad frame: %1").arg(m_frames.errorString()));
         return;
     }
-    while (!m_ended && m_codec.hasMessage())
-        dispatch(m_codec.takeMessage());
+    while (!m_ended && m_frames.hasBody())
+        dispatch(m_frames.takeBody());
 }
 
-void ClientConnection::dispatch(const QCborMap &message)
+void ClientConnection::dispatch(const QByteArray &body)
 {
+    // the whole body is checked, but built into values only by whoever reads it: a change set is read as a stream
+    qint64 id = 0;
+    QString op;
+    QString error;
+    if (!MessageFrame::readRequestHead(body, &id, &op, &error)) {
+        end(QStringLiteral("bad frame: %1").arg(error));
+        return;
+    }
     if (!m_instance) {
+        QCborMap message;
+        if (!FrameCodec::decode(body, &message, &error)) {
+            end(QStringLiteral("bad frame: %1").arg(error));
+            return;
+        }
         create(message);
         return;
     }
-    if (message.value(Protocol::Key::Op).toString() == Protocol::Op::Create) {
-        send(Protocol::errorResponse(message.value(Protocol::Key::Id).toInteger(),
-                                     QStringLiteral("The server object of this connection exists already")));
+    if (op == Protocol::Op::Create) {
+        send(Protocol::errorResponse(id, QStringLiteral("The server object of this connection exists already")));
         return;
     }
     QByteArray frame;
     try {
-        frame = m_instance->handle(message);
+        frame = m_instance->handleBody(body, id, op);
     } catch (const std::exception &error) {
         // instances promise not to throw; one that does must not take the server down
-        frame = FrameCodec::encode(Protocol::errorResponse(message.value(Protocol::Key::Id).toInteger(), QString::fromLocal8Bit(error.what())));
+        frame = FrameCodec::encode(Protocol::errorResponse(id, QString::fromLocal8Bit(error.what())));
     } catch (...) {
-        frame = FrameCodec::encode(Protocol::errorResponse(message.value(Protocol::Key::Id).toInteger(), QStringLiteral("Internal server error")));
+        frame = FrameCodec::encode(Protocol::errorResponse(id, QStringLiteral("Internal server error")));
     }
     send(frame);
 }

@@ -2,7 +2,7 @@
 // One client of the transport. Lives on a thread of its own, where it creates its socket, reads frames, creates
 // the module instance the first request names and hands it every later request. Any breach of the protocol
 // ends this connection only.
-#include "framecodec.h"
+#include "framereader.h"
 #include "moduleinstance.h"
 
 #include <QCborMap>
@@ -30,7 +30,7 @@ Q_SIGNALS:
 
 private:
     void readIncoming();
-    void dispatch(const QCborMap &message);
+    void dispatch(const QByteArray &body);
     void create(const QCborMap &message);
     void refuse(qint64 id, const QString &reason);
     void send(const QCborMap &message);
@@ -43,7 +43,7 @@ private:
     const ClassRegistry &m_registry;
     ServerContext m_context;
     QTcpSocket *m_socket = nullptr;
-    FrameCodec m_codec;
+    FrameReader m_frames;
     std::unique_ptr<ModuleInstance> m_instance;
     QString m_peer;
     QString m_programId;

@@ -272,6 +272,53 @@ private Q_SLOTS:
         QCOMPARE(db->query("select top 1 1 from YG")->columns().at(0).name, QStringLiteral("Expr1000"));
     }
 
+    // A value bound to ? reaches the engine as the same value written as a literal would: dates and date-shaped
+    // text in the stored form, booleans, 64-bit integers, bytes; and a row is found again by it.
+    void boundValuesComeBackAsWritten_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("bound");
+        QTest::addColumn<QVariant>("read");
+        QTest::newRow("text") << "XM" << QVariant(QStringLiteral("O'Brien 张?")) << QVariant(QStringLiteral("O'Brien 张?"));
+        QTest::newRow("empty text") << "XM" << QVariant(QStringLiteral("")) << QVariant(QStringLiteral(""));
+        QTest::newRow("null") << "XM" << QVariant() << QVariant();
+        QTest::newRow("true") << "LZ" << QVariant(true) << QVariant(true);
+        QTest::newRow("false") << "LZ" << QVariant(false) << QVariant(false);
+        QTest::newRow("integer") << "F3" << QVariant(42) << QVariant(42);
+        QTest::newRow("64-bit integer") << "F3" << QVariant(qlonglong(20261213000123)) << QVariant(qlonglong(20261213000123));
+        QTest::newRow("real") << "JBGZ" << QVariant(4500.25) << QVariant(4500.25);
+        QTest::newRow("date") << "RZRQ" << QVariant(QDate(2024, 5, 31)) << QVariant(QDate(2024, 5, 31));
+        QTest::newRow("date-shaped text") << "RZRQ" << QVariant(QStringLiteral("2024-5-1")) << QVariant(QDate(2024, 5, 1));
+        QTest::newRow("date-time") << "ZZRQ" << QVariant(QDateTime(QDate(2024, 7, 2), QTime(13, 5)))
+                                   << QVariant(QDateTime(QDate(2024, 7, 2), QTime(13, 5)));
+        QTest::newRow("date-time at midnight") << "ZZRQ" << QVariant(QDateTime(QDate(2024, 7, 1), QTime(0, 0)))
+                                               << QVariant(QDateTime(QDate(2024, 7, 1), QTime(0, 0)));
+        QTest::newRow("bytes") << "YGIMAGE" << QVariant(QByteArray("\x00\xff'", 3)) << QVariant(QByteArray("\x00\xff'", 3));
+    }
+    void boundValuesComeBackAsWritten()
+    {
+        QFETCH(QString, column);
+        QFETCH(QVariant, bound);
+        QFETCH(QVariant, read);
+        QCOMPARE(db->execute(QStringLiteral("insert into YG (ID, BH, %1) values (?, ?, ?)").arg(column), {10, QStringLiteral("0010"), bound}), 1);
+        auto row = db->query(QStringLiteral("select %1 from YG where ID = ?").arg(column), {10});
+        QVERIFY(row->next());
+        QCOMPARE(row->value(0), read);
+        if (bound.isNull() || column == QLatin1String("YGIMAGE"))
+            return; // NULL is found by IS NULL; blobs are not compared
+        auto found = db->query(QStringLiteral("select ID from YG where %1 = ? and ID > ?").arg(column), {bound, 9});
+        QVERIFY(found->next());
+        QCOMPARE(found->value(0).toInt(), 10);
+        QVERIFY(!found->next());
+    }
+
+    void valuesBoundToTooFewPlaceholdersAreRefused()
+    {
+        QVERIFY_THROWS_EXCEPTION(DbError, db->execute(QStringLiteral("update YG set XM = ? where ID = 1"), {QStringLiteral("a"), 2}));
+        QVERIFY_THROWS_EXCEPTION(DbError, db->execute(QStringLiteral("update YG set XM = ? where ID = 1"), {QTime(1, 2)}));
+        QCOMPARE(scalar(*db, "select XM from YG where ID = 1").toString(), QStringLiteral("张三"));
+    }
+
     void insertsAndUpdates()
     {
         // without a column list the stored column order is the format

@@ -1,12 +1,14 @@
 #include "cellsink.h"
 #include "dberror.h"
 #include "sqlitedatabase.h"
+#include "sqlitestatementcache.h"
 #include "testrunner.h"
 #include "zonescope.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sqlite3.h>
 
 namespace {
 // What a cursor hands a sink, as one line.
@@ -138,6 +140,137 @@ private Q_SLOTS:
         }
         // a leaked statement would have kept the connection alive and its write-ahead log on disk
         QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
+    }
+
+    // A statement kept for its text answers as a freshly prepared one would, also once the schema has changed
+    // under it; a computed column is typed by each run's first row.
+    void keptStatementsFollowTheSchema_data()
+    {
+        QTest::addColumn<QString>("select");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("columnsAfter");
+        QTest::addColumn<int>("typeAfter"); // FieldType of the last column
+        QTest::addColumn<QVariant>("valueAfter");
+        QTest::newRow("column added") << "SELECT * FROM T" << "ALTER TABLE T ADD COLUMN B VARCHAR(5); UPDATE T SET B = 'b'"
+                                      << QStringList{"A", "B"} << int(FieldType::Text) << QVariant(QStringLiteral("b"));
+        QTest::newRow("table made anew with another type")
+            << "SELECT * FROM T" << "DROP TABLE T; CREATE TABLE T (A DATE); INSERT INTO T VALUES ('2024-05-31')"
+            << QStringList{"A"} << int(FieldType::Date) << QVariant(QDate(2024, 5, 31));
+        QTest::newRow("computed column of another value") << "SELECT A * 1 AS C FROM T" << "UPDATE T SET A = 'x'"
+                                                          << QStringList{"C"} << int(FieldType::Integer) << QVariant(0);
+        QTest::newRow("computed column typed by the first row") << "SELECT A || '' AS C FROM T" << "UPDATE T SET A = NULL"
+                                                                << QStringList{"C"} << int(FieldType::Text) << QVariant();
+    }
+    void keptStatementsFollowTheSchema()
+    {
+        QFETCH(QString, select);
+        QFETCH(QString, change);
+        QFETCH(QStringList, columnsAfter);
+        QFETCH(int, typeAfter);
+        QFETCH(QVariant, valueAfter);
+        auto db = SqliteDatabase::openMemory();
+        db->execute(QStringLiteral("CREATE TABLE T (A INTEGER); INSERT INTO T VALUES (7)"));
+        for (int run = 0; run < 3; ++run) {
+            auto c = db->query(select);
+            QVERIFY(c->next());
+            QCOMPARE(c->value(0).toInt(), 7);
+        }
+        db->execute(change);
+        for (int run = 0; run < 2; ++run) {
+            auto c = db->query(select);
+            QStringList names;
+            for (const ColumnInfo &column : c->columns())
+                names << column.name;
+            QCOMPARE(names, columnsAfter);
+            QCOMPARE(int(c->columns().constLast().type), typeAfter);
+            QVERIFY(c->next());
+            QCOMPARE(c->value(int(names.size()) - 1), valueAfter);
+        }
+    }
+
+    void oneTextOnTwoCursorsAndTwoConnections()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.mdb"));
+        auto first = SqliteDatabase::open(path, SqliteDatabase::Mode::Create);
+        first->execute(QStringLiteral("CREATE TABLE T (A INTEGER); INSERT INTO T VALUES (1); INSERT INTO T VALUES (2)"));
+        auto second = SqliteDatabase::open(path);
+        const QString select = QStringLiteral("SELECT A FROM T WHERE A > ? ORDER BY A");
+        for (int run = 0; run < 2; ++run) {
+            // one cursor part way through while another runs the same text to its end
+            auto outer = first->query(select, {0});
+            QVERIFY(outer->next());
+            QCOMPARE(outer->value(0).toInt(), 1);
+            auto inner = first->query(select, {1});
+            QVERIFY(inner->next());
+            QCOMPARE(inner->value(0).toInt(), 2);
+            QVERIFY(!inner->next());
+            QVERIFY(outer->next());
+            QCOMPARE(outer->value(0).toInt(), 2);
+            QVERIFY(!outer->next());
+        }
+        second->execute(QStringLiteral("INSERT INTO T VALUES (?)"), {3});
+        {
+            auto c = first->query(select, {2});
+            QVERIFY(c->next());
+            QCOMPARE(c->value(0).toInt(), 3);
+        }
+        second->execute(QStringLiteral("INSERT INTO T VALUES (?)"), {4});
+        QCOMPARE(first->execute(QStringLiteral("DELETE FROM T WHERE A > ?"), {2}), 2);
+    }
+
+    void keptStatementsLeaveNothingOpen()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.mdb"));
+        {
+            auto db = SqliteDatabase::open(path, SqliteDatabase::Mode::Create);
+            db->execute(QStringLiteral("CREATE TABLE T (A INTEGER)"));
+            for (int i = 0; i < 5; ++i) {
+                db->execute(QStringLiteral("INSERT INTO T VALUES (?)"), {i});
+                auto c = db->query(QStringLiteral("SELECT count(*) FROM T"));
+                QVERIFY(c->next());
+            }
+        }
+        // a statement still alive would have kept the connection open and its write-ahead log on disk
+        QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
+    }
+
+    // Texts are kept from their second use on, the least recently used going first; a text lent out meanwhile
+    // is prepared again for its second user.
+    void statementCacheKeepsWhatRecurs_data()
+    {
+        QTest::addColumn<int>("capacity");
+        QTest::addColumn<QStringList>("used");
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("each once") << 4 << QStringList{"SELECT 1", "SELECT 2", "SELECT 3"} << QStringList{};
+        QTest::newRow("twice") << 4 << QStringList{"SELECT 1", "SELECT 2", "SELECT 1"} << QStringList{"SELECT 1"};
+        QTest::newRow("full") << 2 << QStringList{"SELECT 1", "SELECT 1", "SELECT 2", "SELECT 2", "SELECT 1", "SELECT 3", "SELECT 3"}
+                              << QStringList{"SELECT 1", "SELECT 3"};
+    }
+    void statementCacheKeepsWhatRecurs()
+    {
+        QFETCH(int, capacity);
+        QFETCH(QStringList, used);
+        QFETCH(QStringList, kept);
+        sqlite3 *connection = nullptr;
+        QCOMPARE(sqlite3_open(":memory:", &connection), SQLITE_OK);
+        SqliteStatementCache cache(connection, capacity);
+        for (const QString &text : used)
+            cache.giveBack(cache.take(text, nullptr));
+        QCOMPARE(cache.size(), int(kept.size()));
+        for (const QString &text : kept) {
+            const auto a = cache.take(text, nullptr);
+            cache.giveBack(a);
+            const auto b = cache.take(text, nullptr);
+            QCOMPARE(b.get(), a.get());
+            const auto lentTwice = cache.take(text, nullptr);
+            QVERIFY(lentTwice.get() != b.get());
+            cache.giveBack(lentTwice);
+            cache.giveBack(b);
+        }
+        cache.close();
+        QCOMPARE(sqlite3_close(connection), SQLITE_OK); // nothing left unfinalized
     }
 
     void exclusiveLockRefusedWhileAnotherConnectionIsOpen()

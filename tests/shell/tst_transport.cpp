@@ -6,6 +6,7 @@
 #include "transportfixture.h"
 #include "transportserver.h"
 
+#include <QCborStreamWriter>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QMutexLocker>
@@ -253,6 +254,41 @@ private Q_SLOTS:
         const QCborMap after = echo(good, 7);
         QCOMPARE(after.value(QLatin1String("value")).toInteger(), 7);
         QCOMPARE(after.value(QLatin1String("count")).toInteger(), clientHangsUp ? 3 : 2);
+    }
+
+    // A change set or a batch is read as a stream after its id and op: a body broken past them is the instance's
+    // to refuse, with an answer; the frame around it held, so the connection goes on.
+    void aStreamedRequestBrokenPastItsHeadIsAnswered()
+    {
+        TransportFixture fixture;
+        RawClient rogue(fixture.port());
+        QVERIFY(rogue.connected());
+        rogue.send(FrameCodec::encode(createRequest(FakeModule::ClassId)));
+        QCOMPARE(rogue.receive().value(Protocol::Key::Ok).toBool(), true);
+
+        QByteArray body;
+        {
+            QCborStreamWriter out(&body);
+            out.startMap();
+            out.append(Protocol::Key::Id);
+            out.append(qint64(5));
+            out.append(Protocol::Key::Op);
+            out.append(Protocol::Op::Apply);
+            out.endMap();
+        }
+        body += QByteArray("\xff", 1); // a break with no container to end
+        rogue.send(header(quint32(body.size())) + body);
+        const QCborMap refused = rogue.receive();
+        QCOMPARE(refused.value(Protocol::Key::Id).toInteger(), 5);
+        QCOMPARE(refused.value(Protocol::Key::Ok).toBool(), false);
+        QVERIFY2(refused.value(Protocol::Key::Error).toString().contains(QStringLiteral("Malformed")),
+                 qPrintable(refused.value(Protocol::Key::Error).toString()));
+
+        QCborMap again;
+        again.insert(QLatin1String("value"), 9);
+        rogue.send(FrameCodec::encode(Protocol::request(6, Echo, again)));
+        QCOMPARE(rogue.receive().value(QLatin1String("value")).toInteger(), 9);
+        QCOMPARE(fixture.server()->liveInstances(), 1);
     }
 
     void concurrentClientsHaveTheirOwnInstances()

@@ -375,6 +375,31 @@ private Q_SLOTS:
         QCOMPARE(Change::fromCbor(c.toCbor(), 2).changed, (QVector<bool>{false, true}));
     }
 
+    // Messages read as streams take their keys in any order: changes may come before the fields they are
+    // counted against, and are still counted.
+    void keysComeInAnyOrder()
+    {
+        namespace K = Protocol::Key;
+        QCborMap change;
+        change.insert(K::New, QCborArray{1, QStringLiteral("张")});
+        change.insert(K::Kind, QStringLiteral("insert"));
+        QCborMap apply;
+        apply.insert(K::Changes, QCborArray{change});
+        apply.insert(K::MaxErrors, -1);
+        apply.insert(K::Fields, QCborArray{QStringLiteral("ID"), QStringLiteral("XM")});
+        apply.insert(K::Provider, QStringLiteral("pYg"));
+        const ApplyRequest read = ApplyRequest::fromCbor(overTheWire(apply));
+        QCOMPARE(read.provider, QStringLiteral("pYg"));
+        QCOMPARE(read.maxErrors, -1);
+        QCOMPARE(read.fields, (QStringList{QStringLiteral("ID"), QStringLiteral("XM")}));
+        QCOMPARE(read.changes.size(), 1);
+        QCOMPARE(read.changes.at(0).newValues, (QVariantList{1, QStringLiteral("张")}));
+
+        change.insert(K::New, QCborArray{1});
+        apply.insert(K::Changes, QCborArray{change});
+        QVERIFY_THROWS_EXCEPTION(RemoteError, ApplyRequest::fromCbor(overTheWire(apply)));
+    }
+
     void refusesMalformedMessages()
     {
         QFETCH(Parser, parse);

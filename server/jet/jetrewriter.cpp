@@ -82,7 +82,9 @@ JetNodes nameExpressions(const JetNodes &nodes)
 
 bool isPatternEnd(const JetNode &n)
 {
-    static const char *const words[] = {"and", "or", "then", "else", "end", "when", "escape", "from", "as", "into", nullptr};
+    // a second LIKE ends the pattern too, so that "a like b like c …" is not rewritten one level deeper per LIKE
+    static const char *const words[] = {"and", "or", "then", "else", "end", "when", "escape", "from", "as", "into", "like",
+                                        nullptr};
     for (int k = 0; words[k]; ++k) {
         if (n.isWord(words[k]))
             return true;

@@ -175,6 +175,8 @@ JetNodes JetTokenizer::tree(const QString &sql)
     QVector<JetNodes> stack(1);
     for (const JetNode &t : tokens(sql)) {
         if (t.isOp("(")) {
+            if (stack.size() > MaxNesting)
+                syntaxError(QStringLiteral("parentheses nested deeper than %1 levels").arg(MaxNesting));
             stack.append(JetNodes());
         } else if (t.isOp(")")) {
             if (stack.size() == 1)

@@ -358,6 +358,11 @@ private Q_SLOTS:
         QTest::newRow("30000 unclosed parentheses") << nested("(", "1", "", 30000) << tooDeep;
         QTest::newRow("30000 LIKEs") << QStringLiteral("select * from YG where XM ") + QStringLiteral("like 'a%' ").repeated(30000)
                                      << QString();
+        QTest::newRow("20000 FROMs") << QStringLiteral("select * ") + QStringLiteral("from ").repeated(20000) + QStringLiteral("BM")
+                                     << QString();
+        QTest::newRow("5000 alias joins") << QStringLiteral("select * from BM b, YG y, ")
+                + QStringLiteral("b left join y on b.ID = y.BMID, ").repeated(5000) + QStringLiteral("BM c")
+                                          << QString();
     }
     void hostileShapes()
     {

@@ -4,6 +4,7 @@
 #include "dberror.h"
 #include "schema.h"
 #include "sqltext.h"
+#include "statementstop.h"
 #include "variantsink.h"
 #include "wallclock.h"
 
@@ -205,6 +206,13 @@ QByteArray utf8(const QString &text)
 {
     return text.toUtf8();
 }
+
+// libpq takes the statement as a C string, which would end at a U+0000
+QByteArray statementText(const QString &sql)
+{
+    Database::checkStatementText(sql);
+    return sql.toUtf8();
+}
 }
 
 PostgresParams PostgresParams::withDatabase(const QString &name) const
@@ -249,6 +257,8 @@ std::unique_ptr<PostgresDatabase> PostgresDatabase::open(const PostgresParams &p
     if (PQstatus(db->m_conn) != CONNECTION_OK)
         throw DbError(QString::fromUtf8(PQerrorMessage(db->m_conn)).trimmed());
     PQsetNoticeProcessor(db->m_conn, ignoreNotice, nullptr);
+    db->m_stop = StatementStop::current();
+    db->answerToStop();
     db->setSessionZone();
     return db;
 }
@@ -272,7 +282,24 @@ void PostgresDatabase::ensureConnected()
     PQreset(m_conn);
     if (PQstatus(m_conn) != CONNECTION_OK)
         fail(QString());
+    answerToStop();
     setSessionZone();
+}
+
+void PostgresDatabase::answerToStop()
+{
+    if (!m_stop)
+        return;
+    m_stop->remove(this);
+    if (m_cancel)
+        PQfreeCancel(m_cancel);
+    m_cancel = PQgetCancel(m_conn);
+    if (PGcancel *cancel = m_cancel) {
+        m_stop->add(this, [cancel] {
+            char error[256];
+            PQcancel(cancel, error, sizeof error);
+        });
+    }
 }
 
 QStringList PostgresDatabase::databases(const PostgresParams &server)
@@ -290,6 +317,10 @@ QStringList PostgresDatabase::databases(const PostgresParams &server)
 
 PostgresDatabase::~PostgresDatabase()
 {
+    if (m_stop)
+        m_stop->remove(this);
+    if (m_cancel)
+        PQfreeCancel(m_cancel);
     if (m_conn)
         PQfinish(m_conn);
 }
@@ -304,7 +335,7 @@ int PostgresDatabase::execute(const QString &sql)
 {
     // several statements separated by ";" run one after the other; the rows they changed add up
     ensureConnected();
-    if (!PQsendQuery(m_conn, utf8(sql).constData()))
+    if (!PQsendQuery(m_conn, statementText(sql).constData()))
         fail(QString());
     int changed = 0;
     QString error;
@@ -331,7 +362,7 @@ std::unique_ptr<Cursor> PostgresDatabase::query(const QString &sql)
 std::unique_ptr<Cursor> PostgresDatabase::run(const QString &sql, bool origins)
 {
     ensureConnected();
-    Result r(PQexec(m_conn, utf8(sql).constData()));
+    Result r(PQexec(m_conn, statementText(sql).constData()));
     const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
         throw DbError(primaryMessage(r.get(), m_conn));
@@ -342,7 +373,7 @@ std::unique_ptr<Cursor> PostgresDatabase::run(const QString &sql, bool origins)
 QVector<ColumnInfo> PostgresDatabase::describe(const QString &sql)
 {
     ensureConnected();
-    Result prepared(PQprepare(m_conn, "", utf8(sql).constData(), 0, nullptr));
+    Result prepared(PQprepare(m_conn, "", statementText(sql).constData(), 0, nullptr));
     if (!prepared || PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
         throw DbError(primaryMessage(prepared.get(), m_conn));
     Result described(PQdescribePrepared(m_conn, ""));

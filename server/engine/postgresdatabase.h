@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QPair>
 
+class StatementStop;
+struct pg_cancel;
 struct pg_conn;
 
 // Where a database lives and who logs in; empty parts are left to libpq (its environment variables).
@@ -59,8 +61,12 @@ private:
     std::unique_ptr<Cursor> run(const QString &sql, bool origins);
     void setSessionZone();
     void ensureConnected();
+    // Lets the stop of the thread that opened the connection cancel its statements (again after a reset).
+    void answerToStop();
 
     pg_conn *m_conn = nullptr;
+    pg_cancel *m_cancel = nullptr;
+    StatementStop *m_stop = nullptr;
     PostgresParams m_params;
     QHash<unsigned, Origin> m_origins;
 };

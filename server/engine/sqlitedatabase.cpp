@@ -5,6 +5,7 @@
 #include "dialectspelling.h"
 #include "schema.h"
 #include "sqltext.h"
+#include "statementstop.h"
 #include "variantsink.h"
 #include "wallclock.h"
 
@@ -234,6 +235,8 @@ private:
 
 sqlite3_stmt *prepare(sqlite3 *db, const QString &sql, QString *rest)
 {
+    // SQLite would stop reading at it and take the rest for more statements, none of which it can read
+    Database::checkStatementText(sql);
     sqlite3_stmt *stmt = nullptr;
     const void *tail = nullptr;
     const int rc = sqlite3_prepare16_v2(db, sql.utf16(), int(sql.size() * sizeof(char16_t)), &stmt, &tail);
@@ -295,6 +298,14 @@ void SqliteDatabase::configure()
 {
     sqlite3_busy_timeout(m_db, BusyTimeoutMs);
     sqlite3_extended_result_codes(m_db, 1);
+    m_stop = StatementStop::current();
+    if (m_stop) {
+        sqlite3 *db = m_db;
+        m_stop->add(this, [db] { sqlite3_interrupt(db); });
+        // statements started after the stop end as soon as they take time
+        sqlite3_progress_handler(m_db, 1000, [](void *stop) { return static_cast<StatementStop *>(stop)->isStopped() ? 1 : 0; },
+                                 m_stop);
+    }
     static const QByteArray guard = DialectSpelling::of(SqlDialect::SQLite).divisorGuard.toUtf8();
     sqlite3_create_function_v2(m_db, guard.constData(), 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, jetNonZero, nullptr, nullptr, nullptr);
     if (!m_path.isEmpty())
@@ -310,6 +321,10 @@ SqliteDatabase::~SqliteDatabase()
 
 void SqliteDatabase::closeConnection()
 {
+    if (m_stop) {
+        m_stop->remove(this);
+        m_stop = nullptr;
+    }
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;

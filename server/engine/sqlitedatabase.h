@@ -3,6 +3,7 @@
 // A connection and its cursors are used by one thread at a time.
 #include "database.h"
 
+class StatementStop;
 struct sqlite3;
 
 class SqliteDatabase : public Database {
@@ -42,4 +43,5 @@ private:
     sqlite3 *m_db = nullptr;
     QString m_path;
     int m_lockFd = -1;
+    StatementStop *m_stop = nullptr;
 };

@@ -29,6 +29,7 @@ ClientConnection::~ClientConnection()
 
 void ClientConnection::start()
 {
+    m_stop.attach();
     m_socket = new QTcpSocket(this);
     if (!m_socket->setSocketDescriptor(m_descriptor)) {
         ::close(int(m_descriptor)); // the socket did not take it over
@@ -162,6 +163,7 @@ void ClientConnection::end(const QString &reason, bool flush)
     else if (m_instance)
         qCInfo(lumoTransport).noquote() << QStringLiteral("%1: %2 released").arg(m_peer, m_programId);
     releaseInstance();
+    m_stop.detach();
     if (m_socket) {
         m_socket->disconnect(this);
         if (flush && m_socket->state() == QAbstractSocket::ConnectedState) {

@@ -4,6 +4,7 @@
 // ends this connection only.
 #include "framecodec.h"
 #include "moduleinstance.h"
+#include "statementstop.h"
 
 #include <QCborMap>
 #include <QObject>
@@ -22,6 +23,8 @@ public:
     // Both run on the connection's own thread; when the connection has ended, that thread's loop quits.
     void start();
     void shutdown();
+    // From any thread: interrupts the statements the instance runs now (on SQLite also later ones that take time).
+    void stopStatements() { m_stop.stop(); }
 
 Q_SIGNALS:
     // Emitted on the connection's thread, right after the instance was made or destroyed.
@@ -44,6 +47,7 @@ private:
     ServerContext m_context;
     QTcpSocket *m_socket = nullptr;
     FrameCodec m_codec;
+    StatementStop m_stop; // declared before the instance, whose databases answer to it until they close
     std::unique_ptr<ModuleInstance> m_instance;
     QString m_peer;
     QString m_programId;

@@ -1,6 +1,7 @@
 #include "transportserver.h"
 
 #include "clientconnection.h"
+#include "transportlog.h"
 
 #include <QTcpServer>
 #include <QThread>
@@ -88,16 +89,18 @@ void TransportServer::reap(quint64 id)
         return;
     const Session session = *it;
     m_sessions.erase(it);
-    destroy(session);
+    destroy(session, QDeadlineTimer::Forever);
     --m_connectionCount;
 }
 
-void TransportServer::destroy(const Session &session)
+bool TransportServer::destroy(const Session &session, QDeadlineTimer deadline)
 {
-    session.thread->wait();
+    if (!session.thread->wait(deadline))
+        return false;
     // its thread has ended, so it can go from here
     delete session.connection;
     delete session.thread;
+    return true;
 }
 
 void TransportServer::close()
@@ -105,10 +108,19 @@ void TransportServer::close()
     m_listener->close();
     for (const Session &session : std::as_const(m_sessions)) {
         session.thread->disconnect(this);
+        // a connection answers its shutdown only once the request it runs has ended
+        session.connection->stopStatements();
         QMetaObject::invokeMethod(session.connection, &ClientConnection::shutdown, Qt::QueuedConnection);
     }
-    for (const Session &session : std::as_const(m_sessions))
-        destroy(session);
+    const QDeadlineTimer deadline(StopWaitMs);
+    for (const Session &session : std::as_const(m_sessions)) {
+        if (!destroy(session, deadline)) {
+            // what it still does cannot reach this object any more; the process may end without it
+            session.connection->disconnect(this);
+            qCWarning(lumoTransport).noquote()
+                << QStringLiteral("%1 still busy after %2 s; left to end by itself").arg(session.thread->objectName()).arg(StopWaitMs / 1000);
+        }
+    }
     m_sessions.clear();
     m_connectionCount = 0;
 }

@@ -4,6 +4,7 @@
 #include "classregistry.h"
 #include "moduleinstance.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QHostAddress>
 #include <QObject>
@@ -30,8 +31,10 @@ public:
     int liveInstances() const { return m_liveInstances; }
     int connectionCount() const { return m_connectionCount; }
 
-    // Stops accepting, ends every connection and waits for their threads.
+    // Stops accepting, interrupts the statements that run, ends every connection and waits for their threads, at most
+    // StopWaitMs in all: a thread still busy then is left to end by itself (and warned about).
     void close();
+    static constexpr int StopWaitMs = 5000;
 
 Q_SIGNALS:
     // Emitted on the connection thread whose instance came or went.
@@ -47,7 +50,8 @@ private:
 
     void accept(qintptr descriptor);
     void reap(quint64 id);
-    static void destroy(const Session &session);
+    // False (nothing deleted) when the thread has not ended by the deadline.
+    static bool destroy(const Session &session, QDeadlineTimer deadline);
 
     ClassRegistry m_registry;
     ServerContext m_context;

@@ -7,7 +7,9 @@
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
+#include <QSemaphore>
 #include <QTest>
+#include <QThread>
 
 namespace {
 int count(RemoteConnection &c, const QString &sql)
@@ -59,6 +61,64 @@ private Q_SLOTS:
         }
         QCOMPARE(count(*hostile, QStringLiteral("select count(*) from BM")), 18);
         QCOMPARE(count(*honest, QStringLiteral("select count(*) from YG")), 60);
+    }
+
+    void textWithNulIsRefused_data()
+    {
+        QTest::addColumn<QString>("sql");
+        const QChar nul(0);
+        QTest::newRow("after the statement") << QStringLiteral("update BM set MC = MC where ID = 999") + nul;
+        QTest::newRow("inside a literal") << QStringLiteral("update BM set MC = 'a") + nul + QStringLiteral("b' where ID = 999");
+        QTest::newRow("before a second statement") << QStringLiteral("select 1") + nul + QStringLiteral("; delete from BM");
+    }
+    void textWithNulIsRefused()
+    {
+        QFETCH(QString, sql);
+        auto c = server->client();
+        QElapsedTimer timer;
+        timer.start();
+        for (const bool asQuery : {false, true}) {
+            try {
+                if (asQuery)
+                    c->open(QStringLiteral("pTmp"), sql);
+                else
+                    c->execute(QStringLiteral("pTmp"), sql);
+                QFAIL("text with U+0000 ran");
+            } catch (const RemoteError &e) {
+                QCOMPARE(e.kind(), RemoteError::Kind::Server);
+                QVERIFY2(e.message().contains(QStringLiteral("U+0000")), qPrintable(e.message()));
+            }
+        }
+        QVERIFY(timer.elapsed() < 5000);
+        QCOMPARE(count(*c, QStringLiteral("select count(*) from BM")), 18);
+    }
+
+    void stoppingEndsBusyConnections()
+    {
+        LiveServer own;
+        QString failure;
+        QSemaphore connected;
+        // the connection is made on the thread that uses it
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            try {
+                auto busy = own.client();
+                connected.release();
+                busy->open(QStringLiteral("pTmp"), QStringLiteral("select count(*) from YG a, YG b, YG c, YG d, YG e"));
+                failure = QStringLiteral("answered");
+            } catch (const RemoteError &e) {
+                failure = e.message();
+                connected.release();
+            }
+        }));
+        worker->start();
+        QVERIFY(connected.tryAcquire(1, 10000));
+        QTest::qWait(500); // the statement under way
+        QElapsedTimer timer;
+        timer.start();
+        own.stop();
+        QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(worker->wait(10000));
+        QVERIFY2(failure != QLatin1String("answered"), "the statement ran to its end");
     }
 };
 

@@ -8,11 +8,14 @@
 #include "serverprocess.h"
 #include "testrunner.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <csignal>
 
 namespace {
@@ -92,6 +95,47 @@ private Q_SLOTS:
         QVERIFY2(log.contains(QStringLiteral("Lumo进销存服务器 (LumoServer) listening on 127.0.0.1")), qPrintable(log));
         QVERIFY2(log.contains(QStringLiteral("LumoServer stopped")), qPrintable(log));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("LumoServer.lock"))));
+    }
+
+    void terminationInterruptsRunningStatements()
+    {
+        QTemporaryDir dir;
+        AccountBuilder::createDemoAccount(dir.path(), QStringLiteral("001"), QStringLiteral("演示帐套"), QDate(2026, 12, 12));
+        ServerProcess server;
+        server.start(headlessIn(dir));
+        const quint16 port = server.waitListening();
+        QVERIFY2(port != 0, qPrintable(server.errorOutput()));
+
+        QString failure;
+        QSemaphore connected;
+        // the connection is made on the thread that uses it
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            try {
+                RemoteConnection busy;
+                busy.connect(QStringLiteral("127.0.0.1"), port, Protocol::DatasClassId);
+                busy.call(QStringLiteral("ConnectAct"), {0, QString(), QStringLiteral("001"), QString(), QString()});
+                connected.release();
+                busy.open(QStringLiteral("pTmp"), QStringLiteral("select count(*) from YG a, YG b, YG c, YG d, YG e"));
+                failure = QStringLiteral("answered");
+            } catch (const RemoteError &e) {
+                failure = e.message();
+                connected.release();
+            }
+        }));
+        worker->start();
+        QVERIFY(connected.tryAcquire(1, 10000));
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QTest::qWait(500); // the statement under way
+
+        QElapsedTimer timer;
+        timer.start();
+        server.signal(SIGTERM);
+        QVERIFY(server.waitFinished(10000));
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(server.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(server.process().exitCode(), 0);
+        QVERIFY(worker->wait(10000));
+        QVERIFY2(failure != QLatin1String("answered"), "the statement ran to its end");
     }
 
     void automationEndsWithTheLastClient()

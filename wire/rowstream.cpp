@@ -1,6 +1,7 @@
 #include "rowstream.h"
 
 #include "remoteerror.h"
+#include "utf8text.h"
 #include "wallclock.h"
 
 #include <QCborStreamReader>
@@ -72,11 +73,27 @@ void requireChunk(QCborStreamReader &reader, const Result &result)
     }
 }
 
+qsizetype utf8Length(QStringView text)
+{
+    qsizetype bytes = 0;
+    for (const QChar c : text)
+        bytes += c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 || c.isSurrogate() ? 2 : 3;
+    return bytes;
+}
+
+// Qt's reader checks an announced length against the bytes that are there before it allocates, but drops a U+FEFF
+// that begins a chunk: one that came is put back (the chunk's bytes tell).
 QString readLongText(QCborStreamReader &reader)
 {
     QString text;
-    for (auto chunk = reader.readString(); chunk.status != QCborStreamReader::EndOfString; chunk = reader.readString()) {
+    for (;;) {
+        const qsizetype sent = reader.currentStringChunkSize();
+        const auto chunk = reader.readString();
+        if (chunk.status == QCborStreamReader::EndOfString)
+            break;
         requireChunk(reader, chunk);
+        if (utf8Length(chunk.data) + 3 == sent)
+            text += QChar(0xfeff);
         text += chunk.data;
     }
     return text;
@@ -183,7 +200,7 @@ void RowStream::writeText(QCborStreamWriter &writer, QByteArrayView utf8)
     if (validUtf8(utf8))
         writer.appendTextString(utf8.data(), utf8.size());
     else
-        writer.append(QStringView(QString::fromUtf8(utf8)));
+        writer.append(QStringView(Utf8Text::decode(utf8)));
 }
 
 void RowStream::writeDateTime(QCborStreamWriter &writer, QDate date, QTime time)
@@ -280,7 +297,7 @@ QString RowStream::readText(QCborStreamReader &reader)
     const qsizetype size = readSmall(reader, text);
     if (size < 0)
         return readLongText(reader);
-    return QString::fromUtf8(text, size);
+    return Utf8Text::decode(QByteArrayView(text, size));
 }
 
 QVariant RowStream::wallClockValue(QByteArrayView text, FieldType type)

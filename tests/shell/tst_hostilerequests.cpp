@@ -3,6 +3,7 @@
 #include "liveserver.h"
 #include "protocol.h"
 #include "remoteconnection.h"
+#include "sqltext.h"
 #include "testrunner.h"
 
 #include <QElapsedTimer>
@@ -91,6 +92,48 @@ private Q_SLOTS:
         }
         QVERIFY(timer.elapsed() < 5000);
         QCOMPARE(count(*c, QStringLiteral("select count(*) from BM")), 18);
+    }
+
+    // Text reaches the database and comes back exactly as sent: in a statement, in a change set, in the row the
+    // server refreshes after writing it, in short and in long (> 1 KiB) form.
+    void textComesBackAsSent_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QChar bom(0xfeff);
+        QTest::newRow("leading U+FEFF") << bom + QStringLiteral("x");
+        QTest::newRow("U+FEFF alone") << QString(bom);
+        QTest::newRow("two leading U+FEFF") << QString(bom) + bom + QStringLiteral("张三");
+        QTest::newRow("trailing U+FEFF") << QStringLiteral("x") + bom;
+        QTest::newRow("long, leading U+FEFF") << bom + QStringLiteral("工作经历").repeated(400);
+    }
+    void textComesBackAsSent()
+    {
+        QFETCH(QString, text);
+        static int id = 9000;
+        auto c = server->client();
+        const QString read = QStringLiteral("select F_dept, F_Work from Rs_Work where ID = %1");
+
+        c->execute(QStringLiteral("pTmp"), QStringLiteral("insert into Rs_Work(ID, F_empID, F_dept, F_Work) values (%1, 1, %2, %3)")
+                                               .arg(++id)
+                                               .arg(SqlText::quoted(text.left(50)), SqlText::quoted(text)));
+        OpenResult rows = c->open(QStringLiteral("pTmp"), read.arg(id));
+        QCOMPARE(rows.rows.value(0), (QVariantList{text.left(50), text}));
+        // the same text as a literal in the query's own text
+        rows = c->open(QStringLiteral("pTmp"), QStringLiteral("select %1 as T").arg(SqlText::quoted(text)));
+        QCOMPARE(rows.rows.value(0).value(0).toString(), text);
+
+        ApplyRequest insert;
+        insert.provider = QStringLiteral("pRs_Work");
+        insert.fields = QStringList{"ID", "F_empID", "F_dept", "F_Work"};
+        Change change;
+        change.kind = Change::Kind::Insert;
+        change.newValues = {++id, 1, text.left(50), text};
+        insert.changes << change;
+        const ApplyResult applied = c->apply(insert);
+        QVERIFY2(applied.applied, qPrintable(applied.results.value(0).error));
+        QCOMPARE(applied.results.value(0).values.mid(2, 2), (QVariantList{text.left(50), text}));
+        rows = c->open(QStringLiteral("pTmp"), read.arg(id));
+        QCOMPARE(rows.rows.value(0), (QVariantList{text.left(50), text}));
     }
 
     void stoppingEndsBusyConnections()

@@ -122,6 +122,10 @@ private Q_SLOTS:
         QTest::newRow("apostrophe") << FieldType::Text << QVariant(QStringLiteral("O'Brien")) << QVariant(QStringLiteral("O'Brien"));
         QTest::newRow("character outside the BMP") << FieldType::Memo << QVariant(QStringLiteral("𠀀 and 😀")) << QVariant(QStringLiteral("𠀀 and 😀"));
         QTest::newRow("long memo") << FieldType::Memo << QVariant(longChinese) << QVariant(longChinese);
+        // Qt's decoders drop a leading U+FEFF; a clerk's text keeps it
+        QTest::newRow("leading U+FEFF") << FieldType::Text << QVariant(QStringLiteral("\ufeffx")) << QVariant(QStringLiteral("\ufeffx"));
+        QTest::newRow("long memo, leading U+FEFF") << FieldType::Memo << QVariant(QChar(0xfeff) + longChinese)
+                                                   << QVariant(QChar(0xfeff) + longChinese);
         QTest::newRow("line breaks and a NUL") << FieldType::Memo << QVariant(QString::fromUtf16(u"a\r\nb\0c", 6)) << QVariant(QString::fromUtf16(u"a\r\nb\0c", 6));
         QTest::newRow("null integer") << FieldType::Integer << QVariant() << QVariant();
         QTest::newRow("zero") << FieldType::Integer << QVariant(0) << QVariant(0);

@@ -60,7 +60,7 @@ void TransportServer::accept(qintptr descriptor)
     Session session;
     session.thread = new QThread;
     session.thread->setObjectName(QStringLiteral("client %1").arg(id));
-    session.connection = new ClientConnection(descriptor, m_registry, m_context);
+    session.connection = new ClientConnection(descriptor, m_registry, m_context, m_limits);
     session.connection->moveToThread(session.thread);
 
     // counted on the connection's thread, so the count is right before the client hears the answer

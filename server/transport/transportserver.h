@@ -2,6 +2,7 @@
 // The socket transport: accepts clients and gives each its own thread, socket and module instance.
 // Works from whichever thread it lives on, provided that thread runs an event loop.
 #include "classregistry.h"
+#include "connectionlimits.h"
 #include "moduleinstance.h"
 
 #include <QDeadlineTimer>
@@ -19,6 +20,10 @@ class TransportServer : public QObject {
 public:
     TransportServer(ClassRegistry registry, const ServerContext &context, QObject *parent = nullptr);
     ~TransportServer() override;
+
+    // For the connections accepted from then on.
+    void setLimits(const ConnectionLimits &limits) { m_limits = limits; }
+    const ConnectionLimits &limits() const { return m_limits; }
 
     // Port 0 picks a free port; port() tells which.
     bool listen(const QHostAddress &address, quint16 port);
@@ -55,6 +60,7 @@ private:
 
     ClassRegistry m_registry;
     ServerContext m_context;
+    ConnectionLimits m_limits;
     Listener *m_listener;
     quint16 m_port = 0;
     QHash<quint64, Session> m_sessions;

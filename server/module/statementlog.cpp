@@ -1,9 +1,12 @@
 #include "statementlog.h"
 
+#include "logtext.h"
+
 #include <QMutexLocker>
 
-void StatementLog::add(const QString &entry)
+void StatementLog::add(const QString &whole)
 {
+    const QString entry = LogText::cut(whole, MaxLength);
     {
         QMutexLocker lock(&m_mutex);
         m_text = entry + QStringLiteral("\r\n\r\n") + m_text;
@@ -13,8 +16,12 @@ void StatementLog::add(const QString &entry)
     Q_EMIT added(entry);
 }
 
-void StatementLog::addAll(const QStringList &entries)
+void StatementLog::addAll(const QStringList &wholeEntries)
 {
+    QStringList entries;
+    entries.reserve(wholeEntries.size());
+    for (const QString &entry : wholeEntries)
+        entries << LogText::cut(entry, MaxLength);
     {
         QMutexLocker lock(&m_mutex);
         // newest first; entries beyond the length kept are never joined

@@ -6,6 +6,7 @@
 #include "remoteerror.h"
 #include "transportlog.h"
 
+#include "logtext.h"
 #include "socketchannel.h"
 
 #include <QThread>
@@ -171,17 +172,17 @@ void ClientConnection::create(const QCborMap &message)
         id = Protocol::messageId(message);
         op = Protocol::requestOp(message);
     } catch (const RemoteError &error) {
-        end(QStringLiteral("malformed first request: %1").arg(error.message()));
+        end(QStringLiteral("malformed first request: %1").arg(LogText::cut(error.message())));
         return;
     }
     if (op != Protocol::Op::Create) {
-        refuse(id, QStringLiteral("The first request must create a server object, not \"%1\"").arg(op));
+        refuse(id, QStringLiteral("The first request must create a server object, not \"%1\"").arg(LogText::cut(op)));
         return;
     }
     const QString name = message.value(Protocol::Key::Class).toString();
     const ClassRegistry::Entry *entry = m_registry.find(name);
     if (!entry || !ClassRegistration(m_context.programFolder).allowsSockets(entry->classId)) {
-        refuse(id, QStringLiteral("Class not registered: %1").arg(name));
+        refuse(id, QStringLiteral("Class not registered: %1").arg(LogText::cut(name)));
         return;
     }
     try {

@@ -138,6 +138,45 @@ private Q_SLOTS:
         QVERIFY2(failure != QLatin1String("answered"), "the statement ran to its end");
     }
 
+    void clientTextIsLoggedCut()
+    {
+        QTemporaryDir dir;
+        AccountBuilder::createDemoAccount(dir.path(), QStringLiteral("001"), QStringLiteral("演示帐套"), QDate(2026, 12, 12));
+        ServerProcess server;
+        server.start(headlessIn(dir));
+        const quint16 port = server.waitListening();
+        QVERIFY2(port != 0, qPrintable(server.errorOutput()));
+
+        // a class name of 60000 characters (the largest first frame is 64 KiB)
+        RemoteConnection refused;
+        try {
+            refused.connect(QStringLiteral("127.0.0.1"), port, QString(60000, QLatin1Char('N')));
+            QFAIL("an unknown class was created");
+        } catch (const RemoteError &) {
+        }
+        // a statement of 200000 characters
+        RemoteConnection client;
+        client.connect(QStringLiteral("127.0.0.1"), port, Protocol::DatasClassId);
+        client.call(QStringLiteral("ConnectAct"), {0, QString(), QStringLiteral("001"), QString(), QString()});
+        client.execute(QStringLiteral("pTmp"), QStringLiteral("update BM set MC = MC where MC = '%1'").arg(QString(200000, QLatin1Char('S'))));
+        client.disconnectFromServer();
+        server.signal(SIGTERM);
+        QVERIFY(server.waitFinished());
+
+        const QString log = readFile(dir.filePath(QStringLiteral("LumoServer.log")));
+        const QString errors = server.errorOutput();
+        QVERIFY2(log.contains(QStringLiteral("Class not registered: NNN")), qPrintable(log.left(2000)));
+        QVERIFY2(log.contains(QStringLiteral("update BM set MC = MC where MC = 'SSS")), qPrintable(log.left(2000)));
+        QVERIFY2(errors.contains(QStringLiteral("Class not registered: NNN")), qPrintable(errors.left(2000)));
+        for (const QString &text : {log, errors}) {
+            for (const QString &line : text.split(QLatin1Char('\n'))) {
+                QVERIFY2(line.size() <= 10240 + 100, qPrintable(line.left(200) + QStringLiteral(" … %1 characters").arg(line.size())));
+                if (line.contains(QStringLiteral("NNNN")))
+                    QVERIFY2(line.size() < 1000 && line.contains(QStringLiteral("characters cut")), qPrintable(line));
+            }
+        }
+    }
+
     void automationEndsWithTheLastClient()
     {
         QTemporaryDir dir;

@@ -1,11 +1,13 @@
 #include "transportserver.h"
 
 #include "clientconnection.h"
+#include "socketchannel.h"
 #include "transportlog.h"
 
 #include <QTcpServer>
 #include <QThread>
 #include <functional>
+#include <unistd.h>
 #include <utility>
 
 class TransportServer::Listener : public QTcpServer {
@@ -56,6 +58,15 @@ QString TransportServer::errorString() const
 
 void TransportServer::accept(qintptr descriptor)
 {
+    if (!m_filter.allowsEveryone()) {
+        quint16 port = 0;
+        const QHostAddress peer = SocketChannel::peerAddress(descriptor, &port);
+        if (!m_filter.allows(peer)) {
+            ::close(int(descriptor));
+            qCWarning(lumoTransport).noquote() << QStringLiteral("%1:%2: refused, not among AllowedClients").arg(peer.toString()).arg(port);
+            return;
+        }
+    }
     const quint64 id = ++m_nextSession;
     Session session;
     session.thread = new QThread;

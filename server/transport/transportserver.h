@@ -2,6 +2,7 @@
 // The socket transport: accepts clients and gives each its own thread, socket and module instance.
 // Works from whichever thread it lives on, provided that thread runs an event loop.
 #include "classregistry.h"
+#include "clientfilter.h"
 #include "connectionlimits.h"
 #include "moduleinstance.h"
 
@@ -21,8 +22,9 @@ public:
     TransportServer(ClassRegistry registry, const ServerContext &context, QObject *parent = nullptr);
     ~TransportServer() override;
 
-    // For the connections accepted from then on.
+    // For the connections accepted from then on: refused clients are closed at once (and logged).
     void setLimits(const ConnectionLimits &limits) { m_limits = limits; }
+    void setClientFilter(const ClientFilter &filter) { m_filter = filter; }
     const ConnectionLimits &limits() const { return m_limits; }
 
     // Port 0 picks a free port; port() tells which.
@@ -61,6 +63,7 @@ private:
     ClassRegistry m_registry;
     ServerContext m_context;
     ConnectionLimits m_limits;
+    ClientFilter m_filter;
     Listener *m_listener;
     quint16 m_port = 0;
     QHash<quint64, Session> m_sessions;

@@ -236,6 +236,9 @@ private Q_SLOTS:
                                      << QByteArray() << 1 << QStringLiteral("cannot listen on) 127.0.0.1 port %busy:");
         QTest::newRow("bad port in the ini") << QStringList{QStringLiteral("--headless"), QStringLiteral("--home"), home}
                                              << QByteArray("[Server]\nPort=eleven\n") << 1 << QStringLiteral("invalid Port \"eleven\"");
+        QTest::newRow("bad AllowedClients in the ini") << QStringList{QStringLiteral("--headless"), QStringLiteral("--home"), home}
+                                                       << QByteArray("[Server]\nAllowedClients=10.0.0.0/8, office-pc\n") << 1
+                                                       << QStringLiteral("invalid AllowedClients");
         QTest::newRow("log file unwritable") << QStringList{QStringLiteral("--headless"), QStringLiteral("--home"), home,
                                                             QStringLiteral("--log-file"), home + QStringLiteral("/none/x.log")}
                                              << QByteArray() << 1 << QStringLiteral("cannot write the log file");

@@ -1,5 +1,6 @@
 // What a connection may hold of the server: every complete request answered before the connection ends, reading
 // paused while answers wait for the client, frames timed and capped by their request.
+#include "clientfilter.h"
 #include "fakemodule.h"
 #include "framecodec.h"
 #include "protocol.h"
@@ -192,6 +193,40 @@ private Q_SLOTS:
             QCOMPARE(answer.value(Protocol::Key::Id).toInteger(), 5);
             QVERIFY2(answer.value(Protocol::Key::Error).toString().contains(QStringLiteral("unknown op")),
                      qPrintable(answer.value(Protocol::Key::Error).toString()));
+        }
+    }
+
+    void onlyAllowedClientsConnect_data()
+    {
+        QTest::addColumn<QString>("allowed");
+        QTest::addColumn<bool>("connects");
+        QTest::newRow("everyone") << "" << true;
+        QTest::newRow("this machine") << "127.0.0.0/8" << true;
+        QTest::newRow("another network") << "10.0.0.0/8, 192.168.0.0/16" << false;
+    }
+    void onlyAllowedClientsConnect()
+    {
+        QFETCH(QString, allowed);
+        QFETCH(bool, connects);
+        TransportFixture fixture;
+        QString error;
+        const std::optional<ClientFilter> filter = ClientFilter::parse(allowed, &error);
+        QVERIFY2(filter, qPrintable(error));
+        QMetaObject::invokeMethod(fixture.server(), [&] { fixture.server()->setClientFilter(*filter); }, Qt::BlockingQueuedConnection);
+        if (!connects)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("127.0.0.1:\\d+: refused, not among AllowedClients")));
+        RawClient client(fixture.port());
+        QVERIFY(client.connected());
+        client.send(createFrame());
+        const QCborMap answer = client.receive();
+        if (connects) {
+            QCOMPARE(answer.value(Protocol::Key::Ok).toBool(), true);
+            QCOMPARE(fixture.server()->liveInstances(), 1);
+        } else {
+            QVERIFY(answer.isEmpty());
+            QVERIFY(client.closedByServer());
+            QCOMPARE(fixture.server()->connectionCount(), 0);
+            QCOMPARE(FakeModule::live(), 0);
         }
     }
 };

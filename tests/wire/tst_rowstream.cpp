@@ -1,5 +1,6 @@
 #include "framecodec.h"
 #include "framereader.h"
+#include "packetreader.h"
 #include "protocol.h"
 #include "remoteerror.h"
 #include "rowstream.h"
@@ -341,6 +342,21 @@ private Q_SLOTS:
             QFAIL("a malformed answer was accepted");
         } catch (const RemoteError &error) {
             QCOMPARE(error.kind(), RemoteError::Kind::Protocol);
+        }
+    }
+
+    // Found by fuzz_framecodec: a field description that breaks off inside its map (at a text that is not UTF-8).
+    // Qt's own reader left the map half-built, and looking a key up in it crashed.
+    void fieldsThatBreakOffAreRefused()
+    {
+        const QByteArray body = QByteArray::fromBase64("pmJpZAJib2v1ZmR1cnNvciFmZmllbGRzg6VkYWRPbmx59GVmbAAAAAD6MQD///8A9mNlb2b1");
+        try {
+            ResponseHead head;
+            PacketReader(PacketReader::Answer::Open).readAnswer(body, &head);
+            QFAIL("a broken answer was accepted");
+        } catch (const RemoteError &error) {
+            QCOMPARE(error.kind(), RemoteError::Kind::Protocol);
+            QVERIFY2(error.message().contains(QStringLiteral("fields are not valid CBOR")), qPrintable(error.message()));
         }
     }
 

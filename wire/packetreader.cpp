@@ -114,6 +114,8 @@ OpenResult PacketReader::read(QByteArrayView body, ResponseHead *head) const
         } else {
             reader.next();
         }
+        // Qt's reader can stay on a broken item without moving on
+        RowStream::check(reader, "the answer");
     }
     RowStream::check(reader, "the answer");
     reader.leaveContainer();

@@ -106,7 +106,10 @@ QVariant integerValue(qint64 value)
     return QVariant(qlonglong(value));
 }
 
-QVariant read(QCborStreamReader &reader, FieldType type)
+// Value lists go no deeper: a field value is never a list, a filter's arguments are one level.
+constexpr int MaxListDepth = 16;
+
+QVariant read(QCborStreamReader &reader, FieldType type, int depth = 0)
 {
     switch (reader.type()) {
     case QCborStreamReader::UnsignedInteger: {
@@ -174,10 +177,15 @@ QVariant read(QCborStreamReader &reader, FieldType type)
         }
     }
     case QCborStreamReader::Array: {
+        if (depth >= MaxListDepth)
+            malformed(QStringLiteral("value lists nested deeper than %1 levels").arg(MaxListDepth));
         QVariantList values;
         reader.enterContainer();
-        while (reader.hasNext())
-            values.append(read(reader, FieldType::DateTime));
+        while (reader.hasNext()) {
+            values.append(read(reader, FieldType::DateTime, depth + 1));
+            // Qt's reader can stay on a broken item without moving on
+            RowStream::check(reader, "a value list");
+        }
         RowStream::check(reader, "a value list");
         reader.leaveContainer();
         return QVariant(values);
@@ -339,8 +347,10 @@ RowList RowStream::readRows(QCborStreamReader &reader, const QVector<FieldDescri
         QVariantList row;
         reader.enterContainer();
         if (fields.isEmpty()) {
-            while (reader.hasNext())
+            while (reader.hasNext()) {
                 row.append(read(reader, FieldType::DateTime));
+                check(reader, "a row");
+            }
         } else {
             // values assigned in place: appending one at a time costs more than reading them
             row.resize(fields.size());
@@ -348,7 +358,9 @@ RowList RowStream::readRows(QCborStreamReader &reader, const QVector<FieldDescri
             qsizetype count = 0;
             for (; reader.hasNext(); ++count) {
                 if (count >= fields.size()) {
+                    // refused below; passed over until the end of the row, unless Qt's reader cannot move on
                     reader.next();
+                    check(reader, "a row");
                     continue;
                 }
                 cell[count] = read(reader, fields.at(count).type);

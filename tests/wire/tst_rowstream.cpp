@@ -332,6 +332,13 @@ private Q_SLOTS:
                                                                    .replace(QByteArray::fromHex("f6"), QByteArray::fromHex("5a40000000"));
         QTest::newRow("cut in the middle of the rows") << fetch << good.left(good.size() / 2);
         QTest::newRow("byte after the map") << fetch << good + '\x01';
+        // found by fuzz_framecodec: a byte string broken off by a "break" inside a value list; Qt's reader stayed on
+        // it, and the list grew until memory ran out
+        QTest::newRow("value list on a broken item") << fetch << QByteArray::fromBase64(
+            "pmJpZAJib2v1Zhx1cml6ZQBocmVhZE9QbHn0ZWZsYWdzBGRyb3dzgoMBae+7v5GRkZGRkZGRkZGanIqNloWa/2hyZWFkT25sefRlZmxhZ3MEZHJvdwqC"
+            "gwFp77u/kZGRAAAAAAAALTAxVNjPxc/Pxf///////////////////////////////////////wB4/w==");
+        QTest::newRow("value lists nested 100000 deep") << fetch << oneRow([](QCborStreamWriter &w) { w.append(QCborSimpleType::Null); })
+                                                                        .replace(QByteArray::fromHex("f6"), QByteArray(QByteArray(100000, '\x81') + '\x01'));
     }
     void refusesMalformedAnswers()
     {

@@ -89,7 +89,8 @@ bool Reader::item(QCborValue *value, int depth)
     switch (m_reader.type()) {
     case QCborStreamReader::UnsignedInteger: {
         const quint64 number = m_reader.toUnsignedInteger();
-        *value = number > quint64(std::numeric_limits<qint64>::max()) ? QCborValue(double(number)) : QCborValue(qint64(number));
+        const bool fits = number <= quint64(std::numeric_limits<qint64>::max());
+        *value = fits ? QCborValue(qint64(number)) : QCborValue(double(number));
         break;
     }
     case QCborStreamReader::NegativeInteger: {

@@ -303,8 +303,8 @@ void SqliteDatabase::configure()
         sqlite3 *db = m_db;
         m_stop->add(this, [db] { sqlite3_interrupt(db); });
         // statements started after the stop end as soon as they take time
-        sqlite3_progress_handler(m_db, 1000, [](void *stop) { return static_cast<StatementStop *>(stop)->isStopped() ? 1 : 0; },
-                                 m_stop);
+        const auto stopped = [](void *stop) { return static_cast<StatementStop *>(stop)->isStopped() ? 1 : 0; };
+        sqlite3_progress_handler(m_db, 1000, stopped, m_stop);
     }
     static const QByteArray guard = DialectSpelling::of(SqlDialect::SQLite).divisorGuard.toUtf8();
     sqlite3_create_function_v2(m_db, guard.constData(), 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, jetNonZero, nullptr, nullptr, nullptr);

@@ -2,12 +2,11 @@
 
 #include "classregistration.h"
 #include "classregistry.h"
+#include "logtext.h"
 #include "protocol.h"
 #include "remoteerror.h"
-#include "transportlog.h"
-
-#include "logtext.h"
 #include "socketchannel.h"
+#include "transportlog.h"
 
 #include <QThread>
 #include <QTimer>
@@ -95,15 +94,14 @@ void ClientConnection::serve()
                 checkPendingFrame();
             continue;
         }
+        const QString cutOff =
+            QStringLiteral("disconnected in the middle of a frame (%1 bytes pending)").arg(m_codec.pendingBytes());
         if (m_socket->failed()) {
-            end(m_codec.pendingBytes() > 0 ? QStringLiteral("disconnected in the middle of a frame (%1 bytes pending): %2")
-                                                 .arg(m_codec.pendingBytes())
-                                                 .arg(m_socket->errorString())
-                                           : QString());
+            end(m_codec.pendingBytes() > 0 ? cutOff + QStringLiteral(": ") + m_socket->errorString() : QString());
         } else if (m_socket->inputEnded()) {
             // every complete request has been answered; what the client has not taken yet still goes out
             if (m_codec.pendingBytes() > 0)
-                end(QStringLiteral("disconnected in the middle of a frame (%1 bytes pending)").arg(m_codec.pendingBytes()), true);
+                end(cutOff, true);
             else if (m_socket->bytesToWrite() == 0)
                 end(QString());
             else
@@ -134,10 +132,12 @@ bool ClientConnection::checkPendingFrame()
     // the first request of a connection must be a create
     const bool first = !m_instance && !m_codec.hasMessage();
     const QByteArrayView body = frame.sliced(FrameCodec::HeaderSize);
-    const QString op = first ? QString(Protocol::Op::Create) : ConnectionLimits::peekOp(body.first(qMin(body.size(), OpPeekBytes)));
-    if (length <= m_limits.maxFrameBytesOf(op))
+    const QString op = first ? QString(Protocol::Op::Create)
+                             : ConnectionLimits::peekOp(body.first(qMin(body.size(), OpPeekBytes)));
+    const qint64 limit = m_limits.maxFrameBytesOf(op);
+    if (length <= limit)
         return true;
-    m_badInput = QStringLiteral("frame of %1 bytes is too large for a %2 request (at most %3)").arg(length).arg(op).arg(m_limits.maxFrameBytesOf(op));
+    m_badInput = QStringLiteral("frame of %1 bytes is too large for a %2 request (at most %3)").arg(length).arg(op).arg(limit);
     return false;
 }
 

@@ -15,19 +15,24 @@ QString ConnectionLimits::peekOp(QByteArrayView bodyStart)
     QCborStreamReader reader(bodyStart.data(), bodyStart.size());
     if (!reader.isMap() || !reader.enterContainer())
         return QString();
+    // a short text whole (a longer one is cut to the buffer, which no name here fills); -1 when it breaks off
+    const auto shortText = [&reader](char *buffer, qsizetype size) -> qsizetype {
+        const auto read = reader.readStringChunk(buffer, size);
+        if (read.status != QCborStreamReader::Ok || reader.readStringChunk(buffer, 0).status != QCborStreamReader::EndOfString)
+            return -1;
+        return read.data;
+    };
     // a few short entries at most: id and op come first
     for (int entry = 0; entry < 4 && reader.hasNext() && reader.isString(); ++entry) {
         char key[8];
-        const auto read = reader.readStringChunk(key, sizeof key);
-        if (read.status != QCborStreamReader::Ok || reader.readStringChunk(key, 0).status != QCborStreamReader::EndOfString)
+        const qsizetype keySize = shortText(key, sizeof key);
+        if (keySize < 0)
             return QString();
-        const bool isOp = QByteArrayView(key, read.data) == QByteArrayView("op");
+        const bool isOp = QByteArrayView(key, keySize) == QByteArrayView("op");
         if (isOp && reader.isString()) {
             char op[16];
-            const auto value = reader.readStringChunk(op, sizeof op);
-            if (value.status != QCborStreamReader::Ok || reader.readStringChunk(op, 0).status != QCborStreamReader::EndOfString)
-                return QString();
-            return QString::fromLatin1(op, value.data);
+            const qsizetype opSize = shortText(op, sizeof op);
+            return opSize < 0 ? QString() : QString::fromLatin1(op, opSize);
         }
         if (isOp || !(reader.isInteger() || reader.isSimpleType()) || !reader.next())
             return QString();

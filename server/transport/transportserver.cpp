@@ -63,7 +63,8 @@ void TransportServer::accept(qintptr descriptor)
         const QHostAddress peer = SocketChannel::peerAddress(descriptor, &port);
         if (!m_filter.allows(peer)) {
             ::close(int(descriptor));
-            qCWarning(lumoTransport).noquote() << QStringLiteral("%1:%2: refused, not among AllowedClients").arg(peer.toString()).arg(port);
+            qCWarning(lumoTransport).noquote()
+                << QStringLiteral("%1:%2: refused, not among AllowedClients").arg(peer.toString()).arg(port);
             return;
         }
     }
@@ -129,7 +130,9 @@ void TransportServer::close()
             // what it still does cannot reach this object any more; the process may end without it
             session.connection->disconnect(this);
             qCWarning(lumoTransport).noquote()
-                << QStringLiteral("%1 still busy after %2 s; left to end by itself").arg(session.thread->objectName()).arg(StopWaitMs / 1000);
+                << QStringLiteral("%1 still busy after %2 s; left to end by itself")
+                       .arg(session.thread->objectName())
+                       .arg(StopWaitMs / 1000);
         }
     }
     m_sessions.clear();

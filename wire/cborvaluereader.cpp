@@ -47,7 +47,8 @@ bool Reader::bytes(QByteArray *out)
         const qsizetype had = out->size();
         out->resize(had + size);
         chunk = m_reader.readStringChunk(out->data() + had, size);
-        if (chunk.status == QCborStreamReader::Error)
+        // Qt's reader can stay on a broken chunk without moving on
+        if (chunk.status == QCborStreamReader::Error || !ok())
             return ok() ? fail(QStringLiteral("string ends early")) : false;
         out->truncate(had + chunk.data);
     } while (chunk.status == QCborStreamReader::Ok);

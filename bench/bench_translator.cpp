@@ -1,4 +1,5 @@
 // Cost of translating one Jet statement into SQLite, for the shapes clients send most.
+#include "dberror.h"
 #include "jettranslator.h"
 #include "wallclock.h"
 
@@ -23,11 +24,49 @@ void translateStatement(benchmark::State &state)
     state.SetLabel(sql.left(40).toStdString());
 }
 BENCHMARK(translateStatement)->DenseRange(0, int(std::size(Statements)) - 1);
+
+// Statements made long by repeating one piece N times: the cost must grow with N, not N², whatever the piece
+// (each shape reports its fitted complexity and RMS; a quadratic pass shows as a large RMS against O(N)).
+struct LongShape {
+    const char *name;
+    const char *head;
+    const char *piece;
+    const char *tail;
+    SqlDialect dialect;
+};
+const LongShape LongShapes[] = {
+    {"froms", "select * ", "from ", "BM", SqlDialect::SQLite},
+    {"aliasJoins", "select * from BM b, YG y, ", "b left join y on b.ID = y.BMID, ", "BM c", SqlDialect::SQLite},
+    {"likes", "select * from YG where XM ", "like 'a%' ", "", SqlDialect::PostgreSQL},
+    {"calls", "select ", "iif(ID > 1, ID / 2, 0) + ", "0 from YG", SqlDialect::SQLite},
+};
+
+void translateLongStatement(benchmark::State &state, const LongShape &shape)
+{
+    const qsizetype n = state.range(0);
+    const QString sql = QLatin1String(shape.head) + QString(QLatin1String(shape.piece)).repeated(n) + QLatin1String(shape.tail);
+    for (auto _ : state) {
+        try {
+            benchmark::DoNotOptimize(JetTranslator::translate(sql, shape.dialect));
+        } catch (const DbError &) {
+            // some shapes are refused; the time to find that out counts the same
+        }
+    }
+    state.SetComplexityN(n);
+}
 }
 
 int main(int argc, char **argv)
 {
     WallClock::pinProcessZone();
+    // one family per shape, so that each gets its own fitted complexity
+    for (const LongShape &shape : LongShapes) {
+        benchmark::RegisterBenchmark((std::string("translateLongStatement/") + shape.name).c_str(), translateLongStatement, shape)
+            ->RangeMultiplier(2)
+            ->Range(2500, 20000)
+            ->Unit(benchmark::kMillisecond)
+            ->Complexity(benchmark::oN);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

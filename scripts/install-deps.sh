@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the suite builds and runs with; quick when everything is present.
+# --fuzz adds clang and its runtime (libFuzzer, sanitizers) for scripts/fuzz.sh only.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,9 @@ packages=(
   fonts-wqy-microhei cmake ninja-build g++ ccache pkg-config
   xvfb xauth poppler-utils
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

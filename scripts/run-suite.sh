@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, builds, prepares a demo server folder with the demo account set, and starts the suite: LumoServer runs
-# headless on the demo folder on port 2110 or $LUMO_SERVER_PORT, and on a desktop LumoClient starts against it
+# headless on the demo folder on 127.0.0.1 (this machine only: the server trusts whoever reaches it) port 2110 or
+# $LUMO_SERVER_PORT, and on a desktop LumoClient starts against it
 # (account set 001, user SYS, empty password); closing the client stops the server. Without a desktop the server
 # runs in the foreground (Ctrl+C stops it). LUMO_FRESH_DEMO=1 rebuilds the demo folder (its dates are relative to
 # the day it is made).
@@ -45,13 +46,13 @@ fi
 
 echo
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "== LumoServer: port $port, program folder $home, log $home/LumoServer.log (Ctrl+C stops it)"
+  echo "== LumoServer: 127.0.0.1 port $port, program folder $home, log $home/LumoServer.log (Ctrl+C stops it)"
   echo "   LumoClient needs a desktop: $build/client/LumoClient --home $client_home"
-  exec "$build/server/LumoServer" --headless --home "$home" --port "$port"
+  exec "$build/server/LumoServer" --headless --home "$home" --address 127.0.0.1 --port "$port"
 fi
 
-echo "== LumoServer: port $port, program folder $home, log $home/LumoServer.log"
-"$build/server/LumoServer" --headless --home "$home" --port "$port" &
+echo "== LumoServer: 127.0.0.1 port $port, program folder $home, log $home/LumoServer.log"
+"$build/server/LumoServer" --headless --home "$home" --address 127.0.0.1 --port "$port" &
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do

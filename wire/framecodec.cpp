@@ -1,5 +1,6 @@
 #include "framecodec.h"
 
+#include "cborvaluereader.h"
 #include "framewriter.h"
 
 #include <QCborStreamReader>
@@ -17,9 +18,10 @@ QByteArray FrameCodec::encode(const QCborMap &message)
 bool FrameCodec::decode(QByteArrayView body, QCborMap *message, QString *error)
 {
     QCborStreamReader reader(body.data(), body.size());
-    const QCborValue value = QCborValue::fromCbor(reader);
-    if (reader.lastError() != QCborError::NoError) {
-        *error = QStringLiteral("Frame body is not valid CBOR: %1").arg(reader.lastError().toString());
+    QCborValue value;
+    QString why;
+    if (!CborValueReader::read(reader, body.size(), &value, &why)) {
+        *error = QStringLiteral("Frame body is not valid CBOR: %1").arg(why);
         return false;
     }
     if (!value.isMap()) {

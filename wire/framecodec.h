@@ -33,8 +33,9 @@ public:
     bool hasError() const { return !m_error.isEmpty(); }
     const QString &errorString() const { return m_error; }
 
-    // Bytes of an incomplete frame still waiting for the rest.
+    // Bytes of an incomplete frame still waiting for the rest, and the frame as far as it has come (header first).
     qsizetype pendingBytes() const { return m_reader.pendingBytes(); }
+    QByteArrayView pendingFrame() const { return m_reader.pendingFrame(); }
 
     void reset();
 

@@ -2,6 +2,7 @@
 // Splits a received byte stream into frame bodies (a 4-byte big-endian length, then the body) and leaves their
 // decoding to the caller: answers that carry rows are read by a stream reader, not parsed into a QCborMap first.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QQueue>
 #include <QString>
 
@@ -26,8 +27,9 @@ public:
     bool hasError() const { return !m_error.isEmpty(); }
     const QString &errorString() const { return m_error; }
 
-    // Bytes of an incomplete frame still waiting for the rest.
+    // Bytes of an incomplete frame still waiting for the rest, and the frame as far as it has come (header first).
     qsizetype pendingBytes() const { return m_buffer.size(); }
+    QByteArrayView pendingFrame() const { return m_buffer; }
 
     void reset();
 

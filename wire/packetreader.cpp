@@ -1,5 +1,6 @@
 #include "packetreader.h"
 
+#include "cborvaluereader.h"
 #include "rowstream.h"
 
 #include <QCborStreamReader>
@@ -26,14 +27,21 @@ qint64 readInteger(QCborStreamReader &reader, QLatin1String key)
     return value;
 }
 
-QVector<FieldDescription> readFields(QCborStreamReader &reader)
+// size: of the whole body. Qt's own QCborValue::fromCbor can leave a map cut short half-built, and looking a key
+// up in that crashes; CborValueReader refuses it.
+QVector<FieldDescription> readFields(QCborStreamReader &reader, qsizetype size)
 {
     if (!reader.isArray())
         malformed(QStringLiteral("\"fields\" must be an array"));
     QVector<FieldDescription> fields;
     reader.enterContainer();
-    while (reader.hasNext())
-        fields.append(FieldDescription::fromCbor(QCborValue::fromCbor(reader)));
+    while (reader.hasNext()) {
+        QCborValue field;
+        QString why;
+        if (!CborValueReader::read(reader, size, &field, &why))
+            malformed(QStringLiteral("the fields are not valid CBOR: %1").arg(why));
+        fields.append(FieldDescription::fromCbor(field));
+    }
     RowStream::check(reader, "the fields");
     reader.leaveContainer();
     return fields;
@@ -91,7 +99,7 @@ OpenResult PacketReader::read(QByteArrayView body, ResponseHead *head) const
             packet.cursor = readInteger(reader, Key::Cursor);
             haveCursor = true;
         } else if (open && key == Key::Fields) {
-            packet.fields = readFields(reader);
+            packet.fields = readFields(reader, body.size());
             haveFields = true;
         } else if (key == Key::Rows && haveFields) {
             rowsOffset = reader.currentOffset();
@@ -106,6 +114,8 @@ OpenResult PacketReader::read(QByteArrayView body, ResponseHead *head) const
         } else {
             reader.next();
         }
+        // Qt's reader can stay on a broken item without moving on
+        RowStream::check(reader, "the answer");
     }
     RowStream::check(reader, "the answer");
     reader.leaveContainer();

@@ -84,9 +84,15 @@ void Protocol::malformed(const QString &what)
 
 QCborMap Protocol::request(qint64 id, QLatin1String op, QCborMap body)
 {
-    body.insert(Key::Id, id);
-    body.insert(Key::Op, op);
-    return body;
+    // id and op first: a server can tell the kind of a request from its first bytes, before a large body has come
+    QCborMap map;
+    map.insert(Key::Id, id);
+    map.insert(Key::Op, op);
+    for (auto it = body.cbegin(); it != body.cend(); ++it) {
+        if (it.key() != Key::Id && it.key() != Key::Op)
+            map.insert(it.key(), it.value());
+    }
+    return map;
 }
 
 QCborMap Protocol::okResponse(qint64 id, QCborMap body)

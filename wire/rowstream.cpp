@@ -1,6 +1,7 @@
 #include "rowstream.h"
 
 #include "remoteerror.h"
+#include "utf8text.h"
 #include "wallclock.h"
 
 #include <QCborStreamReader>
@@ -72,11 +73,27 @@ void requireChunk(QCborStreamReader &reader, const Result &result)
     }
 }
 
+qsizetype utf8Length(QStringView text)
+{
+    qsizetype bytes = 0;
+    for (const QChar c : text)
+        bytes += c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 || c.isSurrogate() ? 2 : 3;
+    return bytes;
+}
+
+// Qt's reader checks an announced length against the bytes that are there before it allocates, but drops a U+FEFF
+// that begins a chunk: one that came is put back (the chunk's bytes tell).
 QString readLongText(QCborStreamReader &reader)
 {
     QString text;
-    for (auto chunk = reader.readString(); chunk.status != QCborStreamReader::EndOfString; chunk = reader.readString()) {
+    for (;;) {
+        const qsizetype sent = reader.currentStringChunkSize();
+        const auto chunk = reader.readString();
+        if (chunk.status == QCborStreamReader::EndOfString)
+            break;
         requireChunk(reader, chunk);
+        if (utf8Length(chunk.data) + 3 == sent)
+            text += QChar(0xfeff);
         text += chunk.data;
     }
     return text;
@@ -89,7 +106,10 @@ QVariant integerValue(qint64 value)
     return QVariant(qlonglong(value));
 }
 
-QVariant read(QCborStreamReader &reader, FieldType type)
+// Value lists go no deeper: a field value is never a list, a filter's arguments are one level.
+constexpr int MaxListDepth = 16;
+
+QVariant read(QCborStreamReader &reader, FieldType type, int depth = 0)
 {
     switch (reader.type()) {
     case QCborStreamReader::UnsignedInteger: {
@@ -157,10 +177,15 @@ QVariant read(QCborStreamReader &reader, FieldType type)
         }
     }
     case QCborStreamReader::Array: {
+        if (depth >= MaxListDepth)
+            malformed(QStringLiteral("value lists nested deeper than %1 levels").arg(MaxListDepth));
         QVariantList values;
         reader.enterContainer();
-        while (reader.hasNext())
-            values.append(read(reader, FieldType::DateTime));
+        while (reader.hasNext()) {
+            values.append(read(reader, FieldType::DateTime, depth + 1));
+            // Qt's reader can stay on a broken item without moving on
+            RowStream::check(reader, "a value list");
+        }
         RowStream::check(reader, "a value list");
         reader.leaveContainer();
         return QVariant(values);
@@ -183,7 +208,7 @@ void RowStream::writeText(QCborStreamWriter &writer, QByteArrayView utf8)
     if (validUtf8(utf8))
         writer.appendTextString(utf8.data(), utf8.size());
     else
-        writer.append(QStringView(QString::fromUtf8(utf8)));
+        writer.append(QStringView(Utf8Text::decode(utf8)));
 }
 
 void RowStream::writeDateTime(QCborStreamWriter &writer, QDate date, QTime time)
@@ -280,7 +305,7 @@ QString RowStream::readText(QCborStreamReader &reader)
     const qsizetype size = readSmall(reader, text);
     if (size < 0)
         return readLongText(reader);
-    return QString::fromUtf8(text, size);
+    return Utf8Text::decode(QByteArrayView(text, size));
 }
 
 QVariant RowStream::wallClockValue(QByteArrayView text, FieldType type)
@@ -322,8 +347,10 @@ RowList RowStream::readRows(QCborStreamReader &reader, const QVector<FieldDescri
         QVariantList row;
         reader.enterContainer();
         if (fields.isEmpty()) {
-            while (reader.hasNext())
+            while (reader.hasNext()) {
                 row.append(read(reader, FieldType::DateTime));
+                check(reader, "a row");
+            }
         } else {
             // values assigned in place: appending one at a time costs more than reading them
             row.resize(fields.size());
@@ -331,7 +358,9 @@ RowList RowStream::readRows(QCborStreamReader &reader, const QVector<FieldDescri
             qsizetype count = 0;
             for (; reader.hasNext(); ++count) {
                 if (count >= fields.size()) {
+                    // refused below; passed over until the end of the row, unless Qt's reader cannot move on
                     reader.next();
+                    check(reader, "a row");
                     continue;
                 }
                 cell[count] = read(reader, fields.at(count).type);

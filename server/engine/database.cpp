@@ -1,6 +1,7 @@
 #include "database.h"
 
 #include "cellsink.h"
+#include "dberror.h"
 
 int Cursor::columnIndex(const QString &name) const
 {
@@ -14,4 +15,10 @@ int Cursor::columnIndex(const QString &name) const
 void Cursor::write(int column, CellSink &sink) const
 {
     sink.value(value(column));
+}
+
+void Database::checkStatementText(const QString &sql)
+{
+    if (sql.contains(QChar(0)))
+        throw DbError(QStringLiteral("The statement contains the character U+0000 (NUL)"));
 }

@@ -57,6 +57,9 @@ public:
     virtual void commit() = 0;
     virtual void rollback() = 0;
     virtual bool inTransaction() const = 0;
+
+    // DbError for statement text with U+0000: both engines take it as the end of the text.
+    static void checkStatementText(const QString &sql);
 };
 
 // Rolls back unless committed; for code paths that may throw.

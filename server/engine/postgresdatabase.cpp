@@ -4,6 +4,7 @@
 #include "dberror.h"
 #include "schema.h"
 #include "sqltext.h"
+#include "statementstop.h"
 #include "variantsink.h"
 #include "wallclock.h"
 
@@ -236,6 +237,9 @@ struct Parameters {
                 text = QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest).toLatin1();
                 break;
             case QMetaType::QString:
+                // a text parameter ends at its first zero byte: refused rather than cut
+                if (value.toString().contains(QChar(0)))
+                    throw DbError(QStringLiteral("A text value contains the character U+0000 (NUL)"));
                 text = value.toString().toUtf8();
                 break;
             case QMetaType::QDate:
@@ -261,6 +265,13 @@ struct Parameters {
 QByteArray utf8(const QString &text)
 {
     return text.toUtf8();
+}
+
+// libpq takes the statement as a C string, which would end at a U+0000
+QByteArray statementText(const QString &sql)
+{
+    Database::checkStatementText(sql);
+    return sql.toUtf8();
 }
 }
 
@@ -306,6 +317,8 @@ std::unique_ptr<PostgresDatabase> PostgresDatabase::open(const PostgresParams &p
     if (PQstatus(db->m_conn) != CONNECTION_OK)
         throw DbError(QString::fromUtf8(PQerrorMessage(db->m_conn)).trimmed());
     PQsetNoticeProcessor(db->m_conn, ignoreNotice, nullptr);
+    db->m_stop = StatementStop::current();
+    db->answerToStop();
     db->setSessionZone();
     return db;
 }
@@ -329,7 +342,24 @@ void PostgresDatabase::ensureConnected()
     PQreset(m_conn);
     if (PQstatus(m_conn) != CONNECTION_OK)
         fail(QString());
+    answerToStop();
     setSessionZone();
+}
+
+void PostgresDatabase::answerToStop()
+{
+    if (!m_stop)
+        return;
+    m_stop->remove(this);
+    if (m_cancel)
+        PQfreeCancel(m_cancel);
+    m_cancel = PQgetCancel(m_conn);
+    if (PGcancel *cancel = m_cancel) {
+        m_stop->add(this, [cancel] {
+            char error[256];
+            PQcancel(cancel, error, sizeof error);
+        });
+    }
 }
 
 QStringList PostgresDatabase::databases(const PostgresParams &server)
@@ -347,6 +377,10 @@ QStringList PostgresDatabase::databases(const PostgresParams &server)
 
 PostgresDatabase::~PostgresDatabase()
 {
+    if (m_stop)
+        m_stop->remove(this);
+    if (m_cancel)
+        PQfreeCancel(m_cancel);
     if (m_conn)
         PQfinish(m_conn);
 }
@@ -360,7 +394,7 @@ void PostgresDatabase::fail(const QString &context) const
 PGresult *PostgresDatabase::runBound(const QString &sql, const BoundValues &values)
 {
     const Parameters p(values);
-    Result r(PQexecParams(m_conn, utf8(sql).constData(), int(values.size()), p.types.data(), p.values.data(),
+    Result r(PQexecParams(m_conn, statementText(sql).constData(), int(values.size()), p.types.data(), p.values.data(),
                           p.lengths.data(), p.formats.data(), 0));
     const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
@@ -376,7 +410,7 @@ int PostgresDatabase::execute(const QString &sql, const BoundValues &values)
         return PQresultStatus(r.get()) == PGRES_COMMAND_OK ? QByteArray(PQcmdTuples(r.get())).toInt() : 0;
     }
     // several statements separated by ";" run one after the other; the rows they changed add up
-    if (!PQsendQuery(m_conn, utf8(sql).constData()))
+    if (!PQsendQuery(m_conn, statementText(sql).constData()))
         fail(QString());
     int changed = 0;
     QString error;
@@ -407,7 +441,7 @@ std::unique_ptr<Cursor> PostgresDatabase::run(const QString &sql, bool origins, 
     if (!values.isEmpty()) {
         r.reset(runBound(sql, values));
     } else {
-        r.reset(PQexec(m_conn, utf8(sql).constData()));
+        r.reset(PQexec(m_conn, statementText(sql).constData()));
         const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
         if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
             throw DbError(primaryMessage(r.get(), m_conn));
@@ -419,7 +453,7 @@ std::unique_ptr<Cursor> PostgresDatabase::run(const QString &sql, bool origins, 
 QVector<ColumnInfo> PostgresDatabase::describe(const QString &sql)
 {
     ensureConnected();
-    Result prepared(PQprepare(m_conn, "", utf8(sql).constData(), 0, nullptr));
+    Result prepared(PQprepare(m_conn, "", statementText(sql).constData(), 0, nullptr));
     if (!prepared || PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
         throw DbError(primaryMessage(prepared.get(), m_conn));
     Result described(PQdescribePrepared(m_conn, ""));

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QPair>
 
+class StatementStop;
+struct pg_cancel;
 struct pg_conn;
 struct pg_result;
 using PGresult = pg_result;
@@ -63,8 +65,12 @@ private:
     PGresult *runBound(const QString &sql, const BoundValues &values);
     void setSessionZone();
     void ensureConnected();
+    // Lets the stop of the thread that opened the connection cancel its statements (again after a reset).
+    void answerToStop();
 
     pg_conn *m_conn = nullptr;
+    pg_cancel *m_cancel = nullptr;
+    StatementStop *m_stop = nullptr;
     PostgresParams m_params;
     QHash<unsigned, Origin> m_origins;
 };

@@ -6,6 +6,7 @@
 #include "schema.h"
 #include "sqlitestatementcache.h"
 #include "sqltext.h"
+#include "statementstop.h"
 #include "variantsink.h"
 #include "wallclock.h"
 
@@ -277,6 +278,8 @@ private:
 // A statement of its own, kept by no cache.
 sqlite3_stmt *prepare(sqlite3 *db, const QString &sql)
 {
+    // SQLite would stop reading at it and take the rest for more statements, none of which it can read
+    Database::checkStatementText(sql);
     sqlite3_stmt *stmt = nullptr;
     const int rc = sqlite3_prepare16_v2(db, sql.utf16(), int(sql.size() * sizeof(char16_t)), &stmt, nullptr);
     if (rc != SQLITE_OK) {
@@ -334,6 +337,14 @@ void SqliteDatabase::configure()
     m_statements = std::make_shared<SqliteStatementCache>(m_db);
     sqlite3_busy_timeout(m_db, BusyTimeoutMs);
     sqlite3_extended_result_codes(m_db, 1);
+    m_stop = StatementStop::current();
+    if (m_stop) {
+        sqlite3 *db = m_db;
+        m_stop->add(this, [db] { sqlite3_interrupt(db); });
+        // statements started after the stop end as soon as they take time
+        const auto stopped = [](void *stop) { return static_cast<StatementStop *>(stop)->isStopped() ? 1 : 0; };
+        sqlite3_progress_handler(m_db, 1000, stopped, m_stop);
+    }
     static const QByteArray guard = DialectSpelling::of(SqlDialect::SQLite).divisorGuard.toUtf8();
     sqlite3_create_function_v2(m_db, guard.constData(), 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, jetNonZero, nullptr, nullptr, nullptr);
     if (!m_path.isEmpty())
@@ -349,6 +360,10 @@ SqliteDatabase::~SqliteDatabase()
 
 void SqliteDatabase::closeConnection()
 {
+    if (m_stop) {
+        m_stop->remove(this);
+        m_stop = nullptr;
+    }
     if (m_db) {
         m_statements->close();
         sqlite3_close_v2(m_db);

@@ -6,6 +6,7 @@
 #include <memory>
 
 class SqliteStatementCache;
+class StatementStop;
 struct sqlite3;
 
 class SqliteDatabase : public Database {
@@ -47,4 +48,5 @@ private:
     std::shared_ptr<SqliteStatementCache> m_statements;
     QString m_path;
     int m_lockFd = -1;
+    StatementStop *m_stop = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "sqlitestatementcache.h"
 
+#include "database.h"
 #include "dberror.h"
 
 #include <sqlite3.h>
@@ -26,6 +27,8 @@ std::shared_ptr<SqliteStatement> SqliteStatementCache::take(const QString &sql, 
         remember(sql, found.value());
         return lend(found.value());
     }
+    // SQLite would stop reading at it and take the rest for more statements, none of which it can read
+    Database::checkStatementText(sql);
     sqlite3_stmt *stmt = nullptr;
     const void *tail = nullptr;
     const int rc = sqlite3_prepare16_v2(m_db, sql.utf16(), int(sql.size() * sizeof(char16_t)), &stmt, &tail);

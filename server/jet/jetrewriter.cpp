@@ -82,7 +82,9 @@ JetNodes nameExpressions(const JetNodes &nodes)
 
 bool isPatternEnd(const JetNode &n)
 {
-    static const char *const words[] = {"and", "or", "then", "else", "end", "when", "escape", "from", "as", "into", nullptr};
+    // a second LIKE ends the pattern too, so that "a like b like c …" is not rewritten one level deeper per LIKE
+    static const char *const words[] = {"and", "or", "then", "else", "end", "when", "escape", "from", "as", "into", "like",
+                                        nullptr};
     for (int k = 0; words[k]; ++k) {
         if (n.isWord(words[k]))
             return true;
@@ -160,10 +162,14 @@ JetNodes aliasJoins(const JetNodes &nodes)
     for (qsizetype i = 0; i < nodes.size(); ++i) {
         if (!nodes.at(i).isWord("from"))
             continue;
+        // a list ends at the next FROM as well (a FROM of a subquery is inside a group), so that every node is
+        // looked at once whatever the number of FROMs
         qsizetype end = i + 1;
-        while (end < nodes.size() && !isClauseEnd(nodes.at(end)))
+        while (end < nodes.size() && !isClauseEnd(nodes.at(end)) && !nodes.at(end).isWord("from"))
             ++end;
-        QVector<JetNodes> parts = splitArgs(nodes.mid(i + 1, end - i - 1));
+        const qsizetype listStart = i;
+        i = end - 1;
+        QVector<JetNodes> parts = splitArgs(nodes.mid(listStart + 1, end - listStart - 1));
         if (parts.size() < 3)
             continue;
         QVector<FromItem> items;
@@ -195,7 +201,7 @@ JetNodes aliasJoins(const JetNodes &nodes)
             continue; // an ordinary join list: leave it to the engine
         // the chain starts with the left side of the first join and takes each joined alias in turn
         QSet<QString> inChain;
-        QVector<int> used;
+        QSet<int> used;
         JetNodes chain;
         for (const FromItem &item : items) {
             if (!item.join)
@@ -205,7 +211,7 @@ JetNodes aliasJoins(const JetNodes &nodes)
             if (inChain.isEmpty()) {
                 chain += items.at(declared.value(left)).nodes;
                 inChain.insert(left);
-                used << declared.value(left);
+                used.insert(declared.value(left));
             }
             if (!inChain.contains(left) || inChain.contains(right)) {
                 valid = false;
@@ -216,7 +222,7 @@ JetNodes aliasJoins(const JetNodes &nodes)
             chain << JetNode::raw(QStringLiteral(" ON "));
             chain += item.condition;
             inChain.insert(right);
-            used << declared.value(right);
+            used.insert(declared.value(right));
         }
         if (!valid)
             continue;
@@ -228,7 +234,7 @@ JetNodes aliasJoins(const JetNodes &nodes)
                 rebuilt += items.at(k).nodes;
             }
         }
-        JetNodes out = nodes.mid(0, i + 1);
+        JetNodes out = nodes.mid(0, listStart + 1);
         out << JetNode::raw(QStringLiteral(" "));
         out += rebuilt;
         if (end < nodes.size() && !(rebuilt.isEmpty() || rebuilt.last().isBlank()))

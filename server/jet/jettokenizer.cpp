@@ -240,6 +240,8 @@ JetNodes JetTokenizer::fold(const JetNodes &tokens)
     QVector<JetNodes> stack(1);
     for (const JetNode &t : tokens) {
         if (t.isOp("(")) {
+            if (stack.size() > MaxNesting)
+                syntaxError(QStringLiteral("parentheses nested deeper than %1 levels").arg(MaxNesting));
             stack.append(JetNodes());
         } else if (t.isOp(")")) {
             if (stack.size() == 1)

@@ -15,8 +15,12 @@ public:
     // The value of a string literal's span: the text between its quotes with doubled quotes made single.
     static QString stringValue(QStringView literal);
 
+    // Deeper parentheses are refused: every later step walks the tree recursively, on a connection thread's stack.
+    // Both engines refuse far less (SQLite's parser stops at about 100 levels).
+    static constexpr int MaxNesting = 256;
+
     // Both throw DbError on text that cannot be read (an unterminated literal, an unknown date, a parenthesis
-    // without its partner).
+    // without its partner); tree() also on nesting deeper than MaxNesting.
     static JetNodes tokens(const QString &sql);
     static JetNodes tree(const QString &sql);
     // The tokens folded into the tree: each parenthesised list one Group node.

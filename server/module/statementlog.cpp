@@ -1,5 +1,7 @@
 #include "statementlog.h"
 
+#include "logtext.h"
+
 #include <QMutexLocker>
 
 namespace {
@@ -17,8 +19,9 @@ void StatementLog::push(const QString &entry)
     }
 }
 
-void StatementLog::add(const QString &entry)
+void StatementLog::add(const QString &whole)
 {
+    const QString entry = LogText::cut(whole, MaxLength);
     {
         QMutexLocker lock(&m_mutex);
         push(entry);
@@ -26,8 +29,12 @@ void StatementLog::add(const QString &entry)
     Q_EMIT added(entry);
 }
 
-void StatementLog::addAll(const QStringList &entries)
+void StatementLog::addAll(const QStringList &wholeEntries)
 {
+    QStringList entries;
+    entries.reserve(wholeEntries.size());
+    for (const QString &entry : wholeEntries)
+        entries << LogText::cut(entry, MaxLength);
     {
         QMutexLocker lock(&m_mutex);
         for (const QString &entry : entries)

@@ -1,6 +1,7 @@
 #pragma once
 // The log of statements that clients cause: newest first, a blank line between entries, cut to its first
-// 10240 characters. One log serves every module instance of the server, from any thread.
+// 10240 characters; an entry longer than that is cut too (marked), wherever it is shown or written. One log serves
+// every module instance of the server, from any thread.
 #include <QMutex>
 #include <QObject>
 #include <QString>

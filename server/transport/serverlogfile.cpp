@@ -1,5 +1,6 @@
 #include "serverlogfile.h"
 
+#include "logtext.h"
 #include "statementlog.h"
 
 #include <QDateTime>
@@ -64,8 +65,10 @@ void ServerLogFile::write(const QString &kind, const QString &text)
     m_file.flush();
 }
 
-void ServerLogFile::handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+void ServerLogFile::handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &whole)
 {
+    // a message may quote what a client sent; neither the file nor standard error takes megabytes of it
+    const QString message = LogText::cut(whole, MaxMessageLength);
     if (capturingLog)
         capturingLog->write(kindOf(type), message);
     if (previousHandler)

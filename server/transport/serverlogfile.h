@@ -11,6 +11,9 @@ class StatementLog;
 class ServerLogFile : public QObject {
     Q_OBJECT
 public:
+    // Longer messages are cut (marked) in the file and on standard error.
+    static constexpr qsizetype MaxMessageLength = 1000;
+
     explicit ServerLogFile(const QString &path, QObject *parent = nullptr);
     ~ServerLogFile() override;
 

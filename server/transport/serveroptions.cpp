@@ -156,7 +156,9 @@ QString ServerOptions::usage()
                "  --help             this text\n"
                "\n"
                "Address and port may also be set in <home>/%3, section [Server], keys Address and Port;\n"
-               "the command line wins. Starting a server replaces any server running from the same folder.\n")
+               "the command line wins. AllowedClients in that section lists the addresses and ranges that may\n"
+               "connect (such as 127.0.0.1, 192.168.1.0/24); empty: everyone. Starting a server replaces any\n"
+               "server running from the same folder.\n")
         .arg(Protocol::DefaultPort)
         .arg(LogFileName, SettingsFileName);
 }
@@ -189,6 +191,21 @@ bool ServerOptions::listenSettings(const QString &programFolder, QHostAddress *a
         *error = QStringLiteral("invalid Port \"%1\" in %2 [Server]").arg(iniPort, QString(SettingsFileName));
         return false;
     }
+    return true;
+}
+
+bool ServerOptions::allowedClients(const QString &programFolder, ClientFilter *filter, QString *error)
+{
+    QSettings settings(QDir(programFolder).filePath(QString(SettingsFileName)), QSettings::IniFormat);
+    // a list with commas comes back from QSettings as a string list
+    const QString text = settings.value(QStringLiteral("Server/AllowedClients")).toStringList().join(QLatin1Char(','));
+    QString why;
+    const std::optional<ClientFilter> parsed = ClientFilter::parse(text, &why);
+    if (!parsed) {
+        *error = QStringLiteral("invalid AllowedClients in %1 [Server]: %2").arg(QString(SettingsFileName), why);
+        return false;
+    }
+    *filter = *parsed;
     return true;
 }
 

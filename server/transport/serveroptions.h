@@ -1,5 +1,7 @@
 #pragma once
 // The command line of LumoServer and the listening address it leads to.
+#include "clientfilter.h"
+
 #include <QHostAddress>
 #include <QString>
 #include <QStringList>
@@ -29,6 +31,8 @@ struct ServerOptions {
     // Section [Server] of LumoServer.ini in the program folder (Address=, Port=), overridden by the command
     // line; any address and the default port when neither says. False with *error for a bad value.
     bool listenSettings(const QString &programFolder, QHostAddress *address, quint16 *port, QString *error) const;
+    // [Server] AllowedClients= of LumoServer.ini (everyone when missing or empty); false with *error for a bad entry.
+    static bool allowedClients(const QString &programFolder, ClientFilter *filter, QString *error);
     // [Server] TransactionIdle= of LumoServer.ini: the seconds a long transaction may wait for its next request;
     // 60 when missing or not a positive number.
     static int transactionIdleMs(const QString &programFolder);

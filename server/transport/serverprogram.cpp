@@ -101,6 +101,9 @@ bool ServerProgram::listen()
     quint16 port = 0;
     if (!m_options.listenSettings(m_folder, &address, &port, &m_error))
         return false;
+    ClientFilter clients;
+    if (!ServerOptions::allowedClients(m_folder, &clients, &m_error))
+        return false;
 
     // a server of another folder that holds the port is ended too (a port of 0 is never shared)
     if (m_instance && port != 0)
@@ -108,6 +111,7 @@ bool ServerProgram::listen()
 
     const ServerContext context{m_folder, &m_log, m_linkOperator, ServerOptions::transactionIdleMs(m_folder)};
     m_transport = std::make_unique<TransportServer>(m_registry, context);
+    m_transport->setClientFilter(clients);
     const bool replaced = (m_instance && m_instance->replacedProcess() != 0)
         || (m_portInstance && m_portInstance->replacedProcess() != 0);
     const QDeadlineTimer deadline(replaced ? PortTakeoverMs : 0);
@@ -123,6 +127,8 @@ bool ServerProgram::listen()
                              .arg(Title, m_transport->address().toString())
                              .arg(m_transport->port())
                              .arg(QDir::toNativeSeparators(m_folder));
+    if (!clients.allowsEveryone())
+        qInfo().noquote() << QStringLiteral("Clients allowed: %1").arg(clients.text());
     return true;
 }
 

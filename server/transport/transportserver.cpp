@@ -1,10 +1,13 @@
 #include "transportserver.h"
 
 #include "clientconnection.h"
+#include "socketchannel.h"
+#include "transportlog.h"
 
 #include <QTcpServer>
 #include <QThread>
 #include <functional>
+#include <unistd.h>
 #include <utility>
 
 class TransportServer::Listener : public QTcpServer {
@@ -55,11 +58,21 @@ QString TransportServer::errorString() const
 
 void TransportServer::accept(qintptr descriptor)
 {
+    if (!m_filter.allowsEveryone()) {
+        quint16 port = 0;
+        const QHostAddress peer = SocketChannel::peerAddress(descriptor, &port);
+        if (!m_filter.allows(peer)) {
+            ::close(int(descriptor));
+            qCWarning(lumoTransport).noquote()
+                << QStringLiteral("%1:%2: refused, not among AllowedClients").arg(peer.toString()).arg(port);
+            return;
+        }
+    }
     const quint64 id = ++m_nextSession;
     Session session;
     session.thread = new QThread;
     session.thread->setObjectName(QStringLiteral("client %1").arg(id));
-    session.connection = new ClientConnection(descriptor, m_registry, m_context);
+    session.connection = new ClientConnection(descriptor, m_registry, m_context, m_limits);
     session.connection->moveToThread(session.thread);
 
     // counted on the connection's thread, so the count is right before the client hears the answer
@@ -88,16 +101,18 @@ void TransportServer::reap(quint64 id)
         return;
     const Session session = *it;
     m_sessions.erase(it);
-    destroy(session);
+    destroy(session, QDeadlineTimer::Forever);
     --m_connectionCount;
 }
 
-void TransportServer::destroy(const Session &session)
+bool TransportServer::destroy(const Session &session, QDeadlineTimer deadline)
 {
-    session.thread->wait();
+    if (!session.thread->wait(deadline))
+        return false;
     // its thread has ended, so it can go from here
     delete session.connection;
     delete session.thread;
+    return true;
 }
 
 void TransportServer::close()
@@ -105,10 +120,21 @@ void TransportServer::close()
     m_listener->close();
     for (const Session &session : std::as_const(m_sessions)) {
         session.thread->disconnect(this);
+        // a connection answers its shutdown only once the request it runs has ended
+        session.connection->stopStatements();
         QMetaObject::invokeMethod(session.connection, &ClientConnection::shutdown, Qt::QueuedConnection);
     }
-    for (const Session &session : std::as_const(m_sessions))
-        destroy(session);
+    const QDeadlineTimer deadline(StopWaitMs);
+    for (const Session &session : std::as_const(m_sessions)) {
+        if (!destroy(session, deadline)) {
+            // what it still does cannot reach this object any more; the process may end without it
+            session.connection->disconnect(this);
+            qCWarning(lumoTransport).noquote()
+                << QStringLiteral("%1 still busy after %2 s; left to end by itself")
+                       .arg(session.thread->objectName())
+                       .arg(StopWaitMs / 1000);
+        }
+    }
     m_sessions.clear();
     m_connectionCount = 0;
 }

@@ -105,6 +105,14 @@ private Q_SLOTS:
         QTest::newRow("unknown account") << QStringList{"sql", "001x", "select 1"} << 1 << "001x";
         QTest::newRow("bad sql") << QStringList{"sql", "001", "select * from Nowhere"} << 1 << "Nowhere";
         QTest::newRow("untranslatable") << QStringList{"sql", "001", "select 'open"} << 1 << "unterminated";
+        QTest::newRow("parentheses nested 30000 deep")
+            << QStringList{"sql", "001", "select " + QString("(").repeated(30000) + "1" + QString(")").repeated(30000)} << 1
+            << "nested deeper";
+        QTest::newRow("iif nested 30000 deep")
+            << QStringList{"sql", "001", "select " + QString("iif(1=1,").repeated(30000) + "1" + QString(",2)").repeated(30000)}
+            << 1 << "nested deeper";
+        QTest::newRow("NUL in the statement") << QStringList{"sql", "001", QString("select 1") + QChar(0) + "; delete from BM"} << 1
+                                              << "U+0000";
         QTest::newRow("missing statement") << QStringList{"sql", "001"} << 2 << "sql needs";
         QTest::newRow("unknown command") << QStringList{"frob"} << 2 << "frob";
         QTest::newRow("unknown option") << QStringList{"--frob", "accounts"} << 2 << "--frob";

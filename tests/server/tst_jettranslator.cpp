@@ -1,11 +1,13 @@
 #include "accountbuilder.h"
 #include "dberror.h"
 #include "jetdatabase.h"
+#include "jettokenizer.h"
 #include "jettranslator.h"
 #include "pgcluster.h"
 #include "sqlitedatabase.h"
 #include "testrunner.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -382,6 +384,47 @@ private Q_SLOTS:
     {
         QFETCH(QString, sql);
         QVERIFY_THROWS_EXCEPTION(DbError, JetTranslator::translate(sql, m_engine));
+    }
+
+    // Shapes a hostile client sends: each is translated or refused with a clear error, never a crash, and in
+    // time linear in its length.
+    void hostileShapes_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("refusal"); // empty: translated
+        const auto nested = [](const QString &open, const QString &inner, const QString &close, int depth) -> QString {
+            return QStringLiteral("select ") + open.repeated(depth) + inner + close.repeated(depth) + QStringLiteral(" from YG");
+        };
+        const int limit = JetTokenizer::MaxNesting;
+        const QString tooDeep = QStringLiteral("nested deeper than %1").arg(limit);
+        QTest::newRow("parentheses at the limit") << nested("(", "1", ")", limit) << QString();
+        QTest::newRow("parentheses past the limit") << nested("(", "1", ")", limit + 1) << tooDeep;
+        QTest::newRow("30000 parentheses") << nested("(", "1", ")", 30000) << tooDeep;
+        QTest::newRow("30000 nested iif") << nested("iif(ID > 1,", "1", ",2)", 30000) << tooDeep;
+        QTest::newRow("30000 nested subqueries") << nested("(select ", "1", ")", 30000) << tooDeep;
+        QTest::newRow("30000 unclosed parentheses") << nested("(", "1", "", 30000) << tooDeep;
+        QTest::newRow("30000 LIKEs") << QStringLiteral("select * from YG where XM ") + QStringLiteral("like 'a%' ").repeated(30000)
+                                     << QString();
+        QTest::newRow("20000 FROMs") << QStringLiteral("select * ") + QStringLiteral("from ").repeated(20000) + QStringLiteral("BM")
+                                     << QString();
+        QTest::newRow("5000 alias joins") << QStringLiteral("select * from BM b, YG y, ")
+                + QStringLiteral("b left join y on b.ID = y.BMID, ").repeated(5000) + QStringLiteral("BM c")
+                                          << QString();
+    }
+    void hostileShapes()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, refusal);
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            JetTranslator::translate(sql, m_engine);
+            QVERIFY2(refusal.isEmpty(), "translated, not refused");
+        } catch (const DbError &e) {
+            QVERIFY2(!refusal.isEmpty() && e.message().contains(refusal), qPrintable(e.message().left(200)));
+        }
+        // quadratic passes took seconds to minutes on these; linear ones take a small fraction of a second
+        QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
     }
 };
 LUMO_TEST(TestJetTranslator)

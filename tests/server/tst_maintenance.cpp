@@ -10,9 +10,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <sqlite3.h>
+
+#include <atomic>
 
 namespace {
 // Table names stay clear of the schema so that column types come from the declarations below.
@@ -270,6 +275,101 @@ private Q_SLOTS:
         QCOMPARE(after, before);
         QCOMPARE(workFiles(QDir(dir.path())), QStringList());
         QCOMPARE(staffNames(path), (QStringList{QStringLiteral("z"), QStringLiteral("张三")}));
+    }
+
+    // Another program (the sqlite3 shell) with the file open: compaction refuses and leaves the file as it was, and
+    // the program goes on with it afterwards.
+    void compactionRefusedWhileAnotherProgramHasTheFile_data()
+    {
+        QTest::addColumn<QString>("opening");
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("read transaction") << "BEGIN; SELECT count(*) FROM T_Staff;" << "COMMIT;";
+        QTest::newRow("write transaction") << "BEGIN IMMEDIATE; UPDATE T_Staff SET XM = 'w' WHERE ID = 2;" << "COMMIT;";
+        QTest::newRow("idle after a read") << "SELECT count(*) FROM T_Staff;" << "";
+    }
+    void compactionRefusedWhileAnotherProgramHasTheFile()
+    {
+        QFETCH(QString, opening);
+        QFETCH(QString, ending);
+        const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+        if (shell.isEmpty())
+            QSKIP("no sqlite3 shell");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("LumoData.mdb"));
+        createAccountFile(path);
+        {
+            auto wal = SqliteDatabase::open(path); // the file in the server's journal mode
+        }
+        const QByteArray before = fileBytes(path);
+
+        QProcess other;
+        other.start(shell, {QStringLiteral("-batch"), path});
+        QVERIFY(other.waitForStarted());
+        // its output is buffered in a pipe: it tells that it has run the statements with a file
+        const QString ready = dir.filePath(QStringLiteral("ready"));
+        other.write(opening.toUtf8() + "\n.system touch " + ready.toUtf8() + "\n");
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(ready) || other.state() != QProcess::Running, 10000);
+        QCOMPARE(other.state(), QProcess::Running);
+
+        QCOMPARE(compactionError(path), InUse);
+        QCOMPARE(fileBytes(path), before);
+        QCOMPARE(workFiles(QDir(dir.path())), QStringList());
+
+        // the other program's work is not lost
+        other.write(ending.toUtf8() + "\nUPDATE T_Staff SET XM = 'p' WHERE ID = 1;\n.quit\n");
+        QVERIFY(other.waitForFinished(10000));
+        QVERIFY2(other.exitCode() == 0, other.readAllStandardError().constData());
+        QCOMPARE(staffNames(path).value(0), QStringLiteral("p"));
+        // and compaction works once it has gone
+        QCOMPARE(compactionError(path), QString());
+        QCOMPARE(staffNames(path).value(0), QStringLiteral("p"));
+    }
+
+    // A program that opens the file for every write (as the sqlite3 shell run once per statement), between and
+    // during compactions: each write it was told succeeded is in the compacted file.
+    void compactionLosesNoWriteOfAnotherProgram()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("LumoData.mdb"));
+        createAccountFile(path);
+        std::atomic<bool> stop{false};
+        QList<int> written;
+        QStringList failures;
+        std::unique_ptr<QThread> writer(QThread::create([&] {
+            for (int id = 100; !stop; ++id) {
+                // outside our own connections, as another program
+                sqlite3 *raw = nullptr;
+                if (sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+                    sqlite3_busy_timeout(raw, 5000);
+                    const QByteArray insert = QStringLiteral("INSERT INTO T_Staff(ID, XM) VALUES (%1, 'w')").arg(id).toUtf8();
+                    const int rc = sqlite3_exec(raw, insert.constData(), nullptr, nullptr, nullptr);
+                    if (rc == SQLITE_OK)
+                        written << id;
+                    else
+                        failures << QStringLiteral("%1 (%2)").arg(QString::fromUtf8(sqlite3_errmsg(raw))).arg(sqlite3_extended_errcode(raw));
+                }
+                sqlite3_close(raw);
+                QThread::msleep(2); // gaps in which compaction finds the file free
+            }
+        }));
+        writer->start();
+        int compacted = 0;
+        for (int round = 0; round < 40; ++round) {
+            if (compactionError(path).isEmpty())
+                ++compacted;
+            QThread::msleep(20);
+        }
+        stop = true;
+        QVERIFY(writer->wait(30000));
+        QVERIFY2(!written.isEmpty(), qPrintable(failures.mid(0, 3).join(QLatin1String("; "))));
+        QVERIFY(compacted > 0);
+        auto db = SqliteDatabase::open(path);
+        QList<int> stored;
+        auto c = db->query(QStringLiteral("SELECT ID FROM T_Staff WHERE XM = 'w' ORDER BY ID"));
+        while (c->next())
+            stored << c->value(0).toInt();
+        // a write that waited for a compaction's lock meets a moved file and is refused ("readonly database")
+        QCOMPARE(stored, written);
     }
 
     void compactionOfAMissingFile()

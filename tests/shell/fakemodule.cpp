@@ -12,6 +12,7 @@
 namespace {
 std::atomic<int> liveCount{0};
 std::atomic<qint64> lastSerial{0};
+std::atomic<qint64> handledCount{0};
 QMutex livesMutex;
 QHash<qint64, FakeModule::Life> allLives;
 
@@ -37,6 +38,7 @@ FakeModule::~FakeModule()
 
 QByteArray FakeModule::handle(const QCborMap &request)
 {
+    ++handledCount;
     const qint64 id = request.value(Protocol::Key::Id).toInteger();
     const QString op = request.value(Protocol::Key::Op).toString();
     if (op == QLatin1String("throw"))
@@ -48,6 +50,8 @@ QByteArray FakeModule::handle(const QCborMap &request)
     body.insert(QLatin1String("instance"), m_serial);
     body.insert(QLatin1String("thread"), qint64(currentThreadId()));
     body.insert(QLatin1String("count"), ++m_count);
+    if (const qint64 pad = request.value(QLatin1String("pad")).toInteger(); pad > 0)
+        body.insert(QLatin1String("pad"), QByteArray(pad, 'p'));
     return FrameCodec::encode(Protocol::okResponse(id, body));
 }
 
@@ -61,6 +65,11 @@ ClassRegistry FakeModule::registry()
 int FakeModule::live()
 {
     return liveCount;
+}
+
+qint64 FakeModule::handled()
+{
+    return handledCount;
 }
 
 QHash<qint64, FakeModule::Life> FakeModule::lives()

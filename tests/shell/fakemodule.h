@@ -1,6 +1,7 @@
 #pragma once
-// A module instance for transport tests. Op "echo" answers {value, instance, thread, count}; op "throw" throws.
-// It keeps track of which thread made and destroyed each instance.
+// A module instance for transport tests. Op "echo" answers {value, instance, thread, count} (and "pad" bytes when
+// asked for); op "throw" throws. It keeps track of which thread made and destroyed each instance and counts the
+// requests it answered.
 #include "classregistry.h"
 #include "moduleinstance.h"
 
@@ -25,6 +26,7 @@ public:
 
     static ClassRegistry registry();
     static int live();
+    static qint64 handled();
     static QHash<qint64, Life> lives();
     static void resetLives();
 

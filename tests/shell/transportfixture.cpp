@@ -6,7 +6,7 @@
 
 #include <QHostAddress>
 
-TransportFixture::TransportFixture()
+TransportFixture::TransportFixture(const ConnectionLimits &limits)
 {
     ClassRegistry registry = FakeModule::registry();
     ClassRegistration(m_dir.path()).registerClasses(registry);
@@ -14,6 +14,7 @@ TransportFixture::TransportFixture()
                  [](const ServerContext &) { return std::make_unique<FakeModule>(); });
 
     m_server = new TransportServer(registry, ServerContext{m_dir.path(), &m_log});
+    m_server->setLimits(limits);
     m_server->moveToThread(&m_thread);
     m_thread.start();
     QMetaObject::invokeMethod(m_server, [this] {

@@ -2,6 +2,7 @@
 // A transport on 127.0.0.1, an ephemeral port and a temporary program folder whose registration lists the fake
 // class (and not its unlisted sibling). The server runs on a thread of its own, so that a test can block in
 // client calls.
+#include "connectionlimits.h"
 #include "statementlog.h"
 
 #include <QString>
@@ -12,7 +13,7 @@ class TransportServer;
 
 class TransportFixture {
 public:
-    TransportFixture();
+    explicit TransportFixture(const ConnectionLimits &limits = ConnectionLimits());
     ~TransportFixture();
 
     bool isListening() const { return m_port != 0; }

@@ -148,6 +148,52 @@ private Q_SLOTS:
         QTEST(int(port), "port");
     }
 
+    // [Server] AllowedClients= as written in LumoServer.ini, and which clients it lets in.
+    void allowedClients_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QStringList>("allowed");
+        QTest::addColumn<QStringList>("refused"); // both empty: the setting is refused
+        const QStringList sample{"127.0.0.1", "::1", "192.168.1.77", "10.1.2.3", "::ffff:192.168.1.5", "2001:db8::1"};
+        QTest::newRow("missing") << QByteArray("[Server]\nPort=2110\n") << sample << QStringList();
+        QTest::newRow("empty") << QByteArray("[Server]\nAllowedClients=\n") << sample << QStringList();
+        QTest::newRow("one address") << QByteArray("[Server]\nAllowedClients=127.0.0.1\n") << QStringList{"127.0.0.1"}
+                                     << QStringList{"::1", "127.0.0.2", "192.168.1.77"};
+        QTest::newRow("addresses and ranges") << QByteArray("[Server]\nAllowedClients=127.0.0.1, 192.168.1.0/24, 2001:db8::/32\n")
+                                              << QStringList{"127.0.0.1", "192.168.1.77", "::ffff:192.168.1.5", "2001:db8::1"}
+                                              << QStringList{"10.1.2.3", "192.168.2.1", "::1"};
+        QTest::newRow("localhost") << QByteArray("[Server]\nAllowedClients=localhost\n") << QStringList{"127.0.0.1", "::1"}
+                                   << QStringList{"192.168.1.77"};
+        QTest::newRow("quoted list") << QByteArray("[Server]\nAllowedClients=\"10.0.0.0/8 127.0.0.1\"\n")
+                                     << QStringList{"10.1.2.3", "127.0.0.1"} << QStringList{"192.168.1.77"};
+        QTest::newRow("a name") << QByteArray("[Server]\nAllowedClients=127.0.0.1, office-pc\n") << QStringList() << QStringList();
+        QTest::newRow("prefix too long") << QByteArray("[Server]\nAllowedClients=10.0.0.0/33\n") << QStringList() << QStringList();
+    }
+    void allowedClients()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QStringList, allowed);
+        QFETCH(QStringList, refused);
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("LumoServer.ini")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(ini);
+        file.close();
+        ClientFilter filter;
+        QString error;
+        const bool ok = ServerOptions::allowedClients(dir.path(), &filter, &error);
+        if (allowed.isEmpty() && refused.isEmpty()) {
+            QVERIFY(!ok);
+            QVERIFY2(error.contains(QStringLiteral("AllowedClients")), qPrintable(error));
+            return;
+        }
+        QVERIFY2(ok, qPrintable(error));
+        for (const QString &address : allowed)
+            QVERIFY2(filter.allows(QHostAddress(address)), qPrintable(address));
+        for (const QString &address : refused)
+            QVERIFY2(!filter.allows(QHostAddress(address)), qPrintable(address));
+    }
+
     void systemInstallSkipsTheOneServerRule_data()
     {
         QTest::addColumn<QString>("path");

@@ -8,11 +8,14 @@
 #include "serverprocess.h"
 #include "testrunner.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <csignal>
 
 namespace {
@@ -131,6 +134,86 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("LumoServer.lock"))));
     }
 
+    void terminationInterruptsRunningStatements()
+    {
+        QTemporaryDir dir;
+        AccountBuilder::createDemoAccount(dir.path(), QStringLiteral("001"), QStringLiteral("演示帐套"), QDate(2026, 12, 12));
+        ServerProcess server;
+        server.start(headlessIn(dir));
+        const quint16 port = server.waitListening();
+        QVERIFY2(port != 0, qPrintable(server.errorOutput()));
+
+        QString failure;
+        QSemaphore connected;
+        // the connection is made on the thread that uses it
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            try {
+                RemoteConnection busy;
+                busy.connect(QStringLiteral("127.0.0.1"), port, Protocol::DatasClassId);
+                busy.call(QStringLiteral("ConnectAct"), {0, QString(), QStringLiteral("001"), QString(), QString()});
+                connected.release();
+                busy.open(QStringLiteral("pTmp"), QStringLiteral("select count(*) from YG a, YG b, YG c, YG d, YG e"));
+                failure = QStringLiteral("answered");
+            } catch (const RemoteError &e) {
+                failure = e.message();
+                connected.release();
+            }
+        }));
+        worker->start();
+        QVERIFY(connected.tryAcquire(1, 10000));
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QTest::qWait(500); // the statement under way
+
+        QElapsedTimer timer;
+        timer.start();
+        server.signal(SIGTERM);
+        QVERIFY(server.waitFinished(10000));
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(server.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(server.process().exitCode(), 0);
+        QVERIFY(worker->wait(10000));
+        QVERIFY2(failure != QLatin1String("answered"), "the statement ran to its end");
+    }
+
+    void clientTextIsLoggedCut()
+    {
+        QTemporaryDir dir;
+        AccountBuilder::createDemoAccount(dir.path(), QStringLiteral("001"), QStringLiteral("演示帐套"), QDate(2026, 12, 12));
+        ServerProcess server;
+        server.start(headlessIn(dir));
+        const quint16 port = server.waitListening();
+        QVERIFY2(port != 0, qPrintable(server.errorOutput()));
+
+        // a class name of 60000 characters (the largest first frame is 64 KiB)
+        RemoteConnection refused;
+        try {
+            refused.connect(QStringLiteral("127.0.0.1"), port, QString(60000, QLatin1Char('N')));
+            QFAIL("an unknown class was created");
+        } catch (const RemoteError &) {
+        }
+        // a statement of 200000 characters
+        RemoteConnection client;
+        client.connect(QStringLiteral("127.0.0.1"), port, Protocol::DatasClassId);
+        client.call(QStringLiteral("ConnectAct"), {0, QString(), QStringLiteral("001"), QString(), QString()});
+        client.execute(QStringLiteral("pTmp"), QStringLiteral("update BM set MC = MC where MC = '%1'").arg(QString(200000, QLatin1Char('S'))));
+        client.disconnectFromServer();
+        server.signal(SIGTERM);
+        QVERIFY(server.waitFinished());
+
+        const QString log = readFile(dir.filePath(QStringLiteral("LumoServer.log")));
+        const QString errors = server.errorOutput();
+        QVERIFY2(log.contains(QStringLiteral("Class not registered: NNN")), qPrintable(log.left(2000)));
+        QVERIFY2(log.contains(QStringLiteral("update BM set MC = MC where MC = 'SSS")), qPrintable(log.left(2000)));
+        QVERIFY2(errors.contains(QStringLiteral("Class not registered: NNN")), qPrintable(errors.left(2000)));
+        for (const QString &text : {log, errors}) {
+            for (const QString &line : text.split(QLatin1Char('\n'))) {
+                QVERIFY2(line.size() <= 10240 + 100, qPrintable(line.left(200) + QStringLiteral(" … %1 characters").arg(line.size())));
+                if (line.contains(QStringLiteral("NNNN")))
+                    QVERIFY2(line.size() < 1000 && line.contains(QStringLiteral("characters cut")), qPrintable(line));
+            }
+        }
+    }
+
     void automationEndsWithTheLastClient()
     {
         QTemporaryDir dir;
@@ -190,6 +273,9 @@ private Q_SLOTS:
                                      << QByteArray() << 1 << QStringLiteral("cannot listen on) 127.0.0.1 port %busy:");
         QTest::newRow("bad port in the ini") << QStringList{QStringLiteral("--headless"), QStringLiteral("--home"), home}
                                              << QByteArray("[Server]\nPort=eleven\n") << 1 << QStringLiteral("invalid Port \"eleven\"");
+        QTest::newRow("bad AllowedClients in the ini") << QStringList{QStringLiteral("--headless"), QStringLiteral("--home"), home}
+                                                       << QByteArray("[Server]\nAllowedClients=10.0.0.0/8, office-pc\n") << 1
+                                                       << QStringLiteral("invalid AllowedClients");
         QTest::newRow("log file unwritable") << QStringList{QStringLiteral("--headless"), QStringLiteral("--home"), home,
                                                             QStringLiteral("--log-file"), home + QStringLiteral("/none/x.log")}
                                              << QByteArray() << 1 << QStringLiteral("cannot write the log file");

@@ -1,6 +1,7 @@
 #include "fakemodule.h"
 #include "framecodec.h"
 #include "protocol.h"
+#include "rawclient.h"
 #include "remoteconnection.h"
 #include "testrunner.h"
 #include "transportfixture.h"
@@ -23,7 +24,6 @@
 
 namespace {
 const QLatin1String Echo("echo");
-constexpr int WaitMs = 5000;
 
 QCborMap echo(RemoteConnection &connection, qint64 value)
 {
@@ -38,51 +38,6 @@ QCborMap createRequest(const QString &classId, qint64 id = 1)
     body.insert(Protocol::Key::Class, classId);
     return Protocol::request(id, Protocol::Op::Create, body);
 }
-
-QByteArray header(quint32 length)
-{
-    QByteArray bytes(4, '\0');
-    bytes[0] = char(length >> 24);
-    bytes[1] = char(length >> 16);
-    bytes[2] = char(length >> 8);
-    bytes[3] = char(length);
-    return bytes;
-}
-
-// A client that speaks raw bytes.
-class RawClient {
-public:
-    explicit RawClient(quint16 port) { m_socket.connectToHost(QHostAddress::LocalHost, port); }
-    bool connected() { return m_socket.waitForConnected(WaitMs); }
-    void send(const QByteArray &bytes)
-    {
-        m_socket.write(bytes);
-        m_socket.waitForBytesWritten(WaitMs);
-    }
-    // The next answer, or an empty map when none comes.
-    QCborMap receive()
-    {
-        while (!m_decoder.hasMessage()) {
-            if (m_socket.bytesAvailable() == 0 && !m_socket.waitForReadyRead(WaitMs))
-                return QCborMap();
-            if (!m_decoder.feed(m_socket.readAll()))
-                return QCborMap();
-        }
-        return m_decoder.takeMessage();
-    }
-    // True once the server has closed the connection.
-    bool closedByServer()
-    {
-        if (m_socket.state() == QAbstractSocket::UnconnectedState)
-            return true;
-        return m_socket.waitForDisconnected(WaitMs);
-    }
-    void abort() { m_socket.abort(); }
-
-private:
-    QTcpSocket m_socket;
-    FrameCodec m_decoder;
-};
 }
 
 class TransportTest : public QObject {
@@ -215,10 +170,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("logged");
 
         QTest::newRow("garbage") << QByteArray("GET / HTTP/1.0\r\n\r\n") << false << QStringLiteral("bad frame");
-        QTest::newRow("oversized length") << header(0xFFFFFFF0u) << false << QStringLiteral("bad frame");
-        QTest::newRow("invalid body") << header(4) + QByteArray("\xff\xff\xff\xff", 4) << false << QStringLiteral("bad frame");
-        QTest::newRow("body not a map") << header(1) + QByteArray("\x01", 1) << false << QStringLiteral("bad frame");
-        QTest::newRow("half frame") << header(100) + QByteArray(40, 'x') << true << QStringLiteral("middle of a frame");
+        QTest::newRow("oversized length") << RawClient::header(0xFFFFFFF0u) << false << QStringLiteral("bad frame");
+        QTest::newRow("invalid body") << RawClient::header(4) + QByteArray("\xff\xff\xff\xff", 4) << false << QStringLiteral("bad frame");
+        QTest::newRow("body not a map") << RawClient::header(1) + QByteArray("\x01", 1) << false << QStringLiteral("bad frame");
+        QTest::newRow("half frame") << RawClient::header(100) + QByteArray(40, 'x') << true << QStringLiteral("middle of a frame");
     }
 
     void rogueConnectionsEndAlone()
@@ -277,7 +232,7 @@ private Q_SLOTS:
             out.endMap();
         }
         body += QByteArray("\xff", 1); // a break with no container to end
-        rogue.send(header(quint32(body.size())) + body);
+        rogue.send(RawClient::header(quint32(body.size())) + body);
         const QCborMap refused = rogue.receive();
         QCOMPARE(refused.value(Protocol::Key::Id).toInteger(), 5);
         QCOMPARE(refused.value(Protocol::Key::Ok).toBool(), false);

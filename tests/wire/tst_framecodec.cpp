@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <limits>
+
 namespace {
 QCborMap message(qint64 id, const QByteArray &blob = QByteArray())
 {
@@ -114,6 +116,15 @@ private Q_SLOTS:
         // a1 announces one pair; the frame ends after the key
         QTest::newRow("map cut short inside the frame") << frameOf(QByteArray::fromHex("a1626964")) << "not valid CBOR";
         QTest::newRow("break without a container") << frameOf(QByteArray::fromHex("ff")) << "not valid CBOR";
+        // a1 61 78: a map whose key "x" has for value 100000 nested one-element arrays
+        QTest::newRow("arrays nested 100000 deep")
+            << frameOf(QByteArray::fromHex("a16178") + QByteArray(100000, '\x81') + QByteArray::fromHex("01")) << "nested deeper";
+        QTest::newRow("tags nested 100000 deep")
+            << frameOf(QByteArray::fromHex("a16178") + QByteArray(100000, '\xc6') + QByteArray::fromHex("01")) << "nested deeper";
+        // 7b: text string with an eight-byte length, here 64 GiB, in a frame of a few bytes
+        QTest::newRow("text longer than the frame") << frameOf(QByteArray::fromHex("a161787b0000001000000000") + "xx")
+                                                    << "not valid CBOR";
+        QTest::newRow("text that is not UTF-8") << frameOf(QByteArray::fromHex("a1617862c328")) << "not UTF-8";
     }
     void refusesBadFrames()
     {
@@ -128,6 +139,50 @@ private Q_SLOTS:
         QVERIFY(!codec.feed(FrameCodec::encode(message(9))));
         QVERIFY(!codec.hasMessage());
         QVERIFY(codec.hasError());
+    }
+
+    // Qt's own CBOR decoder drops a U+FEFF that begins a text; every text must cross as it is.
+    void textsCrossAsTheyAre_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QChar bom(0xfeff);
+        QTest::newRow("leading U+FEFF") << bom + QStringLiteral("x");
+        QTest::newRow("U+FEFF alone") << QString(bom);
+        QTest::newRow("two leading U+FEFF") << QString(bom) + bom + QStringLiteral("张三");
+        QTest::newRow("U+FEFF inside") << QStringLiteral("a") + bom + QStringLiteral("b");
+        QTest::newRow("outside the BMP") << QStringLiteral("𠀋x");
+        QTest::newRow("long") << bom + QStringLiteral("工作").repeated(2000);
+    }
+    void textsCrossAsTheyAre()
+    {
+        QFETCH(QString, text);
+        QCborMap sent = message(3);
+        sent.insert(QLatin1String("text"), text);
+        sent.insert(QLatin1String("list"), QCborArray{text, QCborMap{{QLatin1String("inner"), text}}});
+        sent.insert(text, 1); // as a key
+        FrameCodec codec;
+        QVERIFY(codec.feed(FrameCodec::encode(sent)));
+        const QCborMap received = codec.takeMessage();
+        QCOMPARE(received.value(QLatin1String("text")).toString(), text);
+        QCOMPARE(received.value(QLatin1String("list")).toArray().at(0).toString(), text);
+        QCOMPARE(received.value(QLatin1String("list")).toArray().at(1).toMap().value(QLatin1String("inner")).toString(), text);
+        QCOMPARE(received.value(text).toInteger(), 1);
+        QCOMPARE(received, sent);
+    }
+
+    void otherValuesCrossAsQtReadsThem()
+    {
+        QCborMap sent = message(8, QByteArray("\x00\xff", 2));
+        sent.insert(QLatin1String("big"), QCborValue(std::numeric_limits<qint64>::min()));
+        sent.insert(QLatin1String("real"), 2.5);
+        sent.insert(QLatin1String("flags"), QCborArray{true, false, QCborValue(), QCborValue(QCborValue::Undefined)});
+        sent.insert(QLatin1String("when"), QCborValue(QCborKnownTags::DateTimeString, QStringLiteral("2024-01-02T03:04:05")));
+        sent.insert(QLatin1String("tagged"), QCborValue(QCborTag(1234), QStringLiteral("x")));
+        FrameCodec codec;
+        QVERIFY(codec.feed(FrameCodec::encode(sent)));
+        const QCborMap received = codec.takeMessage();
+        QCOMPARE(received, QCborValue::fromCbor(sent.toCborValue().toCbor()).toMap());
+        QVERIFY(received.value(QLatin1String("when")).isDateTime());
     }
 
     void keepsFramesDecodedBeforeABadOne()

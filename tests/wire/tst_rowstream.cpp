@@ -1,5 +1,6 @@
 #include "framecodec.h"
 #include "framereader.h"
+#include "packetreader.h"
 #include "protocol.h"
 #include "remoteerror.h"
 #include "rowstream.h"
@@ -122,6 +123,10 @@ private Q_SLOTS:
         QTest::newRow("apostrophe") << FieldType::Text << QVariant(QStringLiteral("O'Brien")) << QVariant(QStringLiteral("O'Brien"));
         QTest::newRow("character outside the BMP") << FieldType::Memo << QVariant(QStringLiteral("𠀀 and 😀")) << QVariant(QStringLiteral("𠀀 and 😀"));
         QTest::newRow("long memo") << FieldType::Memo << QVariant(longChinese) << QVariant(longChinese);
+        // Qt's decoders drop a leading U+FEFF; a clerk's text keeps it
+        QTest::newRow("leading U+FEFF") << FieldType::Text << QVariant(QStringLiteral("\ufeffx")) << QVariant(QStringLiteral("\ufeffx"));
+        QTest::newRow("long memo, leading U+FEFF") << FieldType::Memo << QVariant(QChar(0xfeff) + longChinese)
+                                                   << QVariant(QChar(0xfeff) + longChinese);
         QTest::newRow("line breaks and a NUL") << FieldType::Memo << QVariant(QString::fromUtf16(u"a\r\nb\0c", 6)) << QVariant(QString::fromUtf16(u"a\r\nb\0c", 6));
         QTest::newRow("null integer") << FieldType::Integer << QVariant() << QVariant();
         QTest::newRow("zero") << FieldType::Integer << QVariant(0) << QVariant(0);
@@ -327,6 +332,13 @@ private Q_SLOTS:
                                                                    .replace(QByteArray::fromHex("f6"), QByteArray::fromHex("5a40000000"));
         QTest::newRow("cut in the middle of the rows") << fetch << good.left(good.size() / 2);
         QTest::newRow("byte after the map") << fetch << good + '\x01';
+        // found by fuzz_framecodec: a byte string broken off by a "break" inside a value list; Qt's reader stayed on
+        // it, and the list grew until memory ran out
+        QTest::newRow("value list on a broken item") << fetch << QByteArray::fromBase64(
+            "pmJpZAJib2v1Zhx1cml6ZQBocmVhZE9QbHn0ZWZsYWdzBGRyb3dzgoMBae+7v5GRkZGRkZGRkZGanIqNloWa/2hyZWFkT25sefRlZmxhZ3MEZHJvdwqC"
+            "gwFp77u/kZGRAAAAAAAALTAxVNjPxc/Pxf///////////////////////////////////////wB4/w==");
+        QTest::newRow("value lists nested 100000 deep") << fetch << oneRow([](QCborStreamWriter &w) { w.append(QCborSimpleType::Null); })
+                                                                        .replace(QByteArray::fromHex("f6"), QByteArray(QByteArray(100000, '\x81') + '\x01'));
     }
     void refusesMalformedAnswers()
     {
@@ -337,6 +349,21 @@ private Q_SLOTS:
             QFAIL("a malformed answer was accepted");
         } catch (const RemoteError &error) {
             QCOMPARE(error.kind(), RemoteError::Kind::Protocol);
+        }
+    }
+
+    // Found by fuzz_framecodec: a field description that breaks off inside its map (at a text that is not UTF-8).
+    // Qt's own reader left the map half-built, and looking a key up in it crashed.
+    void fieldsThatBreakOffAreRefused()
+    {
+        const QByteArray body = QByteArray::fromBase64("pmJpZAJib2v1ZmR1cnNvciFmZmllbGRzg6VkYWRPbmx59GVmbAAAAAD6MQD///8A9mNlb2b1");
+        try {
+            ResponseHead head;
+            PacketReader(PacketReader::Answer::Open).readAnswer(body, &head);
+            QFAIL("a broken answer was accepted");
+        } catch (const RemoteError &error) {
+            QCOMPARE(error.kind(), RemoteError::Kind::Protocol);
+            QVERIFY2(error.message().contains(QStringLiteral("fields are not valid CBOR")), qPrintable(error.message()));
         }
     }
 

@@ -1,0 +1,10 @@
+#pragma once
+// UTF-8 into QString exactly as it came. QString::fromUtf8 and Qt's CBOR reader drop a leading U+FEFF (to them a
+// byte order mark, to a clerk a character of the text), so that "\ufeffx" would come back "x".
+#include <QByteArrayView>
+#include <QString>
+
+namespace Utf8Text {
+// Malformed sequences become U+FFFD; *valid (when given) tells whether there were any.
+QString decode(QByteArrayView utf8, bool *valid = nullptr);
+}

@@ -321,6 +321,22 @@ private Q_SLOTS:
         QCOMPARE(scalar(*db, "select XM from YG where ID = 1").toString(), QStringLiteral("张三"));
     }
 
+    // PostgreSQL's text ends at a zero byte: a bound text holding one is refused there, whole elsewhere, never cut.
+    void boundTextWithNulIsNeverCut()
+    {
+        const QString text = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+        try {
+            db->execute(QStringLiteral("update YG set XM = ? where ID = 1"), {text});
+        } catch (const DbError &e) {
+            QVERIFY2(onPostgres(), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("U+0000")), qPrintable(e.message()));
+            QCOMPARE(scalar(*db, "select XM from YG where ID = 1").toString(), QStringLiteral("张三"));
+            return;
+        }
+        QVERIFY(!onPostgres());
+        QCOMPARE(scalar(*db, "select XM from YG where ID = 1").toString(), text);
+    }
+
     void insertsAndUpdates()
     {
         // without a column list the stored column order is the format

@@ -551,6 +551,36 @@ private Q_SLOTS:
         dialog->reject();
     }
 
+    // An employee whose numbers were never filled in (NULL, as older data and imports leave them) is not changed by
+    // looking at him: 前一/后一 move on without asking, and nothing is sent.
+    void untouchedEmployeeMovesWithoutQuestion()
+    {
+        for (int id : {9301, 9302})
+            QCOMPARE(fx->server->execute(u"insert into YG(ID, BH, XM, BMID) values(%1, 'T%1', '空数', 31)"_s.arg(id)), 1);
+        ScriptedUiService ui;
+        const auto dialog = openDialog(u"M"_s, 9301);
+        at<QPushButton>(*dialog, u"btnNext_New"_s)->click();
+        QCOMPARE(yg()->value(u"ID"_s).toInt(), 9302);
+        at<QPushButton>(*dialog, u"btnPrior_New"_s)->click();
+        QCOMPARE(yg()->value(u"ID"_s).toInt(), 9301);
+        QVERIFY2(ui.takeUnexpected().isEmpty(), "a question was asked");
+        QCOMPARE(yg()->changeCount(), 0);
+        QVERIFY(scalar(u"select F1 from YG where ID = 9301"_s).isNull());
+
+        // a change is still asked about, and the numbers left empty are stored as 0 with it
+        auto *name = at<DbLineEdit>(*dialog, u"RzDBEdit_Name"_s);
+        name->setFocus();
+        name->end(false);
+        QTest::keyClicks(name, "x");
+        leave(name);
+        ui.expectMessage(u"是否保存对当前资料的修改?"_s, QMessageBox::Yes);
+        at<QPushButton>(*dialog, u"btnNext_New"_s)->click();
+        QVERIFY(ui.pending().isEmpty());
+        QCOMPARE(scalar(u"select XM from YG where ID = 9301"_s).toString(), u"空数x"_s);
+        QCOMPARE(scalar(u"select F1 from YG where ID = 9301"_s).toInt(), 0);
+        dialog->reject();
+    }
+
     // An employee not saved yet has no records, even where a deleted employee's records carry his proposed key.
     void newEmployeeHasNoRecords()
     {

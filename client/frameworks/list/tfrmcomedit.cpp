@@ -350,7 +350,10 @@ void TfrmComEdit::MoveRecord(int direction)
     if (!FDataSet || !FDataSet->isActive() || !commitEditors())
         return;
     try {
-        if (editing())
+        // a record only looked at is left as it is: posting it would fill its empty numbers and ask to save
+        if (FDataSet->state() == ClientDataset::State::Edit && !FDataSet->isModified())
+            FDataSet->cancel();
+        else if (editing())
             FDataSet->post();
         if (FDataSet->changeCount() > 0) {
             const auto answer = UiService::current().question(

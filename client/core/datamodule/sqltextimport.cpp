@@ -1,5 +1,6 @@
 #include "sqltextimport.h"
 
+#include "datasetfailure.h"
 #include "programfolder.h"
 #include "uiservice.h"
 
@@ -7,7 +8,14 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
-SqlTextImport::Result SqlTextImport::ImportSQLText(const StatementRunner &run)
+namespace {
+QString keptNothing(const QString &reason)
+{
+    return QStringLiteral("导入失败，数据未作修改：%1").arg(reason);
+}
+}
+
+SqlTextImport::Result SqlTextImport::ImportSQLText(const TargetMaker &makeTarget)
 {
     FileRequest request;
     request.caption = QStringLiteral("导入数据");
@@ -16,7 +24,7 @@ SqlTextImport::Result SqlTextImport::ImportSQLText(const StatementRunner &run)
     const FileChoice choice = UiService::current().openFile(request);
     if (!choice.accepted())
         return Result();
-    return importFile(choice.fileName, run);
+    return importFile(choice.fileName, makeTarget);
 }
 
 bool SqlTextImport::readLines(const QString &fileName, QStringList *lines)
@@ -46,21 +54,42 @@ bool SqlTextImport::readLines(const QString &fileName, QStringList *lines)
     return true;
 }
 
-SqlTextImport::Result SqlTextImport::importFile(const QString &fileName, const StatementRunner &run)
+SqlTextImport::Result SqlTextImport::importFile(const QString &fileName, const TargetMaker &makeTarget)
 {
     QStringList lines;
     if (!readLines(fileName, &lines)) {
         UiService::current().error(QStringLiteral("无法读取文件：%1").arg(fileName));
         return Result();
     }
-    return importLines(lines, run);
+    std::unique_ptr<Target> target;
+    try {
+        target = makeTarget();
+    } catch (...) {
+        UiService::current().error(keptNothing(DatasetFailure::message()));
+        return Result();
+    }
+    return importLines(lines, *target);
 }
 
-SqlTextImport::Result SqlTextImport::importLines(const QStringList &lines, const StatementRunner &run)
+SqlTextImport::Result SqlTextImport::importLines(const QStringList &lines, Target &target)
 {
     Result result;
     result.started = true;
-    {
+    QStringList chunk;
+    qsizetype chunkCharacters = 0;
+    const auto sendChunk = [&] {
+        const QList<Target::Refusal> refused = target.run(chunk);
+        int next = 0;
+        for (const Target::Refusal &refusal : refused) {
+            result.executed += refusal.position - next;
+            result.failed << chunk.at(refusal.position);
+            next = refusal.position + 1;
+        }
+        result.executed += int(chunk.size()) - next;
+        chunk.clear();
+        chunkCharacters = 0;
+    };
+    try {
         std::unique_ptr<Progress> progress = UiService::current().progress();
         progress->setRange(0, int(lines.size()));
         for (const QString &line : lines) {
@@ -73,16 +102,43 @@ SqlTextImport::Result SqlTextImport::importLines(const QStringList &lines, const
             const QString statement = line.trimmed();
             if (statement.isEmpty() || statement.startsWith(QLatin1String("//")))
                 continue;
-            if (run(line))
-                ++result.executed;
-            else
-                result.failed << line;
+            chunk << line;
+            chunkCharacters += line.size();
+            if (chunk.size() >= ChunkStatements || chunkCharacters >= ChunkCharacters)
+                sendChunk();
+        }
+        if (!result.cancelled && !chunk.isEmpty())
+            sendChunk();
+        if (result.cancelled)
+            target.rollback();
+        else
+            target.commit();
+        result.committed = !result.cancelled;
+    } catch (...) {
+        result.error = DatasetFailure::message();
+        try {
+            target.rollback();
+        } catch (...) {
+            // the server rolls back on its own when the transaction breaks off
         }
     }
-    UiService::current().information(QStringLiteral("导入完成！"));
-    if (result.failed.isEmpty())
+    if (!result.error.isEmpty()) {
+        UiService::current().error(keptNothing(result.error));
         return result;
+    }
+    if (result.cancelled) {
+        UiService::current().information(QStringLiteral("导入已中断，数据未作修改。"));
+        return result;
+    }
+    UiService::current().information(QStringLiteral("导入完成！"));
+    writeErrorFile(result);
+    return result;
+}
 
+void SqlTextImport::writeErrorFile(Result &result)
+{
+    if (result.failed.isEmpty())
+        return;
     result.errorFile = ProgramPath(ErrorFileName);
     QSaveFile file(result.errorFile);
     if (file.open(QIODevice::WriteOnly)) {
@@ -94,9 +150,8 @@ SqlTextImport::Result SqlTextImport::importLines(const QStringList &lines, const
                                          .arg(result.failed.size())
                                          .arg(result.errorFile, file.errorString()));
         result.errorFile.clear();
-        return result;
+        return;
     }
     UiService::current().warning(
         QStringLiteral("有%1条语句导入失败，已保存到%2").arg(result.failed.size()).arg(result.errorFile));
-    return result;
 }

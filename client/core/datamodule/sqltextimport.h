@@ -1,32 +1,61 @@
 #pragma once
 // 恢复数据: runs a file of Jet statements, one per line, as written by the SQL text backup. Blank lines and lines
-// beginning with "//" are skipped; a failing statement does not stop the import and is written to
-// "ErorSql.txt" in the program folder. The statements go through a runner, so that the data module plugs in.
+// beginning with "//" are skipped. The whole file is one transaction: a refused statement is skipped and written to
+// "ErorSql.txt" in the program folder, the rest is kept only when the file has been read to its end; a stop, a lost
+// connection or a failed commit leaves the account set as it was.
+#include <QList>
 #include <QString>
 #include <QStringList>
+
 #include <functional>
+#include <memory>
 
 class SqlTextImport {
 public:
-    // Runs one statement; false when the server refused it.
-    using StatementRunner = std::function<bool(const QString &statement)>;
+    // Where the statements go: chunks in file order into one transaction, begun when the target is made.
+    class Target {
+    public:
+        virtual ~Target() = default;
+        // Runs the statements in order; the refused ones (positions in this chunk) are skipped, each with the
+        // server's reason. Throws (with the reason) when the transaction cannot go on; it is then rolled back.
+        struct Refusal {
+            int position = -1;
+            QString message;
+        };
+        virtual QList<Refusal> run(const QStringList &statements) = 0;
+        // Both throw with the reason when the server does not answer as asked.
+        virtual void commit() = 0;
+        virtual void rollback() = 0;
+    };
 
     struct Result {
         bool started = false;   // false when the open dialog was cancelled or the file could not be read
-        bool cancelled = false; // the clerk stopped it
-        int executed = 0;       // statements run successfully
+        bool cancelled = false; // the clerk stopped it: nothing was kept
+        bool committed = false; // the statements run were kept
+        int executed = 0;       // statements run successfully (kept only when committed)
         QStringList failed;     // statements refused, in file order
         QString errorFile;      // where they were written; empty when none failed
+        QString error;          // why nothing was kept, when it was not the clerk's stop
     };
 
     static inline const QString ErrorFileName = QStringLiteral("ErorSql.txt");
+    // Statements per request: few enough that a chunk stays well inside a frame, many enough to keep the
+    // round trips out of the time a restore takes.
+    static constexpr int ChunkStatements = 500;
+    static constexpr qsizetype ChunkCharacters = 256 * 1024;
+
+    // Makes the target, beginning its transaction; throws with the reason when it cannot.
+    using TargetMaker = std::function<std::unique_ptr<Target>()>;
 
     // Asks for the file (open dialog "导入数据", text files), then imports it.
-    static Result ImportSQLText(const StatementRunner &run);
+    static Result ImportSQLText(const TargetMaker &makeTarget);
     // Imports the lines of a file: a progress display with a cancel button (a press asks "确实中断操作吗？"),
     // "导入完成！" at the end, the refused statements written to "ErorSql.txt" and named in a warning.
-    static Result importFile(const QString &fileName, const StatementRunner &run);
-    static Result importLines(const QStringList &lines, const StatementRunner &run);
+    static Result importFile(const QString &fileName, const TargetMaker &makeTarget);
+    static Result importLines(const QStringList &lines, Target &target);
     // UTF-8 as the backup writes it; older files in GB18030 are read too.
     static bool readLines(const QString &fileName, QStringList *lines);
+
+private:
+    static void writeErrorFile(Result &result);
 };

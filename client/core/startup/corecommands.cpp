@@ -1,6 +1,7 @@
 #include "corecommands.h"
 
 #include "commandtable.h"
+#include "remoteimporttarget.h"
 #include "sqltextimport.h"
 #include "tdata.h"
 
@@ -8,6 +9,6 @@ void CoreCommands::registerAll()
 {
     CommandTable::defaults().set(QStringLiteral("mnuRestore"), [](TfrmMain &) {
         // refused statements are collected in the error file, not shown one by one
-        SqlTextImport::ImportSQLText([](const QString &statement) { return Data().tryPooled(statement, nullptr); });
+        SqlTextImport::ImportSQLText([] { return std::make_unique<RemoteImportTarget>(Data().cn()); });
     });
 }

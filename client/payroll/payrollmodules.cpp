@@ -1,0 +1,17 @@
+#include "payrollmodules.h"
+
+#include "commandtable.h"
+#include "tfrmgz_itemedit.h"
+#include "tfrmmain.h"
+#include "tshowmdiwindowobj.h"
+
+using namespace Qt::StringLiterals;
+
+void PayrollModules::registerAll()
+{
+    TShowMDIWindowObj::registerClass(u"TfrmGz_ItemEdit"_s,
+                                     [](const QString &mode) { return new TfrmGz_ItemEdit(mode); });
+    CommandTable &commands = CommandTable::defaults();
+    commands.set(u"mnuGzxm"_s,
+                 [](TfrmMain &main) { main.windows().showModal(u"TfrmGz_ItemEdit"_s, u"工资项目"_s); });
+}

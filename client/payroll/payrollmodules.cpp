@@ -1,6 +1,7 @@
 #include "payrollmodules.h"
 
 #include "commandtable.h"
+#include "payrollcodelists.h"
 #include "tfrmgz_itemedit.h"
 #include "tfrmmain.h"
 #include "tshowmdiwindowobj.h"
@@ -14,4 +15,7 @@ void PayrollModules::registerAll()
     CommandTable &commands = CommandTable::defaults();
     commands.set(u"mnuGzxm"_s,
                  [](TfrmMain &main) { main.windows().showModal(u"TfrmGz_ItemEdit"_s, u"工资项目"_s); });
+    commands.set(u"mnuCpgz"_s, [](TfrmMain &main) { PayrollCodeLists::OpenCodeList(u"计件工种"_s, &main); });
+    commands.set(u"mnuCpgx"_s, [](TfrmMain &main) { PayrollCodeLists::OpenCodeList(u"计件工序"_s, &main); });
+    commands.set(u"mnuGongZ"_s, [](TfrmMain &main) { PayrollCodeLists::OpenCodeList(u"计时工种"_s, &main); });
 }

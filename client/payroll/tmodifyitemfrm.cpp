@@ -118,7 +118,7 @@ bool TModifyItemFrm::Apply(const QString &tableId) const
 {
     // the code goes into the statement as a name: only the salary table's item columns
     const QString column = m_code.toUpper();
-    if (!FormulaParser::isNumericColumn(column) && !FormulaParser::isTextColumn(column)) {
+    if (!FormulaParser::isItemColumn(column)) {
         UiService::current().error(u"批量修改失败，工资表未作修改：%1"_s.arg(FormulaParser::unknownItemError(m_code)));
         return false;
     }

@@ -318,6 +318,11 @@ bool FormulaParser::isTextColumn(const QString &upperName)
     return item.match(upperName).hasMatch();
 }
 
+bool FormulaParser::isItemColumn(const QString &upperName)
+{
+    return upperName.startsWith(u'F') && (isNumericColumn(upperName) || isTextColumn(upperName));
+}
+
 QString FormulaParser::syntaxError(int position, const QString &what)
 {
     return u"公式语法错误：第%1个字符处%2"_s.arg(position).arg(what);

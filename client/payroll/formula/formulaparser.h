@@ -18,6 +18,8 @@ public:
     // The columns a formula may read; text columns (F41…F45) are not among them.
     static bool isNumericColumn(const QString &upperName);
     static bool isTextColumn(const QString &upperName);
+    // F01 … F45: the salary table's item columns.
+    static bool isItemColumn(const QString &upperName);
     static QString syntaxError(int position, const QString &what);
     static QString unknownItemError(const QString &name);
 };

@@ -18,7 +18,6 @@ TGz_GZongFrm::TGz_GZongFrm(QWidget *parent) : TSingleTableFrm_1(parent)
     setColumns({{u"F_Name"_s, u"计件工种"_s, 200}});
     setKeyEditorVisible(false);
     setDateFilterVisible(false);
-    resize(460, 420);
 }
 
 bool TGz_GZongFrm::canDelete()

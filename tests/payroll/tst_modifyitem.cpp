@@ -83,6 +83,9 @@ private Q_SLOTS:
         QCOMPARE(items->itemText(second), u"基本工资"_s);
         QCOMPARE(child<QComboBox>(w, u"cbOperation"_s)->count(), 5);
         fill(w, second, 3, u"1.10"_s);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.grab().save(hrScreenshot(u"BatchChange.png"_s));
         ScriptedUiService ui;
         child<QPushButton>(w, u"btnOK"_s)->click();
         QCOMPARE(w.result(), int(QDialog::Accepted));

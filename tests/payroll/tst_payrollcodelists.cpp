@@ -128,6 +128,25 @@ private Q_SLOTS:
         QVERIFY(!w->editorGroup()->isEnabled());
     }
 
+    // A post made by moving to another row in the grid is sent as 保存 sends it.
+    void movingInTheGridSends()
+    {
+        ScriptedUiService ui;
+        auto w = open(u"计时工种"_s);
+        QVERIFY(w);
+        QVERIFY(w->grid()->isReadOnly());
+        w->grid()->setCurrentIndex(w->grid()->model()->index(0, 0));
+        w->action(u"acModify"_s)->trigger();
+        QVERIFY(!w->grid()->isReadOnly());
+        typeInto(*w, u"DBEdit_Name"_s, u"普工甲"_s);
+        w->grid()->setCurrentIndex(w->grid()->model()->index(2, 0));
+        QVERIFY(!w->isEditing());
+        QCOMPARE(fx->server->scalar(u"select F_Name from Gz_GongZ where ID = 1"_s).toString(), u"普工甲"_s);
+        QCOMPARE(w->masterDataset()->changeCount(), 0);
+        QVERIFY(w->grid()->isReadOnly());
+        QVERIFY(ui.messages().isEmpty());
+    }
+
     void firstRecordOfAnEmptyTable()
     {
         fx->server->execute(u"delete from Gz_GongZ"_s);

@@ -129,6 +129,11 @@ void TSingleTableFrm::OpenDataSet()
     TSingleModelFrm::OpenDataSet();
 }
 
+void TSingleTableFrm::editingChanged(bool editing)
+{
+    m_list->grid()->setReadOnly(!editing);
+}
+
 void TSingleTableFrm::dtpRqaCloseUp()
 {
     if (m_dateFilter->isChecked() && masterDataset() && masterDataset()->isActive())

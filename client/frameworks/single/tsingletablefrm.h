@@ -43,6 +43,8 @@ protected:
     void filter() override;
     void print() override;
     void exportExcel() override;
+    // The grid takes typing only while a record is being edited.
+    void editingChanged(bool editing) override;
     // Closing a date editor's calendar or Enter in it reloads.
     virtual void dtpRqaCloseUp();
     QWidget *panelTop() const { return m_panelTop; }

@@ -66,6 +66,7 @@ QWidget *TSingleTableFrm_1::firstEditor() const
 
 void TSingleTableFrm_1::editingChanged(bool editing)
 {
+    TSingleTableFrm::editingChanged(editing);
     m_group->setEnabled(editing);
     if (editing)
         if (QWidget *first = firstEditor())

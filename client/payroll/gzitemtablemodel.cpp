@@ -2,6 +2,8 @@
 
 #include "clientdataset.h"
 
+#include <QBrush>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -62,7 +64,7 @@ QVariant GzItemTableModel::data(const QModelIndex &index, int role) const
         // the name stays readable on its own colour
         const QColor c = paintedColour(CaptionedTableModel::data(index, Qt::DisplayRole).toString());
         if (c.isValid())
-            return c.lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black);
+            return QBrush(0.299 * c.red() + 0.587 * c.green() + 0.114 * c.blue() < 140 ? Qt::white : Qt::black);
     }
     if (role == Qt::ToolTipRole && index.column() == Formula) {
         const QString error = m_errors.value(index.row());

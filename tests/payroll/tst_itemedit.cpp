@@ -192,6 +192,7 @@ private Q_SLOTS:
         box->setCurrentIndex(box->findText(u"Navy"_s));
         Q_EMIT box->activated(box->currentIndex());
         QCOMPARE(colour.data(Qt::BackgroundRole).value<QColor>(), QColor(0, 0, 128));
+        QCOMPARE(colour.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::white));
         w.grid()->setCurrentIndex(w.model()->index(rowOf(w, u"F10"_s), 1));
         QVERIFY(!box->isVisible());
 

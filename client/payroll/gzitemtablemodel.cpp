@@ -25,8 +25,8 @@ void GzItemTableModel::setFormulaErrors(const QStringList &errors)
 
 const QStringList &GzItemTableModel::colourNames()
 {
-    static const QStringList names = {u"Black"_s, u"Maroon"_s, u"Green"_s,   u"Olive"_s, u"Navy"_s, u"Purple"_s,
-                                      u"Teal"_s,  u"Gray"_s,   u"Silver"_s,  u"Red"_s,   u"Lime"_s, u"Yellow"_s,
+    static const QStringList names = {u"Black"_s, u"Maroon"_s,  u"Green"_s,  u"Olive"_s, u"Navy"_s, u"Purple"_s,
+                                      u"Teal"_s,  u"Gray"_s,    u"Silver"_s, u"Red"_s,   u"Lime"_s, u"Yellow"_s,
                                       u"Blue"_s,  u"Fuchsia"_s, u"Aqua"_s,   u"White"_s};
     return names;
 }
@@ -34,10 +34,10 @@ const QStringList &GzItemTableModel::colourNames()
 QColor GzItemTableModel::paintedColour(const QString &name)
 {
     static const QList<QColor> colours = {
-        QColor(0, 0, 0),     QColor(128, 0, 0),   QColor(0, 128, 0), QColor(128, 128, 0),
-        QColor(0, 0, 128),   QColor(128, 0, 128), QColor(0, 128, 128), QColor(128, 128, 128),
-        QColor(192, 192, 192), QColor(255, 0, 0), QColor(0, 255, 0), QColor(255, 255, 0),
-        QColor(0, 0, 255),   QColor(255, 0, 255), QColor(0, 255, 255), QColor(255, 255, 255)};
+        QColor(0, 0, 0),       QColor(128, 0, 0),   QColor(0, 128, 0),   QColor(128, 128, 0),
+        QColor(0, 0, 128),     QColor(128, 0, 128), QColor(0, 128, 128), QColor(128, 128, 128),
+        QColor(192, 192, 192), QColor(255, 0, 0),   QColor(0, 255, 0),   QColor(255, 255, 0),
+        QColor(0, 0, 255),     QColor(255, 0, 255), QColor(0, 255, 255), QColor(255, 255, 255)};
     const QString trimmed = name.trimmed();
     const int at = int(colourNames().indexOf(trimmed));
     if (trimmed.isEmpty() || at <= 0)

@@ -64,12 +64,11 @@ void TfrmGz_ItemEdit::setupGrid()
     m_colour->hide();
     connect(m_colour, &QComboBox::activated, this, &TfrmGz_ItemEdit::chooseColour);
     connect(m_grid, &QAbstractItemView::clicked, this, &TfrmGz_ItemEdit::placeColourBox);
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current) {
-                if (current.column() != Colour)
-                    m_colour->hide();
-                showCurrentRow();
-            });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
+        if (current.column() != Colour)
+            m_colour->hide();
+        showCurrentRow();
+    });
     m_grid->viewport()->installEventFilter(this);
 }
 
@@ -200,9 +199,9 @@ void TfrmGz_ItemEdit::btnOk_NewClick()
     check();
     const int refused = m_checked.firstError();
     if (refused >= 0) {
-        UiService::current().message({u"工资项目“%1”的公式有错误：%2"_s.arg(m_checked.item(refused).name.trimmed(),
-                                                                             m_checked.error(refused)),
-                                      u"公式错误"_s, QMessageBox::Warning});
+        UiService::current().message(
+            {u"工资项目“%1”的公式有错误：%2"_s.arg(m_checked.item(refused).name.trimmed(), m_checked.error(refused)),
+             u"公式错误"_s, QMessageBox::Warning});
         focusCell(refused, Formula);
         return;
     }

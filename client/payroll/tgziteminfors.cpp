@@ -29,8 +29,9 @@ TGzItemInfors &TGzItemInfors::instance()
 bool TGzItemInfors::Load(ClientDataset &dataset)
 {
     m_items.clear();
-    const QString sql = u" select f_name,f_function,f_Gs,F_Color from  Gz_Item where F_function <> %1 order by ID"_s
-                            .arg(SqlText::quoted(QString()));
+    const QString sql =
+        u" select f_name,f_function,f_Gs,F_Color from  Gz_Item where F_function <> %1 order by ID"_s.arg(
+            SqlText::quoted(QString()));
     if (!CommonRoutines::ExecSQL(dataset, sql, true))
         return false;
     for (dataset.first(); !dataset.eof(); dataset.next()) {

@@ -65,11 +65,11 @@ QString TImportJjgzFrm::statement(const QDate &from, const QDate &to) const
 {
     const QString records = m_kind == Kind::PieceRate ? u"GZ_JJGZ"_s : u"GZ_JSGZ"_s;
     // dates carry times: everything before the day after the end counts
-    const QString range = u"RQ >= %1 and RQ < %2"_s.arg(SqlText::dateLiteral(from),
-                                                        SqlText::dateLiteral(to.addDays(1)));
+    const QString range =
+        u"RQ >= %1 and RQ < %2"_s.arg(SqlText::dateLiteral(from), SqlText::dateLiteral(to.addDays(1)));
     return u" update Gz_Month set %1 = (select sum(nz(F_DJ,0)*nz(F_SL,0)+nz(F_JBGZ,0)) from %2 W "
            u"where W.F_empID = Gz_Month.YGID and W.%3) where ZBID = %4 and YGID in (select F_empID from %2 where %5)"_s
-        .arg(m_code, records, range, SqlText::quoted(m_tableId), range);
+               .arg(m_code, records, range, SqlText::quoted(m_tableId), range);
 }
 
 bool TImportJjgzFrm::Import()

@@ -11,7 +11,8 @@ struct PayrollFixture : HrFixture {
     QList<QVariantList> rows(const QString &table) const
     {
         QList<QVariantList> all;
-        const int count = server->scalar(QStringLiteral("select count(*) from Gz_Month where ZBID = %1").arg(table)).toInt();
+        const int count =
+            server->scalar(QStringLiteral("select count(*) from Gz_Month where ZBID = %1").arg(table)).toInt();
         for (int column = 1; column <= 40; ++column) {
             const QString sql = QStringLiteral("select sum(F%1) + count(F%1) * 0.001 from Gz_Month where ZBID = %2")
                                     .arg(column, 2, 10, QLatin1Char('0'))
@@ -24,7 +25,8 @@ struct PayrollFixture : HrFixture {
     double value(const QString &table, const QString &column, qint64 ygid) const
     {
         return server
-            ->scalar(QStringLiteral("select %1 from Gz_Month where ZBID = %2 and YGID = %3").arg(column, table).arg(ygid))
+            ->scalar(
+                QStringLiteral("select %1 from Gz_Month where ZBID = %2 and YGID = %3").arg(column, table).arg(ygid))
             .toDouble();
     }
     qint64 firstEmployee(const QString &table) const

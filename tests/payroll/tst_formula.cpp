@@ -157,14 +157,16 @@ private Q_SLOTS:
                                         << u"公式循环引用：F05 → F05"_s << QString();
         QTest::newRow("two items") << Items{{u"F09"_s, u"应发"_s, u"F01+F17"_s}, {u"F17"_s, u"扣款"_s, u"f09*0.1"_s}}
                                    << 1 << u"公式循环引用：F09 → F17 → F09"_s << QString();
-        QTest::newRow("three items") << Items{{u"F01"_s, u"a"_s, u"F02"_s}, {u"F02"_s, u"b"_s, u"F03"_s},
+        QTest::newRow("three items") << Items{{u"F01"_s, u"a"_s, u"F02"_s},
+                                              {u"F02"_s, u"b"_s, u"F03"_s},
                                               {u"F03"_s, u"c"_s, u"F01+1"_s}}
                                      << 2 << u"公式循环引用：F01 → F02 → F03 → F01"_s << QString();
-        QTest::newRow("idle item") << Items{{u"F01"_s, u"a"_s, u"F10+F11"_s}, {u"F10"_s, u" "_s, u"F11"_s},
+        QTest::newRow("idle item") << Items{{u"F01"_s, u"a"_s, u"F10+F11"_s},
+                                            {u"F10"_s, u" "_s, u"F11"_s},
                                             {u"F11"_s, QString(), {}}}
                                    << 0 << QString() << u"项目F10未启用；项目F11未启用"_s;
-        QTest::newRow("formula of a text item") << Items{{u"F41"_s, u"签名"_s, u"1"_s}} << 0
-                                                << u"文本项目“F41”不能由公式计算"_s << QString();
+        QTest::newRow("formula of a text item")
+            << Items{{u"F41"_s, u"签名"_s, u"1"_s}} << 0 << u"文本项目“F41”不能由公式计算"_s << QString();
     }
     void cyclesAndWarnings()
     {

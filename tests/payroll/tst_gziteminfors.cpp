@@ -57,7 +57,8 @@ private Q_SLOTS:
         const QString table = fx->tableId();
         const qint64 employee = fx->firstEmployee(table);
         setFormula(u"F06"_s, u"F11*2"_s);
-        fx->server->execute(u"update Gz_Month set F01 = 5000, F05 = null where ZBID = %1 and YGID = %2"_s.arg(table).arg(employee));
+        fx->server->execute(
+            u"update Gz_Month set F01 = 5000, F05 = null where ZBID = %1 and YGID = %2"_s.arg(table).arg(employee));
         QVERIFY(items.Load(fx->data->tmp()));
         fx->server->log().clear();
         ScriptedUiService ui;
@@ -83,12 +84,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("formula");
         QTest::addColumn<QString>("message");
         QTest::newRow("self-reference")
-            << u"F05"_s << u"F05*1.1"_s << u"重新计算失败，工资表未作修改。\n工资项目“绩效奖金”：公式循环引用：F05 → F05"_s;
+            << u"F05"_s << u"F05*1.1"_s
+            << u"重新计算失败，工资表未作修改。\n工资项目“绩效奖金”：公式循环引用：F05 → F05"_s;
         QTest::newRow("cycle through two items")
             << u"F05"_s << u"F09*0.1"_s
             << u"重新计算失败，工资表未作修改。\n工资项目“绩效奖金”：公式循环引用：F05 → F09 → F05"_s;
-        QTest::newRow("syntax") << u"F15"_s << u"F01+"_s
-                                << u"重新计算失败，工资表未作修改。\n工资项目“事假扣款”：公式语法错误：第5个字符处缺少运算数"_s;
+        QTest::newRow("syntax")
+            << u"F15"_s << u"F01+"_s
+            << u"重新计算失败，工资表未作修改。\n工资项目“事假扣款”：公式语法错误：第5个字符处缺少运算数"_s;
         // the zero divisor sits in a level of several items; the message names the one that failed
         QTest::newRow("zero divisor in a row")
             << u"F15"_s << u"F01/(F16-F16)"_s << u"重新计算失败，工资表未作修改。\n工资项目“事假扣款”：除数为零"_s;

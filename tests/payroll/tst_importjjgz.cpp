@@ -23,12 +23,12 @@ class TestImportJjgz : public QObject {
     void record(const QString &records, int id, qint64 worker, const QString &when, const QString &price,
                 const QString &amount, const QString &overtime)
     {
-        fx->server->execute(u"insert into %1 (ID, RQ, F_empID, F_DJ, F_SL, F_JBGZ) values (%2, #%3#, %4, %5, %6, %7)"_s
-                                .arg(records)
-                                .arg(id)
-                                .arg(when)
-                                .arg(worker)
-                                .arg(price, amount, overtime));
+        fx->server->execute(
+            u"insert into %1 (ID, RQ, F_empID, F_DJ, F_SL, F_JBGZ) values (%2, #%3#, %4, %5, %6, %7)"_s.arg(records)
+                .arg(id)
+                .arg(when)
+                .arg(worker)
+                .arg(price, amount, overtime));
     }
     double item(const QString &code, qint64 worker) const { return fx->value(table, code, worker); }
 
@@ -39,10 +39,12 @@ private Q_SLOTS:
         QVERIFY(fx->connected);
         table = fx->tableId();
         first = fx->firstEmployee(table);
-        second = fx->server->scalar(u"select min(YGID) from Gz_Month where ZBID = %1 and YGID > %2"_s.arg(table).arg(first))
-                     .toLongLong();
-        third = fx->server->scalar(u"select min(YGID) from Gz_Month where ZBID = %1 and YGID > %2"_s.arg(table).arg(second))
-                    .toLongLong();
+        second =
+            fx->server->scalar(u"select min(YGID) from Gz_Month where ZBID = %1 and YGID > %2"_s.arg(table).arg(first))
+                .toLongLong();
+        third =
+            fx->server->scalar(u"select min(YGID) from Gz_Month where ZBID = %1 and YGID > %2"_s.arg(table).arg(second))
+                .toLongLong();
         fx->server->execute(u"delete from Gz_JJGZ"_s);
         fx->server->execute(u"delete from Gz_JSGZ"_s);
         fx->server->execute(u"update Gz_Month set F03 = 77, F04 = 66 where ZBID = %1"_s.arg(table));
@@ -88,7 +90,8 @@ private Q_SLOTS:
             QCOMPARE(item(u"F03"_s, third), 77.0);
             QCOMPARE(item(u"F04"_s, first), 66.0);
         }
-        QCOMPARE(fx->server->scalar(u"select count(*) from Gz_Month where ZBID = %1 and F03 <> 77"_s.arg(table)).toInt(), 2);
+        QCOMPARE(
+            fx->server->scalar(u"select count(*) from Gz_Month where ZBID = %1 and F03 <> 77"_s.arg(table)).toInt(), 2);
         QCOMPARE(fx->server->scalar(u"select count(*) from Gz_Month where YGID = 999999"_s).toInt(), 0);
         QVERIFY(ui.messages().isEmpty());
     }

@@ -135,13 +135,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("title");
         QTest::newRow("self-reference") << u"F05"_s << 2 << u"f05*1.1"_s
-                                        << u"工资项目“绩效奖金”的公式有错误：公式循环引用：F05 → F05"_s << u"公式错误"_s;
+                                        << u"工资项目“绩效奖金”的公式有错误：公式循环引用：F05 → F05"_s
+                                        << u"公式错误"_s;
         QTest::newRow("unknown item") << u"F06"_s << 2 << u"F01+F99"_s
                                       << u"工资项目“全勤奖”的公式有错误：项目“F99”不存在"_s << u"公式错误"_s;
         QTest::newRow("unknown function") << u"F06"_s << 2 << u"max(F01,F02)"_s
                                           << u"工资项目“全勤奖”的公式有错误：不支持的函数“max”"_s << u"公式错误"_s;
         QTest::newRow("syntax") << u"F07"_s << 2 << u"(F01"_s
-                                << u"工资项目“餐费补贴”的公式有错误：公式语法错误：第5个字符处缺少右括号"_s << u"公式错误"_s;
+                                << u"工资项目“餐费补贴”的公式有错误：公式语法错误：第5个字符处缺少右括号"_s
+                                << u"公式错误"_s;
         QTest::newRow("same name") << u"F20"_s << 1 << u"基本工资"_s << u"项目名称不能重复，请重新输入！"_s
                                    << u"录入错误"_s;
     }

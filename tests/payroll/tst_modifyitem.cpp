@@ -128,7 +128,10 @@ private Q_SLOTS:
         child<QPushButton>(w, u"btnOK"_s)->click();
         QVERIFY(w.Apply(table));
         QCOMPARE(fx->value(table, u"F07"_s, first), fromEmpty);
-        QCOMPARE(fx->server->scalar(u"select count(*) from Gz_Month where ZBID = %1 and F07 = %2 and YGID <> %3"_s.arg(table).arg(from250).arg(first))
+        QCOMPARE(fx->server
+                     ->scalar(u"select count(*) from Gz_Month where ZBID = %1 and F07 = %2 and YGID <> %3"_s.arg(table)
+                                  .arg(from250)
+                                  .arg(first))
                      .toInt(),
                  fx->server->scalar(u"select count(*) from Gz_Month where ZBID = %1"_s.arg(table)).toInt() - 1);
         QCOMPARE(fx->server->scalar(u"select count(*) from Gz_Month where ZBID <> %1 and F07 = 3"_s.arg(table)).toInt(),

@@ -293,8 +293,9 @@ private Q_SLOTS:
         QTest::newRow("custom with where") << u"select A.* from Gz_JJGZ A where A.F_SL > 0"_s << u"A.RQ"_s << true
                                            << u"select A.* from Gz_JJGZ A where A.F_SL > 0 and A.RQ >= #2026-05-01# "
                                               u"and A.RQ < #2026-06-01#"_s;
-        QTest::newRow("custom without where") << u"select * from Gz_JJGZ"_s << u"RQ"_s << true
-                                              << u"select * from Gz_JJGZ where RQ >= #2026-05-01# and RQ < #2026-06-01#"_s;
+        QTest::newRow("custom without where")
+            << u"select * from Gz_JJGZ"_s << u"RQ"_s << true
+            << u"select * from Gz_JJGZ where RQ >= #2026-05-01# and RQ < #2026-06-01#"_s;
     }
     void query()
     {

@@ -130,8 +130,11 @@ private Q_SLOTS:
                         const QString code = catalogue.item(i).code;
                         const double want = expected.row.value(code);
                         const double got = after.at(r).value(code, std::nan(""));
-                        QVERIFY2(same(got, want), qPrintable(u"%1 run %2 row %3 %4: %5 ≠ %6"_s.arg(engine).arg(run)
-                                                                 .arg(r).arg(code).arg(got).arg(want)));
+                        QVERIFY2(
+                            same(got, want),
+                            qPrintable(
+                                u"%1 run %2 row %3 %4: %5 ≠ %6"_s.arg(engine).arg(run).arg(r).arg(code).arg(got).arg(
+                                    want)));
                     }
                 }
             }

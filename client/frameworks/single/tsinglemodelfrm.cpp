@@ -56,8 +56,8 @@ void TSingleModelFrm::setupUi()
     m_toolBar->addSeparator();
     command(u"acInsert"_s, u"新增"_s, QStyle::SP_FileIcon, QKeySequence(u"Ctrl+N"_s), u"btnInsert"_s,
             &TSingleModelFrm::insertRecord);
-    QAction *modifyAction = command(u"acModify"_s, u"编辑"_s, QStyle::SP_FileDialogDetailedView, {}, QString(),
-                                    &TSingleModelFrm::modify);
+    QAction *modifyAction =
+        command(u"acModify"_s, u"编辑"_s, QStyle::SP_FileDialogDetailedView, {}, QString(), &TSingleModelFrm::modify);
     QToolButton *modifyButton = TreeToolBar::makeButton(m_toolBar, u"btnModify"_s, modifyAction);
     // the button reads 修改 while the command is 编辑
     modifyButton->setText(u"修改"_s);
@@ -71,8 +71,7 @@ void TSingleModelFrm::setupUi()
     command(u"asCancelDS"_s, u"取消"_s, QStyle::SP_DialogCancelButton, {}, u"BtnCancel"_s,
             &TSingleModelFrm::cancelEdit);
     m_toolBar->addSeparator();
-    command(u"acSearch"_s, u"查找"_s, QStyle::SP_FileDialogContentsView, {}, u"btnSearch"_s,
-            &TSingleModelFrm::search);
+    command(u"acSearch"_s, u"查找"_s, QStyle::SP_FileDialogContentsView, {}, u"btnSearch"_s, &TSingleModelFrm::search);
     command(u"acAll"_s, u"过滤"_s, QStyle::SP_FileDialogListView, {}, u"btnFilter"_s, &TSingleModelFrm::filter);
     m_toolBar->addSeparator();
     command(u"acPrint"_s, u"打印"_s, QStyle::SP_DriveFDIcon, QKeySequence(u"Ctrl+P"_s), u"btnPrint"_s,
@@ -119,8 +118,8 @@ void TSingleModelFrm::setMasterDataset(ClientDataset *dataset)
 
 bool TSingleModelFrm::isEditing() const
 {
-    return m_master && (m_master->state() == ClientDataset::State::Insert
-                        || m_master->state() == ClientDataset::State::Edit);
+    return m_master
+           && (m_master->state() == ClientDataset::State::Insert || m_master->state() == ClientDataset::State::Edit);
 }
 
 void TSingleModelFrm::showEvent(QShowEvent *event)
@@ -170,8 +169,8 @@ void TSingleModelFrm::updateStates()
 {
     const bool editing = isEditing();
     const bool open = m_master && m_master->isActive();
-    for (const QString &name : {u"acInsert"_s, u"acDelete"_s, u"acPrint"_s, u"acModify"_s, u"acSearch"_s,
-                                u"acAll"_s, u"acExport"_s})
+    for (const QString &name :
+         {u"acInsert"_s, u"acDelete"_s, u"acPrint"_s, u"acModify"_s, u"acSearch"_s, u"acAll"_s, u"acExport"_s})
         action(name)->setEnabled(open && !editing);
     action(u"acSave"_s)->setEnabled(editing);
     action(u"asCancelDS"_s)->setEnabled(editing);

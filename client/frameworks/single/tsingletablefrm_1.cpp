@@ -29,8 +29,8 @@ TSingleTableFrm_1::TSingleTableFrm_1(QWidget *parent) : TSingleTableFrm(parent)
 }
 
 void TSingleTableFrm_1::ShowFrm_Rs_SingleForm_1(ClientDataset *dataset, const QString &caption,
-                                                const QString &dateField, const QString &note,
-                                                const QString &customSql, const QString &table)
+                                                const QString &dateField, const QString &note, const QString &customSql,
+                                                const QString &table)
 {
     setMasterDataset(dataset);
     setWindowTitle(caption);

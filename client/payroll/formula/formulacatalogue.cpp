@@ -185,9 +185,8 @@ QString FormulaCatalogue::described(int index) const
 
 QString FormulaCatalogue::itemStatement(int index, const QString &tableId) const
 {
-    return u" update Gz_Month set %1 = %2 where zbid=%3"_s.arg(m_items.at(index).code.toUpper(),
-                                                               FormulaSqlWriter::expression(m_trees.at(index)),
-                                                               SqlText::quoted(tableId));
+    return u" update Gz_Month set %1 = %2 where zbid=%3"_s.arg(
+        m_items.at(index).code.toUpper(), FormulaSqlWriter::expression(m_trees.at(index)), SqlText::quoted(tableId));
 }
 
 QStringList FormulaCatalogue::statements(const QString &tableId) const
@@ -196,8 +195,8 @@ QStringList FormulaCatalogue::statements(const QString &tableId) const
     for (const QVector<int> &items : m_levels) {
         QStringList assignments;
         for (int i : items)
-            assignments.append(u"%1 = %2"_s.arg(m_items.at(i).code.toUpper(),
-                                                FormulaSqlWriter::expression(m_trees.at(i))));
+            assignments.append(
+                u"%1 = %2"_s.arg(m_items.at(i).code.toUpper(), FormulaSqlWriter::expression(m_trees.at(i))));
         sql.append(u" update Gz_Month set %1 where zbid=%2"_s.arg(assignments.join(u", "_s), SqlText::quoted(tableId)));
     }
     return sql;

@@ -110,8 +110,7 @@ private:
                 node->position, type == FormulaNode::Type::Number ? u"需要数值而不是条件"_s : u"需要条件"_s)};
     }
 
-    static FormulaTree make(FormulaNode::Kind kind, int position, const QString &name,
-                            QVector<FormulaTree> children)
+    static FormulaTree make(FormulaNode::Kind kind, int position, const QString &name, QVector<FormulaTree> children)
     {
         auto node = std::make_shared<FormulaNode>();
         node->kind = kind;
@@ -273,8 +272,9 @@ private:
         }
         closing();
         const int count = int(arguments.size());
-        const bool countFits = name == u"iif"_s ? count == 3 : name == u"round"_s ? (count == 1 || count == 2)
-                                                                                   : count == 1;
+        const bool countFits = name == u"iif"_s     ? count == 3
+                               : name == u"round"_s ? (count == 1 || count == 2)
+                                                    : count == 1;
         if (!countFits)
             throw Refusal{FormulaParser::syntaxError(t.position, u"函数“%1”的参数个数不对"_s.arg(t.text))};
         for (int i = 0; i < count; ++i)
@@ -308,8 +308,7 @@ FormulaParser::Result FormulaParser::parse(const QString &text)
 bool FormulaParser::isNumericColumn(const QString &upperName)
 {
     static const QRegularExpression item(u"^F(0[1-9]|[1-3][0-9]|40)$"_s);
-    return upperName == u"HH"_s || upperName == u"YGID"_s || upperName == u"ZBID"_s
-           || item.match(upperName).hasMatch();
+    return upperName == u"HH"_s || upperName == u"YGID"_s || upperName == u"ZBID"_s || item.match(upperName).hasMatch();
 }
 
 bool FormulaParser::isTextColumn(const QString &upperName)

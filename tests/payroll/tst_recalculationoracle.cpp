@@ -4,6 +4,8 @@
 #include "pgcluster.h"
 #include "sqlitedatabase.h"
 #include "testrunner.h"
+#include "timportjjgzfrm.h"
+#include "tmodifyitemfrm.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -139,6 +141,44 @@ private Q_SLOTS:
                 }
             }
         }
+    }
+
+    // The batch change's and the import's statements as each engine runs them: empties as 0, the whole last day.
+    void batchAndImportOnBothEngines_data() { serverEqualsEvaluator_data(); }
+    void batchAndImportOnBothEngines()
+    {
+        QFETCH(QString, engine);
+        if (engine == u"postgres"_s)
+            LUMO_REQUIRE_PG();
+        auto db = open(engine);
+        auto idCursor = db->query(u"select max(ZBID), min(YGID), max(YGID) from Gz_Month"_s);
+        QVERIFY(idCursor->next());
+        const QString tableId = QString::number(idCursor->value(0).toLongLong());
+        const qint64 first = idCursor->value(1).toLongLong();
+        const qint64 last = idCursor->value(2).toLongLong();
+        const auto value = [&](const QString &column, qint64 worker) {
+            auto c = db->query(
+                u"select %1 from Gz_Month where ZBID = %2 and YGID = %3"_s.arg(column, tableId).arg(worker));
+            return c->next() ? c->value(0).toDouble() : std::nan("");
+        };
+        Transaction t(db->engine());
+        db->execute(u"update Gz_Month set F07 = null where YGID = %1"_s.arg(first));
+        db->execute(u"update Gz_Month set F07 = 10 where YGID = %1"_s.arg(last));
+        db->execute(TModifyItemFrm::statement(u"F07"_s, u"+"_s, 2.5, tableId));
+        QCOMPARE(value(u"F07"_s, first), 2.5);
+        QCOMPARE(value(u"F07"_s, last), 12.5);
+
+        db->execute(u"delete from Gz_JJGZ"_s);
+        db->execute(u"insert into Gz_JJGZ (ID, RQ, F_empID, F_DJ, F_SL, F_JBGZ) values "
+                    "(1, #2026-05-31 14:00:00#, %1, 3, 10, null)"_s.arg(first));
+        db->execute(u"insert into Gz_JJGZ (ID, RQ, F_empID, F_DJ, F_SL, F_JBGZ) values "
+                    "(2, #2026-06-01#, %1, 100, 1, 0)"_s.arg(first));
+        db->execute(u"update Gz_Month set F03 = 7"_s);
+        TImportJjgzFrm import(u"F03"_s, TImportJjgzFrm::Kind::PieceRate, tableId);
+        db->execute(import.statement(QDate(2026, 5, 1), QDate(2026, 5, 31)));
+        QCOMPARE(value(u"F03"_s, first), 30.0);
+        QCOMPARE(value(u"F03"_s, last), 7.0);
+        // left uncommitted: the next row starts from the demo again
     }
 };
 

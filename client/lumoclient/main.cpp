@@ -3,6 +3,7 @@
 #include "clientstartup.h"
 #include "corecommands.h"
 #include "hrmodules.h"
+#include "payrollmodules.h"
 #include "programfolder.h"
 #include "tdata.h"
 #include "tglobal.h"
@@ -39,6 +40,7 @@ int main(int argc, char **argv)
     ProgramFolder::setPath(options.programFolder);
     CoreCommands::registerAll();
     HrModules::registerAll();
+    PayrollModules::registerAll();
 
     // the forms are laid out for 宋体 9 pt; the closest installed CJK font stands in for it
     QFont font;

@@ -13,9 +13,8 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-QAction *makeAction(QWidget *window, const QString &name, const QString &text, const QIcon &icon,
-                    const QKeySequence &shortcut = {})
+QAction *TreeToolBar::makeAction(QWidget *window, const QString &name, const QString &text, const QIcon &icon,
+                                 const QKeySequence &shortcut)
 {
     auto *action = new QAction(text, window);
     action->setObjectName(name);
@@ -28,7 +27,18 @@ QAction *makeAction(QWidget *window, const QString &name, const QString &text, c
     window->addAction(action);
     return action;
 }
-} // namespace
+
+QToolButton *TreeToolBar::makeButton(QToolBar *toolBar, const QString &buttonName, QAction *action)
+{
+    auto *button = new QToolButton(toolBar);
+    button->setObjectName(buttonName);
+    button->setDefaultAction(action);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    toolBar->addWidget(button);
+    return button;
+}
 
 TreeToolBar::TreeToolBar(QWidget *window)
     : m_controlBar(new QWidget(window))
@@ -85,14 +95,7 @@ TreeToolBar::TreeToolBar(QWidget *window)
 
 QToolButton *TreeToolBar::addButton(const QString &buttonName, QAction *action)
 {
-    auto *button = new QToolButton(m_toolBar);
-    button->setObjectName(buttonName);
-    button->setDefaultAction(action);
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    m_toolBar->addWidget(button);
-    return button;
+    return makeButton(m_toolBar, buttonName, action);
 }
 
 void TreeToolBar::update(bool editing, bool canPrior, bool canNext)

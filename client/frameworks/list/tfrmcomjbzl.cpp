@@ -157,6 +157,13 @@ void TfrmComJbzl::setTag(QAction *action, int tag)
 void TfrmComJbzl::setDataset(ClientDataset *dataset)
 {
     m_columns->setDataset(dataset);
+    if (!m_created || m_closed)
+        return;
+    m_hooks.release();
+    FDataSet = dataset;
+    hookDataset();
+    setupFooter();
+    SetButton();
 }
 
 void TfrmComJbzl::setColumns(const QList<ListColumn> &columns)
@@ -226,10 +233,7 @@ void TfrmComJbzl::FormShow()
         UiService::current().message({u"没有设置数据集！"_s, u"出错提示"_s, QMessageBox::Critical});
         return;
     }
-    // what the data module does on these events still happens, before the window's own
-    m_hooks.hook(*FDataSet, ClientDataset::Event::NewRecord, [this](ClientDataset &ds) { dsOnNewRecord(ds); });
-    m_hooks.hook(*FDataSet, ClientDataset::Event::AfterScroll, [this](ClientDataset &ds) { dsAfterScroll(ds); });
-    m_hooks.hookDataChange(*FDataSet, [this](ClientDataset &ds, Field *field) { sDataChange(ds, field); });
+    hookDataset();
     if (!FInitialSQL.isEmpty()) {
         try {
             FDataSet->close();
@@ -249,9 +253,22 @@ void TfrmComJbzl::FormShow()
     SetButton();
 }
 
+void TfrmComJbzl::hookDataset()
+{
+    if (!FDataSet)
+        return;
+    // what the data module does on these events still happens, before the window's own
+    m_hooks.hook(*FDataSet, ClientDataset::Event::NewRecord, [this](ClientDataset &ds) { dsOnNewRecord(ds); });
+    m_hooks.hook(*FDataSet, ClientDataset::Event::AfterScroll, [this](ClientDataset &ds) { dsAfterScroll(ds); });
+    m_hooks.hookDataChange(*FDataSet, [this](ClientDataset &ds, Field *field) { sDataChange(ds, field); });
+}
+
 void TfrmComJbzl::changeEvent(QEvent *event)
 {
     TFrmLumoBase::changeEvent(event);
+    // the window manager moves the tab of a re-captioned window; activation and closing then name the new one
+    if (event->type() == QEvent::WindowTitleChange && !m_tabCaption.isEmpty() && !m_closed)
+        m_tabCaption = windowTitle();
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_created && !m_closed)
         FormActivate();
 }

@@ -42,7 +42,8 @@ public:
     static int tagOf(const QAction *action);
     static void setTag(QAction *action, int tag);
 
-    // The grid shows this dataset; the window works on the grid's dataset.
+    // The grid shows this dataset; the window works on the grid's dataset. Once the window is shown, the window's
+    // handlers leave the old dataset (which gets its own back) for the new one, and the footer follows.
     void setDataset(ClientDataset *dataset);
     // The grid's columns in this order and under these titles; the default is every visible field.
     void setColumns(const QList<ListColumn> &columns);
@@ -167,6 +168,7 @@ private:
     void statusTabChanged(int index);
     void choose();
     void setupFooter();
+    void hookDataset();
     bool captionHas(const QString &text) const { return windowTitle().contains(text); }
 
     std::unique_ptr<ListActions> m_actions;

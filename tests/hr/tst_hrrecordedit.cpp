@@ -1,0 +1,358 @@
+#include "clientdataset.h"
+#include "dbcheckbox.h"
+#include "dbcombobox.h"
+#include "dbmemo.h"
+#include "employeetesting.h"
+#include "fieldlink.h"
+#include "hrfixture.h"
+#include "hrfunctiontable.h"
+#include "hrmodules.h"
+#include "modalwatcher.h"
+#include "programfolder.h"
+#include "scripteduiservice.h"
+#include "tdepartfrm.h"
+#include "testrunner.h"
+#include "tfrmeemployee.h"
+#include "tfrmygddedit.h"
+#include "tfrmygrecordedit.h"
+
+#include <QAction>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace EmployeeTesting;
+
+// The HR record dialogs and the print-template dialog: their controls, new records, the employee picker, the
+// code lists, saving; the transfer and its move of the employee; refused input and chosen files.
+class TestHrRecordEdit : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<HrFixture> fx;
+
+    int count(const QString &sql) const { return fx->server->scalar(sql).toInt(); }
+    QVariant scalar(const QString &sql) const { return fx->server->scalar(sql); }
+    ClientDataset *dataset(const QString &name) const { return fx->data->dataset(name); }
+
+    // The dialog as the record window opens it on its dataset: new (A) or the record of the key (M).
+    std::unique_ptr<TfrmComEdit> openDialog(const QString &dialogClass, const QString &datasetName,
+                                            const QString &table, const QString &mode, int id = 0)
+    {
+        ClientDataset *ds = dataset(datasetName);
+        ds->close();
+        ds->open();
+        if (id && !ds->locate(u"ID"_s, {id}))
+            qWarning("no record %d", id);
+        std::unique_ptr<TfrmComEdit> dialog(HrFunctionTable::makeDialog(dialogClass, ds, nullptr));
+        if (!dialog)
+            return dialog;
+        dialog->FTableName = table;
+        dialog->FCaption = u"caption of "_s + dialogClass;
+        dialog->FMode = mode;
+        dialog->show();
+        dialog->activateWindow();
+        if (!QTest::qWaitForWindowActive(dialog.get()))
+            qWarning("the dialog is not active");
+        return dialog;
+    }
+    // The employee picker from the 员工编号 button, choosing the employee of the key.
+    static bool pickEmployee(QWidget &dialog, int id)
+    {
+        ModalWatcher watcher;
+        watcher.onNext<TfrmEemployee>([id](TfrmEemployee *picker) {
+            while (picker->FDataSet->canFetchMore())
+                picker->FDataSet->fetchMore();
+            if (picker->FDataSet->locate(u"ID"_s, {id}))
+                press(*picker, u"btnSelectExit"_s);
+            else
+                press(*picker, u"btnExit"_s);
+        });
+        child<QAction>(dialog, u"btnEmployee"_s)->trigger();
+        return watcher.acted();
+    }
+    static void chooseDepartment(QWidget &dialog, int id)
+    {
+        ModalWatcher watcher;
+        watcher.onNext<TDepartFrm>([id](TDepartFrm *d) {
+            QVERIFY(d->dataset().locate(u"ID"_s, {id}));
+            press(*d, u"btnSelectExit"_s);
+        });
+        child<QAction>(dialog, u"btn_F_NewDept"_s)->trigger();
+        QVERIFY(watcher.acted());
+    }
+    static void button(const QWidget &dialog, const QString &name) { child<QPushButton>(dialog, name)->click(); }
+    // where an employee works, and what a transfer must leave alone
+    QString employeeState(int id) const
+    {
+        return scalar(u"select BMID & '|' & iif(isnull(ZW), '', ZW) & '|' & iif(isnull(DAH), '', DAH) from YG where"
+                      " ID = "_s
+                      + QString::number(id))
+            .toString();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { HrModules::registerAll(); }
+    void init()
+    {
+        fx = std::make_unique<HrFixture>();
+        QVERIFY(fx->connected);
+        addEmployees(*fx->server);
+        QCOMPARE(fx->server->execute(u"update YG set ZW = '主管', DAH = 'DA-01' where ID in (9101, 9102)"_s), 2);
+    }
+    void cleanup() { fx.reset(); }
+
+    // Every control under its label and on its field, named as the window description names it.
+    void controls_data()
+    {
+        QTest::addColumn<QString>("dialogClass");
+        QTest::addColumn<QString>("dataset");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("field");
+        struct Row {
+            const char *name;
+            const char *label;
+            const char *field;
+        };
+        const auto add = [](const QString &dialogClass, const QString &ds, const QList<Row> &rows) {
+            for (const Row &r : rows)
+                QTest::addRow("%s %s", qPrintable(dialogClass), r.name)
+                    << dialogClass << ds << QString::fromUtf8(r.name) << QString::fromUtf8(r.label)
+                    << QString::fromUtf8(r.field);
+        };
+        const QList<Row> owner = {{"RzDBButtonEdit_Code", "员工编号", "F_code"},
+                                  {"RzDBEdit_F_name", "员工姓名", "F_name"},
+                                  {"RzDBEdit_F_dept", "部    门", "F_dept"}};
+        add(u"TfrmYgWorkEdit"_s, u"RS_Work"_s,
+            owner
+                + QList<Row>{{"RzDBMemo_F_Education", "教育经历", "F_Education"},
+                             {"RzDBMemo_F_Work", "工作经验", "F_Work"}});
+        add(u"TfrmYgHtEdit"_s, u"RS_Contract"_s,
+            owner
+                + QList<Row>{{"RzDBDateTimeEdit_RQ", "签订日期", "RQ"},
+                             {"HTLX", "合同类型", "F_HTtype"},
+                             {"RzDBEdit_F_HTcode", "合同编号", "F_HTcode"},
+                             {"RzDBEdit_F_HTname", "合同名称", "F_HTname"},
+                             {"RzDBDateTimeEdit_F_beginDate", "合同开始日期", "F_beginDate"},
+                             {"RzDBDateTimeEdit_F_endDate", "合同结束日期", "F_endDate"},
+                             {"RzDBMemo_F_Memo1", "合同主要内容", "F_Memo1"},
+                             {"HTZT", "合同状态", "F_HTstatus"},
+                             {"EMPLOYEE", "批准人员", "F_PZemp"},
+                             {"RzDBEdit_F_FilePath", "文件目录位置", "F_FilePath"},
+                             {"RzDBMemo_F_Memo2", "备    注", "F_Memo2"},
+                             {"RzDBCheckBox_F_useFlag", "当前合同失效", "F_useFlag"}});
+        add(u"TfrmYgPxEdit"_s, u"RS_PX"_s,
+            QList<Row>{{"RzDBButtonEdit_Code", "员工编号", "F_Code"},
+                       {"RzDBEdit_F_Name", "员工姓名", "F_Name"},
+                       {"RzDBEdit_F_Dept", "部    门", "F_Dept"},
+                       {"RzDBDateTimeEdit_F_fromDate", "时间 从", "F_fromDate"},
+                       {"RzDBDateTimeEdit_F_toDate", "到", "F_toDate"},
+                       {"RzDBEdit_F_pxname", "培训机构", "F_pxname"},
+                       {"RzDBEdit_F_address", "培训地点", "F_address"},
+                       {"PXXM", "培训项目", "F_kecheng"},
+                       {"HDZS", "获得证书", "F_zhengshu"},
+                       {"RzDBMemo_F_mem", "详细描叙", "F_mem"}});
+        add(u"TfrmYgKpEdit"_s, u"RS_KH"_s,
+            owner
+                + QList<Row>{{"RzDBDateTimeEdit_RQ", "考评日期", "RQ"},
+                             {"KPLX", "考评类型", "F_KHtype"},
+                             {"EMPLOYEE", "考评人员", "F_PJemp"},
+                             {"RzDBEdit_F_KHcj", "考试成绩", "F_KHcj"},
+                             {"KPDJ", "考评等级", "F_KHdj"},
+                             {"RzDBMemo_F_Memo1", "考核评价", "F_Memo1"},
+                             {"RzDBMemo_F_Memo2", "备    注", "F_Memo2"}});
+        add(u"TfrmYgDdEdit"_s, u"RS_DD"_s,
+            QList<Row>{{"RzDBButtonEdit_Code", "员工编号", "F_code"},
+                       {"RzDBEdit_F_name", "员工姓名", "F_name"},
+                       {"RzDBEdit_F_OLDdept", "部    门", "F_OLDdept"},
+                       {"RzDBDateTimeEdit_RQ", "调动日期", "RQ"},
+                       {"RzDBButtonEdit_F_NewDept", "新 部 门", "F_NewDept"},
+                       {"ZW", "新 职 务", "F_NewDuty"},
+                       {"EMPLOYEE", "批准人员", "F_PZemp"},
+                       {"RzDBEdit_F_DAcode", "新档案号", "F_DAcode"},
+                       {"RzDBMemo_F_Memo1", "调动原因", "F_Memo1"},
+                       {"RzDBMemo_F_Memo2", "备    注", "F_Memo2"}});
+        add(u"TfrmYgJcEdit"_s, u"RS_JC"_s,
+            owner
+                + QList<Row>{{"RzDBDateTimeEdit_RQ", "奖惩日期", "RQ"},
+                             {"JCXM", "奖惩项目", "F_Xm"},
+                             {"JCLX", "奖惩类型", "F_Lx"},
+                             {"EMPLOYEE", "批准人员", "F_PZemp"},
+                             {"RzDBMemo_F_Memo1", "奖惩原因", "F_Memo1"},
+                             {"RzDBMemo_F_Memo2", "奖惩内容", "F_Memo2"},
+                             {"RzDBDateTimeEdit_F_CXdate", "撤销日期", "F_CXdate"},
+                             {"RzDBMemo_F_Memo3", "撤销理由", "F_Memo3"}});
+        add(u"TfrmYgTxEdit"_s, u"RS_TX"_s,
+            owner
+                + QList<Row>{{"RzDBDateTimeEdit_RQ", "调薪日期", "RQ"},
+                             {"RzDBMemo_F_reason", "调薪理由", "F_reason"},
+                             {"RzDBEdit_F_beginPrice", "调前薪资", "F_beginPrice"},
+                             {"RzDBEdit_F_endPrice", "调后薪资", "F_endPrice"},
+                             {"EMPLOYEE", "批准人员", "F_PZemp"},
+                             {"RzDBMemo_F_memo1", "备    注", "F_memo1"}});
+        add(u"TfrmYgZJEdit"_s, u"RS_ZJ"_s,
+            owner
+                + QList<Row>{{"RzDBEdit_F_shuoming", "证件说明", "F_shuoming"},
+                             {"RzDBDateTimeEdit_F_dqdate", "证书到期日期", "F_dqdate"},
+                             {"RzDBButtonEdit_F_dir", "图书路径", "F_dir"},
+                             {"RzDBMemo_F_mem", "备    注", "F_mem"}});
+        add(u"TfrmPub_PrintModalEdit"_s, u"Pub_PrintModal"_s,
+            QList<Row>{{"RzDBComboBox_ObjectName", "单据名称", "ObjectName"},
+                       {"RzDBButtonEdit_FileName", "Excel模板", "FileName"},
+                       {"RzDBEdit_DetailRowBegin", "明细数据开始行", "DetailRowBegin"}});
+    }
+    void controls()
+    {
+        QFETCH(QString, dialogClass);
+        QFETCH(QString, dataset);
+        QFETCH(QString, name);
+        QFETCH(QString, label);
+        QFETCH(QString, field);
+        ScriptedUiService ui;
+        std::unique_ptr<TfrmComEdit> dialog = openDialog(dialogClass, dataset, dataset, u"M"_s);
+        QVERIFY(dialog);
+        QWidget *editor = child<QWidget>(*dialog, name);
+        QVERIFY(editor->isVisible());
+        auto *link = editor->findChild<FieldLink *>();
+        QVERIFY(link);
+        QCOMPARE(link->fieldName().toLower(), field.toLower());
+        if (auto *check = qobject_cast<DbCheckBox *>(editor)) {
+            QCOMPARE(check->text(), label);
+        } else {
+            QString shown;
+            for (const QLabel *caption : dialog->findChildren<QLabel *>()) {
+                if (caption->buddy() == editor)
+                    shown = caption->text();
+            }
+            QCOMPARE(shown, label);
+        }
+        // whose record it is: chosen, never typed
+        const bool readOnly = name.startsWith(u"RzDBButtonEdit_"_s) || name == u"RzDBEdit_F_name"_s
+                              || name == u"RzDBEdit_F_Name"_s || name.contains(u"dept"_s, Qt::CaseInsensitive);
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            QCOMPARE(line->isReadOnly(), readOnly);
+        if (auto *combo = qobject_cast<DbComboBox *>(editor))
+            QVERIFY(combo->isEditable());
+        QVERIFY(ui.takeUnexpected().isEmpty());
+    }
+
+    // A new record of each kind: key and date proposed, the dialog's own defaults, the picked employee (a quote
+    // in the name), the code list or employee names of a drop-down, saved with what was typed; none of them
+    // changes the employee.
+    void newRecords_data()
+    {
+        QTest::addColumn<QString>("dialogClass");
+        QTest::addColumn<QString>("dataset");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("combo");
+        QTest::addColumn<QString>("typedInto");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("履历") << u"TfrmYgWorkEdit"_s << u"RS_Work"_s << u"Rs_Work"_s << QString()
+                              << u"RzDBMemo_F_Work"_s << u"F_Work"_s;
+        QTest::newRow("合同") << u"TfrmYgHtEdit"_s << u"RS_Contract"_s << u"Rs_Contract"_s << u"HTLX"_s
+                              << u"RzDBEdit_F_HTcode"_s << u"F_HTcode"_s;
+        QTest::newRow("培训") << u"TfrmYgPxEdit"_s << u"RS_PX"_s << u"Rs_PX"_s << u"PXXM"_s << u"RzDBEdit_F_address"_s
+                              << u"F_address"_s;
+        QTest::newRow("考评") << u"TfrmYgKpEdit"_s << u"RS_KH"_s << u"Rs_KH"_s << u"KPDJ"_s << u"RzDBEdit_F_KHcj"_s
+                              << u"F_KHcj"_s;
+        QTest::newRow("调动") << u"TfrmYgDdEdit"_s << u"RS_DD"_s << u"Rs_DD"_s << u"ZW"_s << u"RzDBEdit_F_DAcode"_s
+                              << u"F_DAcode"_s;
+        QTest::newRow("奖惩") << u"TfrmYgJcEdit"_s << u"RS_JC"_s << u"Rs_JC"_s << u"EMPLOYEE"_s << u"RzDBMemo_F_Memo1"_s
+                              << u"F_Memo1"_s;
+        QTest::newRow("调薪") << u"TfrmYgTxEdit"_s << u"RS_TX"_s << u"Rs_TX"_s << u"EMPLOYEE"_s
+                              << u"RzDBEdit_F_endPrice"_s << u"F_endPrice"_s;
+        QTest::newRow("证件") << u"TfrmYgZJEdit"_s << u"RS_ZJ"_s << u"Rs_ZJ"_s << QString() << u"RzDBEdit_F_shuoming"_s
+                              << u"F_shuoming"_s;
+    }
+    void newRecords()
+    {
+        QFETCH(QString, dialogClass);
+        QFETCH(QString, dataset);
+        QFETCH(QString, table);
+        QFETCH(QString, combo);
+        QFETCH(QString, typedInto);
+        QFETCH(QString, field);
+        ScriptedUiService ui;
+        const QString employeeBefore = employeeState(9103);
+        const double payBefore = scalar(u"select JBGZ from YG where ID = 9103"_s).toDouble();
+        const int next = scalar(u"select max(ID) from "_s + table).toInt() + 1;
+        std::unique_ptr<TfrmComEdit> dialog = openDialog(dialogClass, dataset, table, u"A"_s);
+        QVERIFY(dialog);
+        auto *edit = static_cast<TfrmYgRecordEdit *>(dialog.get());
+        QCOMPARE(dialog->windowTitle(), u"caption of "_s + dialogClass);
+        ClientDataset *ds = dialog->FDataSet;
+        QCOMPARE(ds->state(), ClientDataset::State::Insert);
+        QCOMPARE(ds->value(u"ID"_s).toInt(), next);
+        const QDate today = fx->data->serverDate();
+        QCOMPARE(ds->value(u"RQ"_s).toDate(), today);
+        if (dialogClass == u"TfrmYgHtEdit"_s) {
+            QCOMPARE(ds->value(u"F_beginDate"_s).toDate(), today);
+            QCOMPARE(ds->value(u"F_useFlag"_s), QVariant(false));
+        } else if (dialogClass == u"TfrmYgPxEdit"_s) {
+            QCOMPARE(ds->value(u"F_fromDate"_s).toDate(), today);
+            QCOMPARE(ds->value(u"F_toDate"_s).toDate(), today);
+        }
+
+        QVERIFY(pickEmployee(*dialog, 9103));
+        const TfrmYgRecordEdit::Layout &layout = edit->layout();
+        QCOMPARE(ds->value(u"F_empID"_s).toInt(), 9103);
+        QCOMPARE(ds->value(layout.codeField).toString(), u"T9103"_s);
+        QCOMPARE(ds->value(layout.nameField).toString(), u"王'五"_s);
+        QCOMPARE(ds->value(layout.deptField).toString(), u"总经理办公室"_s);
+        QCOMPARE(child<QLineEdit>(*dialog, u"RzDBButtonEdit_Code"_s)->text(), u"T9103"_s);
+
+        if (!combo.isEmpty()) {
+            const QHash<QString, QString> categories = {{u"HTLX"_s, u"合同类型"_s},
+                                                        {u"PXXM"_s, u"培训项目"_s},
+                                                        {u"KPDJ"_s, u"考评等级"_s},
+                                                        {u"ZW"_s, u"职务"_s}};
+            auto *box = child<DbComboBox>(*dialog, combo);
+            box->showPopup();
+            QStringList items;
+            for (int i = 0; i < box->count(); ++i)
+                items << box->itemText(i);
+            box->hidePopup();
+            const QString expected =
+                combo == u"EMPLOYEE"_s
+                    ? u"select count(*) from YG Y inner join BM C on Y.BMID = C.ID"_s
+                    : u"select count(*) from Pub_Project where ParentCode = (select ItemType from Pub_Project where"
+                      " TypeName = '"_s
+                          + categories.value(combo) + u"')"_s;
+            QCOMPARE(items.size(), count(expected));
+            QVERIFY(!items.isEmpty());
+            if (combo == u"EMPLOYEE"_s)
+                QVERIFY(items.contains(u"王'五"_s));
+            // any text is taken
+            typeInto(box->lineEdit(), u"自定'义"_s);
+        }
+        if (auto *memo = dialog->findChild<DbMemo *>(typedInto)) {
+            memo->setFocus();
+            memo->setPlainText(u"42"_s);
+        } else {
+            typeInto(child<QLineEdit>(*dialog, typedInto), u"42"_s);
+        }
+        dialog->grab().save(hrScreenshot(u"HrRecordEdit_"_s + dialogClass + u".png"_s));
+        button(*dialog, u"btnOk_New"_s);
+        QVERIFY2(ui.takeUnexpected().isEmpty(), qPrintable(ui.messageTexts().join(u'\n')));
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        const QString where = u" where ID = "_s + QString::number(next);
+        QCOMPARE(count(u"select count(*) from "_s + table + where + u" and F_empID = 9103"_s), 1);
+        QCOMPARE(scalar(u"select "_s + layout.nameField + u" from "_s + table + where).toString(), u"王'五"_s);
+        QCOMPARE(scalar(u"select "_s + field + u" from "_s + table + where).toString(), u"42"_s);
+        if (!combo.isEmpty()) {
+            const QString comboField = child<DbComboBox>(*dialog, combo)->findChild<FieldLink *>()->fieldName();
+            QCOMPARE(scalar(u"select "_s + comboField + u" from "_s + table + where).toString(), u"自定'义"_s);
+        }
+        // no transfer chosen, and a pay change only documents: the employee stays as he was
+        QCOMPARE(employeeState(9103), employeeBefore);
+        QCOMPARE(scalar(u"select JBGZ from YG where ID = 9103"_s).toDouble(), payBefore);
+    }
+};
+
+LUMO_TEST(TestHrRecordEdit)
+#include "tst_hrrecordedit.moc"

@@ -4,6 +4,7 @@
 #include "dbmemo.h"
 #include "employeetesting.h"
 #include "fieldlink.h"
+#include "filerequest.h"
 #include "hrfixture.h"
 #include "hrfunctiontable.h"
 #include "hrmodules.h"
@@ -351,6 +352,252 @@ private Q_SLOTS:
         // no transfer chosen, and a pay change only documents: the employee stays as he was
         QCOMPARE(employeeState(9103), employeeBefore);
         QCOMPARE(scalar(u"select JBGZ from YG where ID = 9103"_s).toDouble(), payBefore);
+    }
+
+    // A record without an employee would match no tree click and move nobody: 员工编号 is required.
+    void employeeRequired()
+    {
+        ScriptedUiService ui;
+        const int before = count(u"select count(*) from Rs_Work"_s);
+        std::unique_ptr<TfrmComEdit> dialog = openDialog(u"TfrmYgWorkEdit"_s, u"RS_Work"_s, u"Rs_Work"_s, u"A"_s);
+        ui.expectMessage(u"'员工编号'未录入, 请继续录入!"_s);
+        button(*dialog, u"btnOk_New"_s);
+        QVERIFY(ui.pending().isEmpty());
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(count(u"select count(*) from Rs_Work"_s), before);
+        QVERIFY(pickEmployee(*dialog, 9102));
+        button(*dialog, u"btnOk_New"_s);
+        QCOMPARE(count(u"select count(*) from Rs_Work where F_empID = 9102 and F_name = 'O''Brien'"_s), 1);
+        QVERIFY(ui.takeUnexpected().isEmpty());
+    }
+
+    // Saving a transfer moves the record's employee, by key, to the department chosen through the department
+    // window, however the record is stored: 确定, 新增, or the Yes of 前一. Only the department moves; another
+    // employee with the same number stays where he is.
+    void transfers_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("确定") << u"ok"_s;
+        QTest::newRow("新增") << u"next"_s;
+        QTest::newRow("前一 Yes") << u"prior"_s;
+    }
+    void transfers()
+    {
+        QFETCH(QString, how);
+        ScriptedUiService ui;
+        QCOMPARE(fx->server->execute(u"insert into YG(ID, BH, XM, BMID, ZW, DAH) values(9106, 'T9101', '同号', 31,"
+                                     " '主管', 'DA-06')"_s),
+                 1);
+        const QString twin = employeeState(9106);
+        int employee = 9101;
+        int record = 0;
+        std::unique_ptr<TfrmComEdit> dialog;
+        if (how == u"prior"_s) {
+            // a stored transfer taken up again, with a record before it
+            QCOMPARE(fx->server->execute(u"insert into Rs_DD(ID, F_empID, F_code, F_name) values(99001, 9101,"
+                                         " 'T9101', '钟顺')"_s),
+                     1);
+            record = 99001;
+            dialog = openDialog(u"TfrmYgDdEdit"_s, u"RS_DD"_s, u"Rs_DD"_s, u"M"_s, record);
+        } else {
+            dialog = openDialog(u"TfrmYgDdEdit"_s, u"RS_DD"_s, u"Rs_DD"_s, u"A"_s);
+            record = dialog->FDataSet->value(u"ID"_s).toInt();
+            QVERIFY(pickEmployee(*dialog, employee));
+            QCOMPARE(dialog->FDataSet->value(u"F_OLDdept"_s).toString(), u"人事科"_s);
+        }
+        auto *transfer = static_cast<TfrmYgDdEdit *>(dialog.get());
+        chooseDepartment(*dialog, 52);
+        QCOMPARE(dialog->FDataSet->value(u"F_NewDept"_s).toString(), u"包装车间"_s);
+        QCOMPARE(transfer->chosenDepartment().toInt(), 52);
+        dialog->grab().save(hrScreenshot(u"HrRecordEdit_Transfer.png"_s));
+        if (how == u"ok"_s) {
+            button(*dialog, u"btnOk_New"_s);
+            QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        } else if (how == u"next"_s) {
+            button(*dialog, u"btnInsert_New"_s);
+            QCOMPARE(dialog->FDataSet->state(), ClientDataset::State::Insert);
+            QVERIFY(transfer->chosenDepartment().isNull());
+        } else {
+            ui.expectMessage(u"是否保存对当前资料的修改?"_s, QMessageBox::Yes);
+            button(*dialog, u"btnPrior_New"_s);
+            QVERIFY(ui.pending().isEmpty());
+            QVERIFY(dialog->FDataSet->value(u"ID"_s).toInt() != record);
+            QVERIFY(transfer->chosenDepartment().isNull());
+        }
+        QCOMPARE(employeeState(employee), u"52|主管|DA-01"_s);
+        QCOMPARE(employeeState(9106), twin);
+        QCOMPARE(scalar(u"select F_NewDept from Rs_DD where ID = "_s + QString::number(record)).toString(),
+                 u"包装车间"_s);
+        QVERIFY(ui.takeUnexpected().isEmpty());
+    }
+
+    // The chosen department belongs to the record on screen: without one the employee stays; moving on (the No of
+    // 前一) or cancelling forgets it, so no later save moves anybody to it.
+    void chosenDepartmentStaysWithItsRecord()
+    {
+        ScriptedUiService ui;
+        QCOMPARE(fx->server->execute(u"insert into Rs_DD(ID, F_empID, F_code, F_name) values(99001, 9101, 'T9101',"
+                                     " '钟顺')"_s),
+                 1);
+        QCOMPARE(fx->server->execute(u"insert into Rs_DD(ID, F_empID, F_code, F_name) values(99002, 9102, 'T9102',"
+                                     " 'O''Brien')"_s),
+                 1);
+        const QString first = employeeState(9101);
+        const QString second = employeeState(9102);
+        {
+            // no department chosen: the record is stored, nobody moves
+            std::unique_ptr<TfrmComEdit> dialog = openDialog(u"TfrmYgDdEdit"_s, u"RS_DD"_s, u"Rs_DD"_s, u"A"_s);
+            QVERIFY(pickEmployee(*dialog, 9101));
+            button(*dialog, u"btnOk_New"_s);
+            QCOMPARE(dialog->result(), int(QDialog::Accepted));
+            QCOMPARE(count(u"select count(*) from Rs_DD where F_empID = 9101"_s), 2);
+            QCOMPARE(employeeState(9101), first);
+        }
+        {
+            std::unique_ptr<TfrmComEdit> dialog = openDialog(u"TfrmYgDdEdit"_s, u"RS_DD"_s, u"Rs_DD"_s, u"M"_s, 99002);
+            chooseDepartment(*dialog, 52);
+            ui.expectMessage(u"是否保存对当前资料的修改?"_s, QMessageBox::No);
+            button(*dialog, u"btnPrior_New"_s);
+            QCOMPARE(dialog->FDataSet->value(u"ID"_s).toInt(), 99001);
+            typeInto(child<QLineEdit>(*dialog, u"RzDBEdit_F_DAcode"_s), u"DA-99"_s);
+            button(*dialog, u"btnOk_New"_s);
+            QCOMPARE(dialog->result(), int(QDialog::Accepted));
+            QCOMPARE(scalar(u"select F_DAcode from Rs_DD where ID = 99001"_s).toString(), u"DA-99"_s);
+            QVERIFY(scalar(u"select F_NewDept from Rs_DD where ID = 99002"_s).isNull());
+        }
+        {
+            std::unique_ptr<TfrmComEdit> dialog = openDialog(u"TfrmYgDdEdit"_s, u"RS_DD"_s, u"Rs_DD"_s, u"M"_s, 99001);
+            chooseDepartment(*dialog, 52);
+            button(*dialog, u"btnCancel_New"_s);
+            QVERIFY(static_cast<TfrmYgDdEdit *>(dialog.get())->chosenDepartment().isNull());
+        }
+        QCOMPARE(employeeState(9101), first);
+        QCOMPARE(employeeState(9102), second);
+        QVERIFY(ui.takeUnexpected().isEmpty());
+    }
+
+    // The employee is deleted by another clerk before the transfer is stored: neither the record nor a move is
+    // stored, the clerk is told why, and the record stays in the dialog as typed with its department.
+    void transferOfAnEmployeeGone()
+    {
+        ScriptedUiService ui;
+        const int transfers = count(u"select count(*) from Rs_DD"_s);
+        const int employees = count(u"select count(*) from YG"_s);
+        std::unique_ptr<TfrmComEdit> dialog = openDialog(u"TfrmYgDdEdit"_s, u"RS_DD"_s, u"Rs_DD"_s, u"A"_s);
+        QVERIFY(pickEmployee(*dialog, 9101));
+        chooseDepartment(*dialog, 52);
+        typeInto(child<QLineEdit>(*dialog, u"RzDBEdit_F_DAcode"_s), u"DA-77"_s);
+        QCOMPARE(fx->server->execute(u"delete from YG where ID = 9101"_s), 1);
+        ui.expectMessage(TfrmYgDdEdit::employeeGoneText());
+        button(*dialog, u"btnOk_New"_s);
+        QVERIFY(ui.pending().isEmpty());
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(count(u"select count(*) from Rs_DD"_s), transfers);
+        QCOMPARE(count(u"select count(*) from YG"_s), employees - 1);
+        QCOMPARE(count(u"select count(*) from YG where BMID = 52"_s),
+                 count(u"select count(*) from YG where BMID = 52 and ID <> 9101"_s));
+        QCOMPARE(dialog->FDataSet->value(u"F_NewDept"_s).toString(), u"包装车间"_s);
+        QCOMPARE(dialog->FDataSet->value(u"F_DAcode"_s).toString(), u"DA-77"_s);
+        QCOMPARE(static_cast<TfrmYgDdEdit *>(dialog.get())->chosenDepartment().toInt(), 52);
+        button(*dialog, u"btnCancel_New"_s);
+        QCOMPARE(count(u"select count(*) from Rs_DD"_s), transfers);
+        QVERIFY(ui.takeUnexpected().isEmpty());
+    }
+
+    // Text a field cannot take is refused at its editor with the framework's message and nothing is sent.
+    void refusedInput_data()
+    {
+        QTest::addColumn<QString>("dialogClass");
+        QTest::addColumn<QString>("dataset");
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("考试成绩") << u"TfrmYgKpEdit"_s << u"RS_KH"_s << u"RzDBEdit_F_KHcj"_s << u"9x"_s
+                                  << u"“考试成绩”不是有效的数字：9x"_s;
+        QTest::newRow("调前薪资") << u"TfrmYgTxEdit"_s << u"RS_TX"_s << u"RzDBEdit_F_beginPrice"_s << u"三千"_s
+                                  << u"“调前薪资”不是有效的数字：三千"_s;
+        QTest::newRow("调后薪资") << u"TfrmYgTxEdit"_s << u"RS_TX"_s << u"RzDBEdit_F_endPrice"_s << u"1.2.3"_s
+                                  << u"“调后薪资”不是有效的数字：1.2.3"_s;
+        QTest::newRow("明细数据开始行") << u"TfrmPub_PrintModalEdit"_s << u"Pub_PrintModal"_s
+                                        << u"RzDBEdit_DetailRowBegin"_s << u"第5行"_s
+                                        << u"“明细数据开始行”不是有效的数字：第5行"_s;
+    }
+    void refusedInput()
+    {
+        QFETCH(QString, dialogClass);
+        QFETCH(QString, dataset);
+        QFETCH(QString, editor);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        ScriptedUiService ui;
+        const int before = count(u"select count(*) from "_s + dataset);
+        std::unique_ptr<TfrmComEdit> dialog = openDialog(dialogClass, dataset, dataset, u"A"_s);
+        if (dialogClass != u"TfrmPub_PrintModalEdit"_s)
+            QVERIFY(pickEmployee(*dialog, 9101));
+        auto *box = child<QLineEdit>(*dialog, editor);
+        typeInto(box, typed);
+        ui.expectMessage(message);
+        button(*dialog, u"btnOk_New"_s);
+        QVERIFY(ui.pending().isEmpty());
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->focusWidget(), box);
+        QCOMPARE(count(u"select count(*) from "_s + dataset), before);
+        QVERIFY(ui.takeUnexpected().isEmpty());
+    }
+
+    // 证件's button writes the chosen file's path; a path longer than the column is refused and the old one
+    // stays.
+    void certificatePath()
+    {
+        ScriptedUiService ui;
+        std::unique_ptr<TfrmComEdit> dialog = openDialog(u"TfrmYgZJEdit"_s, u"RS_ZJ"_s, u"Rs_ZJ"_s, u"A"_s);
+        QVERIFY(pickEmployee(*dialog, 9101));
+        const QString path = u"/home/clerk/证件/身份证'扫描.jpg"_s;
+        ui.expectFile({path, 1});
+        child<QAction>(*dialog, u"btn_F_dir"_s)->trigger();
+        QCOMPARE(ui.openRequests().last().filter, u"所有文件|*.*"_s);
+        QCOMPARE(dialog->FDataSet->value(u"F_dir"_s).toString(), path);
+        QCOMPARE(child<QLineEdit>(*dialog, u"RzDBButtonEdit_F_dir"_s)->text(), path);
+
+        ui.expectFile({u"/home/clerk/"_s + QString(60, u'x') + u".jpg"_s, 1});
+        ui.expectMessage(u"“图书路径”最多50个字，请重新输入！"_s);
+        child<QAction>(*dialog, u"btn_F_dir"_s)->trigger();
+        QVERIFY(ui.pending().isEmpty());
+        QCOMPARE(dialog->FDataSet->value(u"F_dir"_s).toString(), path);
+        button(*dialog, u"btnOk_New"_s);
+        QCOMPARE(scalar(u"select F_dir from Rs_ZJ where F_empID = 9101"_s).toString(), path);
+        QVERIFY(ui.takeUnexpected().isEmpty());
+    }
+
+    // A print template: the bill names offered (and any other typed), the template chosen in the program's folder
+    // with the spreadsheet filters, the first detail row.
+    void printTemplate()
+    {
+        ScriptedUiService ui;
+        std::unique_ptr<TfrmComEdit> dialog =
+            openDialog(u"TfrmPub_PrintModalEdit"_s, u"Pub_PrintModal"_s, u"Pub_PrintModal"_s, u"A"_s);
+        QVERIFY(!child<QLineEdit>(*dialog, u"RzDBEdit_ID"_s)->isVisible());
+        auto *bills = child<DbComboBox>(*dialog, u"RzDBComboBox_ObjectName"_s);
+        QStringList items;
+        for (int i = 0; i < bills->count(); ++i)
+            items << bills->itemText(i);
+        QCOMPARE(items, (QStringList{u"采购入库单"_s, u"采购退货单"_s, u"销售出库单"_s, u"销售退货单"_s}));
+        typeInto(bills->lineEdit(), u"盘点单"_s);
+        const QString workbook = ProgramFolder::filePath(u"Reports/盘点单.xlsx"_s);
+        ui.expectFile({workbook, 3});
+        child<QAction>(*dialog, u"btn_FileName"_s)->trigger();
+        const FileRequest &asked = ui.openRequests().last();
+        QCOMPARE(asked.directory, ProgramFolder::path());
+        QCOMPARE(asked.filter, u"所有文件(*.*)|*.*|Excel 2000 模板(*.xls)|*.xls|Excel 2007 模板(*.xlsx)|*.xlsx"_s);
+        typeInto(child<QLineEdit>(*dialog, u"RzDBEdit_DetailRowBegin"_s), u"6"_s);
+        dialog->grab().save(hrScreenshot(u"HrRecordEdit_PrintTemplate.png"_s));
+        button(*dialog, u"btnOk_New"_s);
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(count(u"select count(*) from Pub_PrintModal where ObjectName = '盘点单' and DetailRowBegin = 6 and"
+                       " FileName = "_s
+                       + SqlText::quoted(workbook)),
+                 1);
+        QVERIFY(ui.takeUnexpected().isEmpty());
     }
 };
 

@@ -55,11 +55,12 @@ void TRs_SingleFrm::SwitchFunction(const QString &caption)
     if (!known)
         return;
     BindFunction(known->dataset, known->caption, known->table, known->base);
-    if (m_function.baseIsSelect())
-        FDataSet->setCommandText(FBase + u" where 1 =1 "_s);
-    else if (DepartmentEmployeeTree::restrictedUser() && FDataSet->commandText().isEmpty())
-        // a restricted user starts where a click on the root would take him
+    // a restricted user starts where a click on the root would take him
+    const bool restricted = DepartmentEmployeeTree::restrictedUser();
+    if (restricted && (m_function.baseIsSelect() || FDataSet->commandText().isEmpty()))
         FDataSet->setCommandText(treeQuery(DepartmentEmployeeTree::rootFilter()));
+    else if (m_function.baseIsSelect())
+        FDataSet->setCommandText(FBase + u" where 1 =1 "_s);
     if (m_shown)
         OpenDataSet();
 }

@@ -386,6 +386,9 @@ private Q_SLOTS:
     void restrictedClerk()
     {
         ScriptedUiService ui;
+        QCOMPARE(fx->server->execute(u"insert into Gz_JJGZ(ID, RQ, F_empID, F_GxID, F_DJ, F_SL, F_JBGZ)"
+                                     " select 99001, '2026-01-05', min(ID), 1, 2, 3, 0 from YG where BMID = 31"_s),
+                 1);
         fx->logOnAs(u"ZHANG"_s, u"(3)"_s, true);
         TRs_SingleFrm *w = openWindow(windows, u"员工调动管理"_s);
         const int mine = recordsIn(u"Rs_DD"_s, u"3, 31, 32"_s);
@@ -399,6 +402,10 @@ private Q_SLOTS:
         QVERIFY(!node(w, u"财务部"_s));
         click(w, root);
         QCOMPARE(gridRows(w), mine);
+        // the wage entries too
+        w->SwitchFunction(u"计件工资"_s);
+        QCOMPARE(gridRows(w), recordsIn(u"Gz_JJGZ"_s, u"3, 31, 32"_s));
+        QVERIFY(gridRows(w) < count(u"select count(*) from Gz_JJGZ"_s));
         QVERIFY(ui.takeUnexpected().isEmpty());
     }
 

@@ -9,6 +9,7 @@
 #include "listactions.h"
 #include "listdepartmenttree.h"
 #include "listexportmenu.h"
+#include "liststatustabs.h"
 #include "tdata.h"
 #include "tfrmcomedit.h"
 #include "tfrmfindpublic.h"
@@ -121,13 +122,11 @@ void TfrmComJbzl::setupUi()
     PanelLeft = m_departments->panel();
     stDBTree1 = m_departments->tree();
 
-    TabStatus = new QTabBar(this);
-    TabStatus->setObjectName(u"TabStatus"_s);
-    TabStatus->setShape(QTabBar::TriangularSouth);
-    TabStatus->setExpanding(false);
-    for (const QString &status : {u"全部"_s, u"草稿"_s, u"审核"_s})
-        TabStatus->addTab(status);
-    connect(TabStatus, &QTabBar::currentChanged, this, [this](int index) { statusTabChanged(index); });
+    m_status = std::make_unique<ListStatusTabs>(this, [this](const QString &filter) {
+        FStatusFilter = filter;
+        OpenDataSet();
+    });
+    TabStatus = m_status->tabBar();
 
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(PanelLeft);
@@ -426,18 +425,6 @@ QString TfrmComJbzl::treeFilterSql(const QString &field) const
 }
 
 // ---- actions ----
-
-void TfrmComJbzl::statusTabChanged(int index)
-{
-    const int levels = TGlobal::instance() ? Global().FRights.FAuditLevels : 0;
-    if (index == 1)
-        FStatusFilter = u" and uFlag <>"_s + QString::number(levels);
-    else if (index == 2)
-        FStatusFilter = u" and uFlag="_s + QString::number(levels);
-    else
-        FStatusFilter.clear();
-    OpenDataSet();
-}
 
 void TfrmComJbzl::LoadEditForm(const QString &mode)
 {

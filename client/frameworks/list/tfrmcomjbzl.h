@@ -18,6 +18,7 @@ class DatasetGrid;
 class ListActions;
 class ListDepartmentTree;
 class ListExportMenu;
+class ListStatusTabs;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -165,7 +166,6 @@ protected:
 
 private:
     void setupUi();
-    void statusTabChanged(int index);
     void choose();
     void setupFooter();
     void hookDataset();
@@ -175,6 +175,7 @@ private:
     std::unique_ptr<ListColumns> m_columns;
     std::unique_ptr<ListExportMenu> m_exports;
     std::unique_ptr<ListDepartmentTree> m_departments;
+    std::unique_ptr<ListStatusTabs> m_status;
     DatasetHooks m_hooks;
     bool m_created = false;
     bool m_closed = false;

@@ -377,14 +377,20 @@ private Q_SLOTS:
     void transfers_data()
     {
         QTest::addColumn<QString>("how");
-        QTest::newRow("确定") << u"ok"_s;
-        QTest::newRow("新增") << u"next"_s;
-        QTest::newRow("前一 Yes") << u"prior"_s;
+        QTest::addColumn<int>("department");
+        QTest::addColumn<QString>("departmentName");
+        QTest::newRow("确定") << u"ok"_s << 52 << u"包装车间"_s;
+        QTest::newRow("确定, a quote in the department's name") << u"ok"_s << 9003 << u"O'Brien组"_s;
+        QTest::newRow("新增") << u"next"_s << 52 << u"包装车间"_s;
+        QTest::newRow("前一 Yes") << u"prior"_s << 52 << u"包装车间"_s;
     }
     void transfers()
     {
         QFETCH(QString, how);
+        QFETCH(int, department);
+        QFETCH(QString, departmentName);
         ScriptedUiService ui;
+        QCOMPARE(fx->server->execute(u"insert into BM(ID, MC, ParentCode, ZT) values(9003, 'O''Brien组', 5, 0)"_s), 1);
         QCOMPARE(fx->server->execute(u"insert into YG(ID, BH, XM, BMID, ZW, DAH) values(9106, 'T9101', '同号', 31,"
                                      " '主管', 'DA-06')"_s),
                  1);
@@ -406,10 +412,11 @@ private Q_SLOTS:
             QCOMPARE(dialog->FDataSet->value(u"F_OLDdept"_s).toString(), u"人事科"_s);
         }
         auto *transfer = static_cast<TfrmYgDdEdit *>(dialog.get());
-        chooseDepartment(*dialog, 52);
-        QCOMPARE(dialog->FDataSet->value(u"F_NewDept"_s).toString(), u"包装车间"_s);
-        QCOMPARE(transfer->chosenDepartment().toInt(), 52);
-        dialog->grab().save(hrScreenshot(u"HrRecordEdit_Transfer.png"_s));
+        chooseDepartment(*dialog, department);
+        QCOMPARE(dialog->FDataSet->value(u"F_NewDept"_s).toString(), departmentName);
+        QCOMPARE(transfer->chosenDepartment().toInt(), department);
+        if (how == u"ok"_s && department == 52)
+            dialog->grab().save(hrScreenshot(u"HrRecordEdit_Transfer.png"_s));
         if (how == u"ok"_s) {
             button(*dialog, u"btnOk_New"_s);
             QCOMPARE(dialog->result(), int(QDialog::Accepted));
@@ -424,10 +431,10 @@ private Q_SLOTS:
             QVERIFY(dialog->FDataSet->value(u"ID"_s).toInt() != record);
             QVERIFY(transfer->chosenDepartment().isNull());
         }
-        QCOMPARE(employeeState(employee), u"52|主管|DA-01"_s);
+        QCOMPARE(employeeState(employee), QString::number(department) + u"|主管|DA-01"_s);
         QCOMPARE(employeeState(9106), twin);
         QCOMPARE(scalar(u"select F_NewDept from Rs_DD where ID = "_s + QString::number(record)).toString(),
-                 u"包装车间"_s);
+                 departmentName);
         QVERIFY(ui.takeUnexpected().isEmpty());
     }
 

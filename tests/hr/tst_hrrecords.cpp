@@ -231,6 +231,11 @@ private Q_SLOTS:
         ScriptedUiService ui;
         QCOMPARE(
             fx->server->execute(u"insert into YG(ID, BH, XM, XB, BMID) values(9201, 'T9201', '甲''乙', '女', 3)"_s), 1);
+        QCOMPARE(fx->server->execute(u"insert into BM(ID, MC, ParentCode, ZT) values(9004, '档案''室', 3, 0)"_s), 1);
+        QCOMPARE(fx->server->execute(u"insert into YG(ID, BH, XM, XB, BMID) values(9202, 'T9202', '丙', '男', 9004)"_s),
+                 1);
+        QCOMPARE(fx->server->execute(u"insert into Rs_Contract(ID, F_empID, F_code) values(99001, 9202, 'T9202')"_s),
+                 1);
         TRs_SingleFrm *w = openWindow(windows, u"员工合同管理"_s);
         QTreeWidget *t = tree(w);
         QCOMPARE(t->topLevelItemCount(), 1);
@@ -249,18 +254,17 @@ private Q_SLOTS:
         QStringList texts;
         for (int i = 0; i < admin->childCount(); ++i)
             texts << admin->child(i)->text(0);
-        QStringList employees;
         const int staff = count(u"select count(*) from YG where BMID = 3"_s);
-        QCOMPARE(texts.size(), 2 + staff);
-        QCOMPARE(QSet<QString>(texts.begin(), texts.begin() + 2), (QSet<QString>{u"人事科"_s, u"后勤科"_s}));
-        for (int i = 0; i < 2; ++i)
+        QCOMPARE(texts.size(), 3 + staff);
+        // in the server's order of names, as the employees below them
+        QCOMPARE(texts.mid(0, 3), (QStringList{u"人事科"_s, u"后勤科"_s, u"档案'室"_s}));
+        for (int i = 0; i < 3; ++i)
             QCOMPARE(admin->child(i)->child(0)->text(0), DepartmentEmployeeTree::Placeholder);
-        employees = texts.mid(2);
+        const QStringList employees = texts.mid(3);
         QVERIFY(employees.contains(u"甲'乙"_s));
         QStringList ordered = employees;
         std::sort(ordered.begin(), ordered.end());
-        QCOMPARE(employees.size(), ordered.size());
-        QCOMPARE(QSet<QString>(employees.begin(), employees.end()), QSet<QString>(ordered.begin(), ordered.end()));
+        QCOMPARE(employees, ordered);
         // icons: one for men, another for everyone else
         const QString man = fx->server->scalar(u"select XM from YG where BMID = 3 and XB = '男'"_s).toString();
         QVERIFY(!man.isEmpty());
@@ -271,7 +275,14 @@ private Q_SLOTS:
         // read once: closing and opening again does not add the children twice
         admin->setExpanded(false);
         expand(admin);
-        QCOMPARE(admin->childCount(), 2 + staff);
+        QCOMPARE(admin->childCount(), 3 + staff);
+
+        // a quote in a department's name: its employee and records all the same
+        expand(node(w, u"档案'室"_s));
+        QVERIFY(node(w, u"丙"_s));
+        click(w, node(w, u"档案'室"_s));
+        QCOMPARE(gridRows(w), 1);
+        QCOMPARE(w->FDataSet->value(u"F_empID"_s).toInt(), 9202);
         QVERIFY(ui.takeUnexpected().isEmpty());
     }
 
@@ -422,6 +433,7 @@ private Q_SLOTS:
         QCOMPARE(w->objectName(), u"Rs_SingleFrm"_s);
         QCOMPARE(w->windowTitle(), u"员工合同管理"_s);
         QTRY_VERIFY(main.tabTexts().join(u'|').contains(u"员工合同管理"_s));
+        QVERIFY(!main.tabTexts().join(u'|').contains(u"人事单表模板"_s));
         QCOMPARE(gridRows(w), count(u"select count(*) from Rs_Contract"_s));
 
         const QList<std::pair<QString, QString>> commands = {

@@ -10,12 +10,14 @@
 #include "navigationentry.h"
 #include "scripteduiservice.h"
 #include "testrunner.h"
+#include "tfrmcomedit.h"
 #include "tfrmmdiclient.h"
 #include "trs_singlefrm.h"
 
 #include <QHeaderView>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -185,6 +187,20 @@ private Q_SLOTS:
         QVERIFY(child<QToolButton>(w, u"btnDel"_s)->isVisible());
         QCOMPARE(tree(w)->isVisible(), table != u"Pub_PrintModal"_s);
         w->grab().save(hrScreenshot(u"HrRecords_"_s + table + u".png"_s));
+
+        // 增加 opens the function's dialog on its table, captioned after it (the wage dialogs come with payroll)
+        if (!w->function().baseIsSelect()) {
+            QString seen;
+            ModalWatcher watcher;
+            watcher.onNext<TfrmComEdit>([&seen](TfrmComEdit *d) {
+                seen = d->objectName() + u'|' + d->windowTitle() + u'|' + d->FTableName + u'|' + d->FMode;
+                child<QPushButton>(*d, u"btnCancel_New"_s)->click();
+            });
+            press(*w, u"btnNew"_s);
+            QVERIFY(watcher.acted());
+            QCOMPARE(seen, dialog.mid(1) + u'|' + caption + u'|' + table + u"|I"_s);
+            QCOMPARE(gridRows(w), count(u"select count(*) from "_s + table));
+        }
         QVERIFY(ui.takeUnexpected().isEmpty());
     }
 

@@ -306,6 +306,9 @@ private Q_SLOTS:
         QCOMPARE(ds->value(layout.nameField).toString(), u"王'五"_s);
         QCOMPARE(ds->value(layout.deptField).toString(), u"总经理办公室"_s);
         QCOMPARE(child<QLineEdit>(*dialog, u"RzDBButtonEdit_Code"_s)->text(), u"T9103"_s);
+        // still chosen only, after the boxes have shown the new values
+        QVERIFY(child<QLineEdit>(*dialog, u"RzDBButtonEdit_Code"_s)->isReadOnly());
+        QVERIFY(child<QLineEdit>(*dialog, u"RzDBEdit_"_s + layout.nameField)->isReadOnly());
 
         if (!combo.isEmpty()) {
             const QHash<QString, QString> categories = {{u"HTLX"_s, u"合同类型"_s},

@@ -54,6 +54,7 @@ void TfrmYgRecordEdit::setupUi(ClientDataset *dataset)
                                                QLineEdit::TrailingPosition);
         pick->setObjectName(u"btnEmployee"_s);
         pick->setToolTip(u"选择员工"_s);
+        RzDBEdit_ID->setPlaceholderText(u"请选择员工"_s);
         connect(pick, &QAction::triggered, this, &TfrmYgRecordEdit::pickEmployee);
         auto *name = new DbLineEdit(dataset, m_layout.nameField, page);
         name->setObjectName(u"RzDBEdit_"_s + m_layout.nameField);
@@ -155,6 +156,7 @@ QWidget *TfrmYgRecordEdit::makeEditor(const Editor &editor, ClientDataset *datas
                                       QLineEdit::TrailingPosition);
     button->setObjectName(u"btn_"_s + editor.field);
     button->setToolTip(file ? u"选择文件"_s : editor.label);
+    line->setPlaceholderText(file ? u"请选择文件"_s : u"请选择"_s + editor.label.simplified().remove(u' '));
     connect(button, &QAction::triggered, this, [this, editor] {
         if (editor.kind == Kind::File)
             chooseFile(editor);

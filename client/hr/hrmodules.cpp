@@ -1,14 +1,23 @@
 #include "hrmodules.h"
 
 #include "commandtable.h"
+#include "hrfunctiontable.h"
+#include "hrrecorddialogs.h"
 #include "tdepartfrm.h"
 #include "tfrmeemployee.h"
 #include "tfrmmain.h"
 #include "tprocallbuttonobj.h"
 #include "tpub_projectfrm.h"
+#include "trs_singlefrm.h"
 #include "tshowmdiwindowobj.h"
 
 using namespace Qt::StringLiterals;
+
+void HrModules::openHrFunction(TfrmMain &main, const QString &caption)
+{
+    if (auto *window = qobject_cast<TRs_SingleFrm *>(main.windows().showModule(u"TRs_SingleFrm"_s, main)))
+        window->SwitchFunction(caption);
+}
 
 void HrModules::registerAll()
 {
@@ -18,9 +27,19 @@ void HrModules::registerAll()
     TShowMDIWindowObj::registerClass(u"TfrmEemployee"_s, [](const QString &) { return new TfrmEemployee; });
     CommandTable &commands = CommandTable::defaults();
     commands.set(u"mnuBm"_s, [](TfrmMain &main) { main.windows().showModule(u"TDepartFrm"_s, main); });
-    commands.set(u"mnuProject"_s,
-                 [](TfrmMain &main) { main.windows().showModal(u"TPub_ProjectFrm"_s, u"lumohr"_s); });
+    commands.set(u"mnuProject"_s, [](TfrmMain &main) { main.windows().showModal(u"TPub_ProjectFrm"_s, u"lumohr"_s); });
     commands.set(u"mnuYgdy"_s, [](TfrmMain &main) { main.windows().showModule(u"TfrmEemployee"_s, main); });
+
+    // the HR records share one window, switched to the command's function
+    HrFunctionTable::addHrFunctions();
+    HrRecordDialogs::registerAll();
+    TShowMDIWindowObj::registerClass(u"TRs_SingleFrm"_s, [](const QString &) { return new TRs_SingleFrm; });
+    const QList<std::pair<QString, QString>> records = {
+        {u"mnuYgll"_s, u"员工履历管理"_s}, {u"mnuYght"_s, u"员工合同管理"_s}, {u"mnuYgpx"_s, u"员工培训管理"_s},
+        {u"mnuYgkp"_s, u"员工考评管理"_s}, {u"mnuYgdd"_s, u"员工调动管理"_s}, {u"mnuYgjc"_s, u"员工奖惩管理"_s},
+        {u"mnuYgtx"_s, u"员工调薪管理"_s}, {u"mnuYgzj"_s, u"员工证件管理"_s}};
+    for (const auto &[command, caption] : records)
+        commands.set(command, [caption](TfrmMain &main) { openHrFunction(main, caption); });
     // every employee button of the client picks through the employee list
     TProcAllButtonObj::setEmployeePicker([](QWidget *parent, QVariant &id, QString &name) {
         TfrmEemployee::Choice chosen;

@@ -21,6 +21,19 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+// A category dialog that changes another row along with each save, as a module changes what goes with a record.
+class YglbWithStep : public YglbEdit {
+public:
+    using YglbEdit::YglbEdit;
+    QString statement;
+    QString refusal;
+
+protected:
+    QList<SaveStep> stepsWithSave() override { return {{BatchStep::execute(statement, 1), refusal}}; }
+};
+} // namespace
+
 // The edit framework on dialogs of our own over YGLB and YG, against a real server.
 class TestComEdit : public QObject {
     Q_OBJECT
@@ -58,7 +71,8 @@ private Q_SLOTS:
         server->execute(u"delete from YGLB"_s);
         int id = 1;
         for (const QString &name : {u"正式工"_s, u"临时工"_s, u"O'Brien工"_s})
-            QCOMPARE(server->execute(u"insert into YGLB(ID, MC) values(%1, %2)"_s.arg(id++).arg(SqlText::quoted(name))), 1);
+            QCOMPARE(server->execute(u"insert into YGLB(ID, MC) values(%1, %2)"_s.arg(id++).arg(SqlText::quoted(name))),
+                     1);
         session = std::make_unique<TGlobal>();
         data = server->connectedData();
         yglb = data->dataset(u"Yglb"_s);
@@ -82,12 +96,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<int>("row"); // where the edited record is, the current one being row 1
-        QTest::newRow("append") << "A" << "员工类别" << "" << "员工类别基础资料增加" << 3;
-        QTest::newRow("insert") << "I" << "员工类别" << "" << "员工类别基础资料增加" << 1;
-        QTest::newRow("no designed caption") << "A" << "" << "" << "基础资料增加" << 3;
-        QTest::newRow("caption is the name") << "I" << "frmYglbEdit" << "" << "基础资料增加" << 1;
-        QTest::newRow("modify") << "M" << "员工类别" << "" << "员工类别基础资料修改" << 1;
-        QTest::newRow("module caption") << "M" << "员工类别" << "类别修改" << "类别修改" << 1;
+        QTest::newRow("append") << "A"
+                                << "员工类别"
+                                << ""
+                                << "员工类别基础资料增加" << 3;
+        QTest::newRow("insert") << "I"
+                                << "员工类别"
+                                << ""
+                                << "员工类别基础资料增加" << 1;
+        QTest::newRow("no designed caption") << "A"
+                                             << ""
+                                             << ""
+                                             << "基础资料增加" << 3;
+        QTest::newRow("caption is the name") << "I"
+                                             << "frmYglbEdit"
+                                             << ""
+                                             << "基础资料增加" << 1;
+        QTest::newRow("modify") << "M"
+                                << "员工类别"
+                                << ""
+                                << "员工类别基础资料修改" << 1;
+        QTest::newRow("module caption") << "M"
+                                        << "员工类别"
+                                        << "类别修改"
+                                        << "类别修改" << 1;
     }
     void captionsAndModes()
     {
@@ -155,11 +187,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("editor");
         QTest::addColumn<int>("page");
-        QTest::newRow("empty text") << "BH" << "'编号'未录入, 请继续录入!" << "RzDBEdit_BH" << 0;
-        QTest::newRow("blank text") << "XM" << "'姓名'未录入, 请继续录入!" << "RzDBEdit_Name" << 0;
-        QTest::newRow("zero") << "JBGZ" << "'基本工资'未录入, 请继续录入!" << "RzDBEdit_JBGZ" << 0;
-        QTest::newRow("no date") << "RZRQ" << "'入职日期'未录入, 请继续录入!" << "RzDBEdit_RZRQ" << 1;
-        QTest::newRow("none missing") << "" << "" << "" << 0;
+        QTest::newRow("empty text") << "BH"
+                                    << "'编号'未录入, 请继续录入!"
+                                    << "RzDBEdit_BH" << 0;
+        QTest::newRow("blank text") << "XM"
+                                    << "'姓名'未录入, 请继续录入!"
+                                    << "RzDBEdit_Name" << 0;
+        QTest::newRow("zero") << "JBGZ"
+                              << "'基本工资'未录入, 请继续录入!"
+                              << "RzDBEdit_JBGZ" << 0;
+        QTest::newRow("no date") << "RZRQ"
+                                 << "'入职日期'未录入, 请继续录入!"
+                                 << "RzDBEdit_RZRQ" << 1;
+        QTest::newRow("none missing") << ""
+                                      << ""
+                                      << "" << 0;
     }
     void requiredFields()
     {
@@ -201,7 +243,8 @@ private Q_SLOTS:
         QCOMPARE(dialog.RzPageClient->currentIndex(), page);
         QWidget *focus = QApplication::focusWidget();
         QVERIFY(focus);
-        QVERIFY2(focus->objectName() == editor || (focus->parentWidget() && focus->parentWidget()->objectName() == editor),
+        QVERIFY2(focus->objectName() == editor
+                     || (focus->parentWidget() && focus->parentWidget()->objectName() == editor),
                  qPrintable(focus->objectName()));
         dialog.reject();
     }
@@ -278,12 +321,15 @@ private Q_SLOTS:
     void priorNextPrompt_data()
     {
         QTest::addColumn<int>("answer");
-        QTest::addColumn<QString>("stored");   // on the server afterwards
+        QTest::addColumn<QString>("stored");    // on the server afterwards
         QTest::addColumn<QString>("inDataset"); // record 2 in the dataset afterwards
         QTest::addColumn<int>("currentId");
-        QTest::newRow("Yes") << int(QMessageBox::Yes) << "合同工" << "合同工" << 3;
-        QTest::newRow("No") << int(QMessageBox::No) << "临时工" << "临时工" << 3;
-        QTest::newRow("Cancel") << int(QMessageBox::Cancel) << "临时工" << "合同工" << 2;
+        QTest::newRow("Yes") << int(QMessageBox::Yes) << "合同工"
+                             << "合同工" << 3;
+        QTest::newRow("No") << int(QMessageBox::No) << "临时工"
+                            << "临时工" << 3;
+        QTest::newRow("Cancel") << int(QMessageBox::Cancel) << "临时工"
+                                << "合同工" << 2;
     }
     void priorNextPrompt()
     {
@@ -312,6 +358,50 @@ private Q_SLOTS:
         }
         dialog.reject();
         QCOMPARE(yglb->changeCount(), 0);
+    }
+
+    // Steps a module saves with the record go in the record's batch on every save path: both are stored, or
+    // neither and the clerk reads the module's text; the record stays in the dialog.
+    void stepsSavedWithTheRecord_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("otherRow");
+        for (const QString &path : {u"确定"_s, u"新增"_s, u"后一 Yes"_s}) {
+            QTest::addRow("%s, committed", qPrintable(path)) << path << 3;
+            QTest::addRow("%s, refused", qPrintable(path)) << path << 99;
+        }
+    }
+    void stepsSavedWithTheRecord()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, otherRow);
+        ScriptedUiService ui;
+        QVERIFY(yglb->locate(u"ID"_s, {2}));
+        YglbWithStep dialog(yglb);
+        dialog.statement = u"update YGLB set MC = 'O''Brien派遣' where ID = "_s + QString::number(otherRow);
+        dialog.refusal = u"另一类别已不存在，未保存！"_s;
+        show(dialog, u"M"_s);
+        retype(dialog.RzDBEdit_Name, u"合同工"_s);
+        const bool committed = otherRow == 3;
+        if (path == u"后一 Yes"_s)
+            ui.expectMessage(u"是否保存对当前资料的修改?"_s, QMessageBox::Yes);
+        if (!committed)
+            ui.expectMessage(dialog.refusal);
+        if (path == u"确定"_s)
+            dialog.btnOk_New->click();
+        else if (path == u"新增"_s)
+            QCOMPARE(dialog.Save(true), committed);
+        else
+            dialog.btnNext_New->click();
+        QVERIFY(ui.pending().isEmpty());
+        QCOMPARE(nameOf(2), committed ? u"合同工"_s : u"临时工"_s);
+        QCOMPARE(nameOf(3), committed ? u"O'Brien派遣"_s : u"O'Brien工"_s);
+        if (!committed) {
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(yglb->lookup(u"ID"_s, {2}, u"MC"_s).toString(), u"合同工"_s);
+            QVERIFY(yglb->changeCount() > 0);
+        }
+        dialog.reject();
     }
 
     void priorNextEnabledState()
@@ -413,7 +503,12 @@ private Q_SLOTS:
         QCOMPARE(dialog.MZ->count(), 0);
         dialog.MZ->showPopup();
         QVERIFY(dialog.MZ->findText(u"汉族"_s) >= 0);
-        QCOMPARE(dialog.MZ->count(), server->scalar(u"select count(*) from Pub_Project where ParentCode = (select ItemType from Pub_Project where TypeName = '民族')"_s).toInt());
+        QCOMPARE(
+            dialog.MZ->count(),
+            server
+                ->scalar(
+                    u"select count(*) from Pub_Project where ParentCode = (select ItemType from Pub_Project where TypeName = '民族')"_s)
+                .toInt());
         dialog.MZ->hidePopup();
         dialog.reject();
     }

@@ -31,7 +31,7 @@ void DbLineEdit::load()
     m_dirty = false;
     const Field *field = m_link->field();
     setText(hasFocus() ? m_link->editText() : m_link->displayText());
-    setReadOnly(m_link->isReadOnly());
+    setReadOnly(m_keptReadOnly || m_link->isReadOnly());
     const bool bounded = field && field->type() != FieldType::Memo && FieldTypes::isText(field->type()) && field->size() > 0;
     setMaxLength(bounded ? field->size() : 32767);
     if (field)
@@ -55,6 +55,12 @@ void DbLineEdit::onTextEdited()
         setCursorPosition(position);
     }
     m_dirty = true;
+}
+
+void DbLineEdit::setKeptReadOnly(bool kept)
+{
+    m_keptReadOnly = kept;
+    setReadOnly(kept || m_link->isReadOnly());
 }
 
 bool DbLineEdit::commit()

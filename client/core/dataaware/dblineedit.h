@@ -21,6 +21,8 @@ public:
     bool isDirty() const { return m_dirty; }
     // Writes what the clerk typed; false when it was refused (the field keeps its value).
     bool commit();
+    // Read-only whatever the field allows, for a value that comes through a button beside the box.
+    void setKeptReadOnly(bool kept);
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
@@ -34,4 +36,5 @@ private:
     FieldLink *m_link;
     bool m_dirty = false;
     bool m_loading = false;
+    bool m_keptReadOnly = false;
 };

@@ -17,6 +17,7 @@ ClientBatch &ClientBatch::changes(ClientDataset &dataset)
         return *this;
     m_steps << BatchStep::apply(request);
     m_datasetOfStep << &dataset;
+    m_refusals << QString();
     return *this;
 }
 
@@ -25,10 +26,11 @@ ClientBatch &ClientBatch::statement(const QString &sql, qint64 expectedRows)
     return step(BatchStep::execute(sql, expectedRows));
 }
 
-ClientBatch &ClientBatch::step(const BatchStep &step)
+ClientBatch &ClientBatch::step(const BatchStep &step, const QString &refusal)
 {
     m_steps << step;
     m_datasetOfStep << nullptr;
+    m_refusals << refusal;
     return *this;
 }
 
@@ -76,6 +78,10 @@ void ClientBatch::report(const StepFailure &failure)
         return;
     const bool ofStep = failure.step >= 0 && failure.step < m_datasetOfStep.size();
     ClientDataset *dataset = ofStep ? m_datasetOfStep.at(failure.step) : nullptr;
+    if (ofStep && !m_refusals.at(failure.step).isEmpty()) {
+        UiService::current().warning(m_refusals.at(failure.step));
+        return;
+    }
     if (!dataset || failure.change < 0) {
         UiService::current().error(failure.message);
         return;

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -22,7 +23,8 @@ public:
     // Throws DatasetError for a dataset on another connection.
     ClientBatch &changes(ClientDataset &dataset);
     ClientBatch &statement(const QString &sql, qint64 expectedRows = -1);
-    ClientBatch &step(const BatchStep &step);
+    // refusal: what the clerk reads when the server refuses this step (empty: the server's message).
+    ClientBatch &step(const BatchStep &step, const QString &refusal = QString());
     // The failure is returned only, not shown.
     ClientBatch &quiet(bool quiet = true);
 
@@ -37,5 +39,6 @@ private:
     RemoteConnection &m_connection;
     QVector<BatchStep> m_steps;
     QList<ClientDataset *> m_datasetOfStep; // null for steps of no dataset
+    QStringList m_refusals;
     bool m_quiet = false;
 };

@@ -85,7 +85,11 @@ QVector<DatasetDef> systemDatasets()
                     column(u"fEmail"_s, u"电子信箱"_s), column(u"fAuditNum"_s, u"多层审核"_s),
                     column(u"fZK"_s, u"统一折扣"_s), column(u"fBoolean2"_s, u"启用数据权限"_s),
                     column(u"fBoolean3"_s, u"单号连续"_s)}},
-        plain(u"Pub_PrintModal"_s, u"pPub_PrintModal"_s, u"Pub_PrintModal"_s),
+        {.name = u"Pub_PrintModal"_s,
+         .provider = u"pPub_PrintModal"_s,
+         .table = u"Pub_PrintModal"_s,
+         .fields = {column(u"ObjectName"_s, u"单据名称"_s), column(u"FileName"_s, u"Excel模板"_s),
+                    column(u"DetailRowBegin"_s, u"明细数据开始行"_s)}},
         // system database
         {.name = u"adsAccounts"_s,
          .provider = u"dspAccounts"_s,

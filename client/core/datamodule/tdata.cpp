@@ -215,13 +215,14 @@ bool TData::tryPooled(const QString &sql, QString *failure)
     return done;
 }
 
-bool TData::applyTogether(const QList<ClientDataset *> &datasets, const QVector<BatchStep> &steps)
+bool TData::applyTogether(const QList<ClientDataset *> &datasets, const QVector<BatchStep> &steps,
+                          const QStringList &refusals)
 {
     ClientBatch batch(*m_cn);
     for (ClientDataset *dataset : datasets)
         batch.changes(*dataset);
-    for (const BatchStep &step : steps)
-        batch.step(step);
+    for (qsizetype i = 0; i < steps.size(); ++i)
+        batch.step(steps.at(i), refusals.value(i));
     return !batch.send();
 }
 

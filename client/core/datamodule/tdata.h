@@ -81,8 +81,10 @@ public:
     // The pending changes of the datasets (each one change set, in this order), then the steps (statements,
     // counter advances), as one batch: all or nothing. When it commits, every dataset takes the rows the server
     // wrote and its change log empties; when not, no dataset loses a pending change and the clerk is shown why
-    // (a refused change in the update-error dialog). True when it committed.
-    bool applyTogether(const QList<ClientDataset *> &datasets, const QVector<BatchStep> &steps = {});
+    // (a refused change in the update-error dialog; a refused step in its text of refusals when one is given).
+    // True when it committed.
+    bool applyTogether(const QList<ClientDataset *> &datasets, const QVector<BatchStep> &steps = {},
+                       const QStringList &refusals = {});
 
     // ---- server methods (throw RemoteError) ----
     // The server's local date, the default date of new records.

@@ -8,7 +8,7 @@
 ListColumns::ListColumns(DatasetGrid *grid) : m_grid(grid), m_model(new CaptionedTableModel(grid))
 {
     m_grid->setDatasetModel(m_model);
-    QObject::connect(m_model, &QAbstractItemModel::modelReset, m_grid, [this] { hideColumns(); });
+    QObject::connect(m_model, &QAbstractItemModel::modelReset, m_grid, [this] { applyLayout(); });
 }
 
 void ListColumns::setDataset(ClientDataset *dataset)
@@ -26,15 +26,18 @@ void ListColumns::setColumns(const QList<ListColumn> &columns)
             m_model->setCaption(column.field, column.caption);
     }
     m_model->setColumnFields(fields);
-    hideColumns();
+    applyLayout();
 }
 
-void ListColumns::hideColumns()
+void ListColumns::applyLayout()
 {
     QHeaderView *header = m_grid->horizontalHeader();
     for (const ListColumn &column : std::as_const(m_columns)) {
         const int section = m_model->columnOf(column.field);
-        if (section >= 0)
-            header->setSectionHidden(section, column.hidden);
+        if (section < 0)
+            continue;
+        header->setSectionHidden(section, column.hidden);
+        if (column.width > 0)
+            header->resizeSection(section, column.width);
     }
 }

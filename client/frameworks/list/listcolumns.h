@@ -13,6 +13,7 @@ struct ListColumn {
     QString field;
     QString caption = {}; // empty: the field's display label
     bool hidden = false;
+    int width = 0; // pixels; 0 leaves the grid's own width
 };
 
 class ListColumns {
@@ -25,8 +26,8 @@ public:
     const QList<ListColumn> &columns() const { return m_columns; }
 
 private:
-    // A reset of the model shows every section again.
-    void hideColumns();
+    // A reset of the model shows every section again at its default width.
+    void applyLayout();
 
     DatasetGrid *m_grid;
     CaptionedTableModel *m_model;

@@ -313,7 +313,7 @@ bool TfrmComEdit::Save(bool startNext)
             FDataSet->post();
         }
         FSaved = false;
-        if (FDataSet->changeCount() > 0 && FDataSet->applyUpdates(0) > 0)
+        if (!sendRecord())
             return false;
     } catch (const DatasetAbort &) {
         return false;
@@ -345,6 +345,25 @@ bool TfrmComEdit::Save(bool startNext)
     return true;
 }
 
+bool TfrmComEdit::sendRecord()
+{
+    const QList<SaveStep> along = stepsWithSave();
+    if (along.isEmpty())
+        return FDataSet->changeCount() == 0 || FDataSet->applyUpdates(0) == 0;
+    QVector<BatchStep> steps;
+    QStringList refusals;
+    for (const SaveStep &step : along) {
+        steps << step.step;
+        refusals << step.refusal;
+    }
+    return Data().applyTogether({FDataSet}, steps, refusals);
+}
+
+QList<TfrmComEdit::SaveStep> TfrmComEdit::stepsWithSave()
+{
+    return {};
+}
+
 void TfrmComEdit::MoveRecord(int direction)
 {
     if (!FDataSet || !FDataSet->isActive() || !commitEditors())
@@ -362,7 +381,7 @@ void TfrmComEdit::MoveRecord(int direction)
             if (answer == QMessageBox::Cancel)
                 return;
             if (answer == QMessageBox::Yes) {
-                if (FDataSet->applyUpdates(0) > 0)
+                if (!sendRecord())
                     return;
                 FSaved = true;
             } else {

@@ -4,6 +4,7 @@
 // number and date of new records, checks the required fields and a duplicate rule before saving, and sends the
 // record to the server at once. A module derives from it, adds its editors, names its table and required
 // fields, and overrides the virtual operations it needs.
+#include "batchprotocol.h"
 #include "clientdataset.h"
 #include "datasethooks.h"
 #include "tfrmlumobase.h"
@@ -25,6 +26,13 @@ class TfrmComEdit : public TFrmLumoBase {
     friend class TestComJbzl;
 
 public:
+    // What a module changes elsewhere along with the record, and what the clerk reads when the server refuses it
+    // (empty: the server's message).
+    struct SaveStep {
+        BatchStep step;
+        QString refusal;
+    };
+
     explicit TfrmComEdit(QWidget *parent = nullptr);
     ~TfrmComEdit() override;
 
@@ -97,6 +105,9 @@ protected:
     virtual void MyAfterApplyUpdates();
     // Sets FDuplicateCheck for the record about to be saved; the framework's sets nothing.
     virtual void SetDuplicateValue();
+    // Steps sent with the record's changes in one batch whenever it is saved (确定, 新增, the Yes of 前一/后一):
+    // both are stored or neither. None by default.
+    virtual QList<SaveStep> stepsWithSave();
 
     void showEvent(QShowEvent *event) override;
 
@@ -106,6 +117,8 @@ private:
     void rememberOldValues();
     // Writes what the editors of the dataset still hold; false (focus on it) when one was refused.
     bool commitEditors();
+    // Sends the posted record with stepsWithSave(); true when nothing was refused.
+    bool sendRecord();
     void updateMoveButtons();
     bool editing() const;
     void showPageOf(QWidget *editor);

@@ -9,6 +9,7 @@
 #include "listactions.h"
 #include "listdepartmenttree.h"
 #include "listexportmenu.h"
+#include "liststatustabs.h"
 #include "tdata.h"
 #include "tfrmcomedit.h"
 #include "tfrmfindpublic.h"
@@ -121,13 +122,11 @@ void TfrmComJbzl::setupUi()
     PanelLeft = m_departments->panel();
     stDBTree1 = m_departments->tree();
 
-    TabStatus = new QTabBar(this);
-    TabStatus->setObjectName(u"TabStatus"_s);
-    TabStatus->setShape(QTabBar::TriangularSouth);
-    TabStatus->setExpanding(false);
-    for (const QString &status : {u"全部"_s, u"草稿"_s, u"审核"_s})
-        TabStatus->addTab(status);
-    connect(TabStatus, &QTabBar::currentChanged, this, [this](int index) { statusTabChanged(index); });
+    m_status = std::make_unique<ListStatusTabs>(this, [this](const QString &filter) {
+        FStatusFilter = filter;
+        OpenDataSet();
+    });
+    TabStatus = m_status->tabBar();
 
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(PanelLeft);
@@ -157,6 +156,13 @@ void TfrmComJbzl::setTag(QAction *action, int tag)
 void TfrmComJbzl::setDataset(ClientDataset *dataset)
 {
     m_columns->setDataset(dataset);
+    if (!m_created || m_closed)
+        return;
+    m_hooks.release();
+    FDataSet = dataset;
+    hookDataset();
+    setupFooter();
+    SetButton();
 }
 
 void TfrmComJbzl::setColumns(const QList<ListColumn> &columns)
@@ -226,10 +232,7 @@ void TfrmComJbzl::FormShow()
         UiService::current().message({u"没有设置数据集！"_s, u"出错提示"_s, QMessageBox::Critical});
         return;
     }
-    // what the data module does on these events still happens, before the window's own
-    m_hooks.hook(*FDataSet, ClientDataset::Event::NewRecord, [this](ClientDataset &ds) { dsOnNewRecord(ds); });
-    m_hooks.hook(*FDataSet, ClientDataset::Event::AfterScroll, [this](ClientDataset &ds) { dsAfterScroll(ds); });
-    m_hooks.hookDataChange(*FDataSet, [this](ClientDataset &ds, Field *field) { sDataChange(ds, field); });
+    hookDataset();
     if (!FInitialSQL.isEmpty()) {
         try {
             FDataSet->close();
@@ -249,9 +252,22 @@ void TfrmComJbzl::FormShow()
     SetButton();
 }
 
+void TfrmComJbzl::hookDataset()
+{
+    if (!FDataSet)
+        return;
+    // what the data module does on these events still happens, before the window's own
+    m_hooks.hook(*FDataSet, ClientDataset::Event::NewRecord, [this](ClientDataset &ds) { dsOnNewRecord(ds); });
+    m_hooks.hook(*FDataSet, ClientDataset::Event::AfterScroll, [this](ClientDataset &ds) { dsAfterScroll(ds); });
+    m_hooks.hookDataChange(*FDataSet, [this](ClientDataset &ds, Field *field) { sDataChange(ds, field); });
+}
+
 void TfrmComJbzl::changeEvent(QEvent *event)
 {
     TFrmLumoBase::changeEvent(event);
+    // the window manager moves the tab of a re-captioned window; activation and closing then name the new one
+    if (event->type() == QEvent::WindowTitleChange && !m_tabCaption.isEmpty() && !m_closed)
+        m_tabCaption = windowTitle();
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_created && !m_closed)
         FormActivate();
 }
@@ -409,18 +425,6 @@ QString TfrmComJbzl::treeFilterSql(const QString &field) const
 }
 
 // ---- actions ----
-
-void TfrmComJbzl::statusTabChanged(int index)
-{
-    const int levels = TGlobal::instance() ? Global().FRights.FAuditLevels : 0;
-    if (index == 1)
-        FStatusFilter = u" and uFlag <>"_s + QString::number(levels);
-    else if (index == 2)
-        FStatusFilter = u" and uFlag="_s + QString::number(levels);
-    else
-        FStatusFilter.clear();
-    OpenDataSet();
-}
 
 void TfrmComJbzl::LoadEditForm(const QString &mode)
 {

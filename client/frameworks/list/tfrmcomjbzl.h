@@ -18,6 +18,7 @@ class DatasetGrid;
 class ListActions;
 class ListDepartmentTree;
 class ListExportMenu;
+class ListStatusTabs;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -42,7 +43,8 @@ public:
     static int tagOf(const QAction *action);
     static void setTag(QAction *action, int tag);
 
-    // The grid shows this dataset; the window works on the grid's dataset.
+    // The grid shows this dataset; the window works on the grid's dataset. Once the window is shown, the window's
+    // handlers leave the old dataset (which gets its own back) for the new one, and the footer follows.
     void setDataset(ClientDataset *dataset);
     // The grid's columns in this order and under these titles; the default is every visible field.
     void setColumns(const QList<ListColumn> &columns);
@@ -164,15 +166,16 @@ protected:
 
 private:
     void setupUi();
-    void statusTabChanged(int index);
     void choose();
     void setupFooter();
+    void hookDataset();
     bool captionHas(const QString &text) const { return windowTitle().contains(text); }
 
     std::unique_ptr<ListActions> m_actions;
     std::unique_ptr<ListColumns> m_columns;
     std::unique_ptr<ListExportMenu> m_exports;
     std::unique_ptr<ListDepartmentTree> m_departments;
+    std::unique_ptr<ListStatusTabs> m_status;
     DatasetHooks m_hooks;
     bool m_created = false;
     bool m_closed = false;

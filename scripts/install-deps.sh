@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev
+  qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev qt6-translations-l10n
   libsqlite3-dev sqlite3 libicu-dev libpq-dev postgresql
   libxlsxwriter-dev libzip-dev libpugixml-dev libbenchmark-dev
   fonts-wqy-microhei cmake ninja-build g++ ccache pkg-config

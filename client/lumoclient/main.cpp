@@ -5,6 +5,7 @@
 #include "hrmodules.h"
 #include "payrollmodules.h"
 #include "programfolder.h"
+#include "qtchinesetexts.h"
 #include "tdata.h"
 #include "tglobal.h"
 #include "wallclock.h"
@@ -21,6 +22,7 @@ int main(int argc, char **argv)
     WallClock::pinProcessZone();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("LumoClient"));
+    QtChineseTexts::install(app);
 
     ClientStartup::Options options;
     const QStringList arguments = QApplication::arguments();

@@ -158,7 +158,8 @@ private Q_SLOTS:
         QCOMPARE(readAll(errorFile), QByteArray("insert into Nowhere(ID) values (1)\n"));
 
         QCOMPARE(ui.openRequests().size(), 1);
-        QCOMPARE(ui.openRequests().first().fileName, QStringLiteral("导入数据"));
+        QCOMPARE(ui.openRequests().first().caption, QStringLiteral("导入数据"));
+        QVERIFY(ui.openRequests().first().fileName.isEmpty());
         QCOMPARE(ui.openRequests().first().filter, QStringLiteral("文本文件(*.txt)|*.txt"));
         QCOMPARE(ui.messages().first().title, QStringLiteral("信息"));
         QCOMPARE(ui.messages().first().icon, QMessageBox::Information);

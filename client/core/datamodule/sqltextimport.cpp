@@ -19,7 +19,7 @@ SqlTextImport::Result SqlTextImport::ImportSQLText(const TargetMaker &makeTarget
 {
     FileRequest request;
     request.caption = QStringLiteral("导入数据");
-    request.fileName = QStringLiteral("导入数据");
+    // no name typed in: the clerk picks a backup, and 打开 is not held back by a file that does not exist
     request.filter = QStringLiteral("文本文件(*.txt)|*.txt");
     const FileChoice choice = UiService::current().openFile(request);
     if (!choice.accepted())

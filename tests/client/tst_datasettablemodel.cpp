@@ -310,6 +310,24 @@ private Q_SLOTS:
         QCOMPARE(ds->state(), ClientDataset::State::Browse);
     }
 
+    // A boolean column reads 是/否 (LZ: left the company), and edits as a check state of the value.
+    void booleanColumnsReadAsAClerkSaysIt()
+    {
+        server->execute(QStringLiteral("update YG set LZ = True where ID = 1"));
+        server->execute(QStringLiteral("update YG set LZ = False where ID = 2"));
+        auto ds = employees();
+        DatasetTableModel model(ds.get());
+        const int column = model.columnOf(QStringLiteral("LZ"));
+        QVERIFY(column >= 0);
+        QVERIFY(ds->locate(QStringLiteral("ID"), {1}));
+        const int left = ds->recNo() - 1;
+        QVERIFY(ds->locate(QStringLiteral("ID"), {2}));
+        const int staying = ds->recNo() - 1;
+        QCOMPARE(model.data(model.index(left, column), Qt::DisplayRole).toString(), QStringLiteral("是"));
+        QCOMPARE(model.data(model.index(staying, column), Qt::DisplayRole).toString(), QStringLiteral("否"));
+        QCOMPARE(model.data(model.index(left, column), Qt::EditRole), QVariant(true));
+    }
+
     // Columns: visible fields with their labels, or the fields named, in that order.
     void columnsAreTheVisibleFields()
     {

@@ -39,6 +39,12 @@ private Q_SLOTS:
         QTest::newRow("date own format") << FieldType::DateTime << QStringLiteral("yyyy年M月d日") << QString()
                                          << QVariant(QDateTime(QDate(2024, 5, 1), QTime(9, 30))) << "2024年5月1日"
                                          << "2024-05-01 09:30:00";
+        QTest::newRow("yes") << FieldType::Boolean << QString() << QString() << QVariant(true) << "是" << "True";
+        QTest::newRow("no") << FieldType::Boolean << QString() << QString() << QVariant(false) << "否" << "False";
+        QTest::newRow("yes of its own") << FieldType::Boolean << QStringLiteral("在职;离职") << QString() << QVariant(true)
+                                        << "在职" << "True";
+        QTest::newRow("no of its own") << FieldType::Boolean << QStringLiteral("在职;离职") << QString() << QVariant(false)
+                                       << "离职" << "False";
         QTest::newRow("text") << FieldType::Text << QString() << QString() << QVariant(QStringLiteral("O'Brien")) << "O'Brien"
                               << "O'Brien";
     }

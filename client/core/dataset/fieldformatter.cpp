@@ -4,11 +4,20 @@
 #include "numberformat.h"
 
 #include <QDateTime>
+#include <QStringList>
 
 QString FieldFormatter::text(const Field &field, const QVariant &value, bool displayText)
 {
     if (value.isNull())
         return QString();
+    if (displayText && field.type() == FieldType::Boolean) {
+        // "yes;no" of the field's own, else what a clerk reads, never True/False
+        const QStringList pair = field.displayFormat().split(QLatin1Char(';'));
+        const bool yes = FieldValue::toBoolean(value);
+        if (pair.size() == 2)
+            return yes ? pair.at(0) : pair.at(1);
+        return yes ? QStringLiteral("是") : QStringLiteral("否");
+    }
     if (field.isNumeric()) {
         bool ok = false;
         const double number = value.toDouble(&ok);

@@ -202,9 +202,19 @@ private Q_SLOTS:
     }
 
     // Letters do not reach a number editor by typing; pasted ones are refused with a message, nothing written.
+    // The number editor and a plain line edit on a number field alike: letters are refused as they are typed,
+    // pasted text is checked when it is written.
+    void numberEditRefusesLetters_data()
+    {
+        QTest::addColumn<bool>("plainLineEdit");
+        QTest::newRow("number editor") << false;
+        QTest::newRow("line edit on a number field") << true;
+    }
     void numberEditRefusesLetters()
     {
-        auto *pay = place<DbNumberEdit>(QStringLiteral("JBGZ"), yg.get(), QStringLiteral("JBGZ"));
+        QFETCH(bool, plainLineEdit);
+        DbLineEdit *pay = plainLineEdit ? place<DbLineEdit>(QStringLiteral("JBGZ"), yg.get(), QStringLiteral("JBGZ"))
+                                        : place<DbNumberEdit>(QStringLiteral("JBGZ"), yg.get(), QStringLiteral("JBGZ"));
         showForm();
         const QVariant before = yg->value(QStringLiteral("JBGZ"));
         pay->setFocus();

@@ -2,7 +2,9 @@
 
 #include "field.h"
 #include "fieldlink.h"
+#include "numerickeyfilter.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 
@@ -98,6 +100,13 @@ void DbLineEdit::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Escape && m_dirty) {
         load();
         selectAll();
+        event->accept();
+        return;
+    }
+    // a number field takes number keys only, refused where they are typed rather than when the box is left
+    if (const Field *field = m_link->field(); field && field->isNumeric() && !isReadOnly()
+        && !NumericKeyFilter::passes(*event)) {
+        QApplication::beep();
         event->accept();
         return;
     }

@@ -267,6 +267,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("letters in a number") << "JBGZ" << "基本工资" << "12a" << "“基本工资”不是有效的数字：12a";
         QTest::newRow("fraction in an integer") << "BMID" << "部门" << "1.5" << "“部门”应是整数：1.5";
+        QTest::newRow("integer beyond its field") << "BMID" << "部门" << "3000000000"
+                                                  << "“部门”超出范围（-2147483647至2147483647）：3000000000";
         QTest::newRow("no such day") << "CSRQ" << "出生日期" << "2024-02-30" << "“出生日期”不是有效的日期（格式 yyyy-MM-dd）：2024-02-30";
         QTest::newRow("too long") << "BH" << "编号" << "12345678901" << "“编号”最多10个字，请重新输入！";
     }

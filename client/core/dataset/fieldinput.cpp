@@ -67,8 +67,13 @@ std::optional<QVariant> FieldInput::parse(const Field &field, const QString &tex
             return refuse(error, QStringLiteral("“%1”不是有效的数字：%2").arg(label, trimmed));
         if (isInteger(type)) {
             const double limit = type == FieldType::SmallInt ? 32767.0 : double(std::numeric_limits<int>::max());
-            if (*number != std::floor(*number) || std::fabs(*number) > limit)
+            if (*number != std::floor(*number))
                 return refuse(error, QStringLiteral("“%1”应是整数：%2").arg(label, trimmed));
+            if (std::fabs(*number) > limit)
+                return refuse(error, QStringLiteral("“%1”超出范围（%3至%4）：%2")
+                                         .arg(label, trimmed)
+                                         .arg(qint64(-limit))
+                                         .arg(qint64(limit)));
             return QVariant(int(*number));
         }
         return QVariant(*number);

@@ -1,4 +1,5 @@
 #include "commandtable.h"
+#include "helpwindow.h"
 #include "mainwindowfixture.h"
 #include "modalwatcher.h"
 #include "moduleplacement.h"
@@ -10,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -20,6 +22,7 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -403,14 +406,29 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(own.readAll()), QStringLiteral("<html>本公司的帮助</html>"));
     }
 
-    void helpThatCannotOpenSaysSo()
+    // A desktop without a program for HTML: the page opens in a window of ours; a page that cannot be read says so.
+    void helpWithoutADesktopOpener()
     {
         ScriptedUiService ui;
         MainWindowFixture fixture;
         fixture.main->setUrlOpener([](const QUrl &) { return false; });
+        action(*fixture.main, QStringLiteral("HelpBook_mnu"))->trigger();
+        QVERIFY(ui.messages().isEmpty());
+        auto *help = fixture.main->findChild<HelpWindow *>(QStringLiteral("frmHelp"));
+        QVERIFY(help);
+        QVERIFY(help->isVisible());
+        QCOMPARE(help->windowTitle(), QStringLiteral("系统帮助"));
+        QVERIFY(help->browser()->toPlainText().contains(QStringLiteral("开始使用")));
+        // asked again, the same window comes forward
+        action(*fixture.main, QStringLiteral("HelpBook_mnu"))->trigger();
+        QCOMPARE(fixture.main->findChildren<HelpWindow *>().size(), 1);
+        help->grab().save(screenshotFile(QStringLiteral("HelpWindow.png")));
+
+        QVERIFY(QFile::remove(fixture.main->helpFilePath()));
+        QVERIFY(QDir().mkpath(fixture.main->helpFilePath())); // a folder where the page should be: unreadable
         ui.expectMessage(QStringLiteral("无法打开帮助文件：") + QDir::toNativeSeparators(fixture.main->helpFilePath()));
         action(*fixture.main, QStringLiteral("HelpBook_mnu"))->trigger();
-        QCOMPARE(ui.messages().size(), 1);
+        QVERIFY(ui.pending().isEmpty());
     }
 
     void statusBar()

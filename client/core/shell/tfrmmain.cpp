@@ -2,6 +2,7 @@
 
 #include "drawnicons.h"
 #include "helppage.h"
+#include "helpwindow.h"
 #include "moduleplacement.h"
 #include "tfrmmdiclient.h"
 #include "tfrmstart.h"
@@ -327,7 +328,12 @@ QString TfrmMain::helpFilePath() const
 void TfrmMain::showHelp()
 {
     const QString path = HelpPage::ensure(m_programFolder);
-    if (!m_openUrl(QUrl::fromLocalFile(path)))
+    if (m_openUrl(QUrl::fromLocalFile(path)))
+        return;
+    // no program for HTML on this desktop: the page in a window of ours
+    if (!m_helpWindow)
+        m_helpWindow = new HelpWindow(this);
+    if (!m_helpWindow->showPage(path))
         UiService::current().error(QStringLiteral("无法打开帮助文件：") + QDir::toNativeSeparators(path));
 }
 

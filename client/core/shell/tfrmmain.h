@@ -14,6 +14,7 @@
 
 #include <functional>
 
+class HelpWindow;
 class QDate;
 class QLabel;
 class QMdiArea;
@@ -85,6 +86,7 @@ private:
     QStringList m_allowedMenus;
     CommandTable m_commands;
     UrlOpener m_openUrl;
+    QPointer<HelpWindow> m_helpWindow;
     QMdiArea *m_area;
     TTabControlEx *m_tabBar;
     QPointer<TfrmMDIClient> m_navigation;

@@ -246,11 +246,29 @@ private Q_SLOTS:
         QFETCH(QString, name);
         ScriptedUiService ui;
         MainWindowFixture fixture;
-        ui.expectMessage(TfrmMain::notAvailableText());
-        action(*fixture.main, name)->trigger();
+        QAction *chosen = action(*fixture.main, name);
+        ui.expectMessage(TfrmMain::notAvailableText(chosen->text()));
+        chosen->trigger();
         QCOMPARE(ui.messages().size(), 1);
-        QCOMPARE(ui.messages().first().text, QStringLiteral("该功能尚未提供。"));
+        QVERIFY2(ui.messages().first().text.endsWith(QStringLiteral("”功能尚未提供。")), qPrintable(ui.messages().first().text));
         QCOMPARE(fixture.children().size(), 0);
+    }
+
+    // The function chosen is named by its caption, without mnemonic or dots.
+    void notAvailableNamesTheFunction_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("mnemonic") << "权限设置(&Q)" << "“权限设置”功能尚未提供。";
+        QTest::newRow("dots") << "备份数据..." << "“备份数据”功能尚未提供。";
+        QTest::newRow("ampersand inside") << "帐套&管理" << "“帐套管理”功能尚未提供。";
+        QTest::newRow("none") << "" << "该功能尚未提供。";
+    }
+    void notAvailableNamesTheFunction()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, text);
+        QCOMPARE(TfrmMain::notAvailableText(caption), text);
     }
 
     void registeredHandlersRun()
@@ -268,7 +286,7 @@ private Q_SLOTS:
             action(*fixture.main, QStringLiteral("mbAbout"))->trigger();
             // removing the handler brings back the plain message
             fixture.main->setCommandHandler(QStringLiteral("mnuCompact"), {});
-            ui.expectMessage(TfrmMain::notAvailableText());
+            ui.expectMessage(TfrmMain::notAvailableText(action(*fixture.main, QStringLiteral("mnuCompact"))->text()));
             action(*fixture.main, QStringLiteral("mnuCompact"))->trigger();
         }
         CommandTable::defaults().set(QStringLiteral("mnuCompact"), {});

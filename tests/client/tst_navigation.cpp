@@ -221,7 +221,7 @@ private Q_SLOTS:
         QVERIFY(fixture.windows.findModule(QStringLiteral("frmEemployee")));
         QCOMPARE(fixture.tabTexts(), QStringList({"业务导航   ", "员工资料   "}));
         // one without a module yet says so, as the menu does
-        ui.expectMessage(TfrmMain::notAvailableText());
+        ui.expectMessage(TfrmMain::notAvailableText(fixture.main->findChild<QAction *>(QStringLiteral("mnuYgkp"))->text()));
         QTest::mouseClick(entry(*navigation, QStringLiteral("mnuYgkp"))->picture(), Qt::LeftButton);
         QCOMPARE(ui.messages().size(), 1);
     }

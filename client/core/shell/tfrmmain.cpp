@@ -306,7 +306,8 @@ void TfrmMain::runCommand(const QString &name)
                 return;
             }
         }
-        UiService::current().information(notAvailableText(), QStringLiteral("提示"));
+        const QAction *chosen = findChild<QAction *>(name);
+        UiService::current().information(notAvailableText(chosen ? chosen->text() : QString()), QStringLiteral("提示"));
     } catch (const UnexpectedUiCall &) {
         throw;
     } catch (const std::exception &error) {

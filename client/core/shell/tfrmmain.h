@@ -60,7 +60,7 @@ public:
     void runCommand(const QString &name);
     // Replaces (or with an empty handler removes) this window's handler of one command.
     void setCommandHandler(const QString &name, const CommandTable::Handler &handler);
-    static QString notAvailableText() { return CommonTexts::notAvailable(); }
+    static QString notAvailableText(const QString &caption = QString()) { return CommonTexts::notAvailable(caption); }
 
     // How 系统帮助 opens the help file; the desktop's opener unless replaced (tests).
     void setUrlOpener(const UrlOpener &opener) { m_openUrl = opener; }

@@ -148,11 +148,25 @@ private Q_SLOTS:
         const Row worth = {"RzDBEdit_JE", "合计：", "JE", true};
         const Row memo = {"RzDBMemo_F_Memo", "详细描叙：", "F_Memo", false};
         add(u"TfrmGZ_JJGZEdit"_s, u"计件工资"_s,
-            {code, name, date, {"RzDBLookupComboBox_F_GxID", "计件工序：", "F_GxID", false}, price,
-             {"RzDBEdit_F_SL", "数量：", "F_SL", false}, overtime, worth, memo});
+            {code,
+             name,
+             date,
+             {"RzDBLookupComboBox_F_GxID", "计件工序：", "F_GxID", false},
+             price,
+             {"RzDBEdit_F_SL", "数量：", "F_SL", false},
+             overtime,
+             worth,
+             memo});
         add(u"TfrmGZ_JSGZEdit"_s, u"计时工资"_s,
-            {code, name, date, {"RzDBLookupComboBox_F_GxID", "计时工种：", "F_GxID", false}, price,
-             {"RzDBEdit_F_SL", "时间：", "F_SL", false}, overtime, worth, memo});
+            {code,
+             name,
+             date,
+             {"RzDBLookupComboBox_F_GxID", "计时工种：", "F_GxID", false},
+             price,
+             {"RzDBEdit_F_SL", "时间：", "F_SL", false},
+             overtime,
+             worth,
+             memo});
     }
     void controls()
     {

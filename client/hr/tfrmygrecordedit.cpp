@@ -6,19 +6,34 @@
 #include "dbcombobox.h"
 #include "dbdateedit.h"
 #include "dblineedit.h"
+#include "dblookupcombobox.h"
 #include "dbmemo.h"
 #include "dbnumberedit.h"
 #include "fieldinput.h"
 #include "programfolder.h"
+#include "tdata.h"
 #include "uiservice.h"
 
 #include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPalette>
 #include <QStyle>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// What the clerk cannot type into reads as such.
+void showAsNotTyped(QWidget *editor)
+{
+    QPalette palette = editor->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    editor->setPalette(palette);
+}
+
+} // namespace
 
 TfrmYgRecordEdit::TfrmYgRecordEdit(const Layout &layout, ClientDataset *dataset, QWidget *parent)
     : TfrmComEdit(parent), m_layout(layout)
@@ -59,14 +74,18 @@ void TfrmYgRecordEdit::setupUi(ClientDataset *dataset)
         auto *name = new DbLineEdit(dataset, m_layout.nameField, page);
         name->setObjectName(u"RzDBEdit_"_s + m_layout.nameField);
         name->setKeptReadOnly(true);
-        auto *dept = new DbLineEdit(dataset, m_layout.deptField, page);
-        dept->setObjectName(u"RzDBEdit_"_s + m_layout.deptField);
-        dept->setKeptReadOnly(true);
+        showAsNotTyped(name);
+        QList<std::pair<QString, QWidget *>> boxes = {{m_layout.codeLabel, RzDBEdit_ID}, {m_layout.nameLabel, name}};
+        if (!m_layout.deptField.isEmpty()) {
+            auto *dept = new DbLineEdit(dataset, m_layout.deptField, page);
+            dept->setObjectName(u"RzDBEdit_"_s + m_layout.deptField);
+            dept->setKeptReadOnly(true);
+            showAsNotTyped(dept);
+            boxes.append({m_layout.deptLabel, dept});
+        }
         auto *top = new QHBoxLayout;
         top->setSpacing(6);
-        for (auto [text, editor] : {std::pair<QString, QWidget *>{u"员工编号"_s, RzDBEdit_ID},
-                                    {u"员工姓名"_s, name},
-                                    {u"部    门"_s, dept}}) {
+        for (auto [text, editor] : std::as_const(boxes)) {
             top->addWidget(caption(text, editor));
             top->addWidget(editor, 1);
         }
@@ -144,6 +163,29 @@ QWidget *TfrmYgRecordEdit::makeEditor(const Editor &editor, ClientDataset *datas
         check->setObjectName(u"RzDBCheckBox_"_s + editor.field);
         return check;
     }
+    case Kind::Lookup: {
+        auto *lookup = new DbLookupComboBox(page);
+        lookup->setObjectName(u"RzDBLookupComboBox_"_s + editor.field);
+        lookup->bind(dataset, editor.field);
+        if (ClientDataset *list = Data().dataset(editor.list)) {
+            try {
+                if (!list->isActive())
+                    list->open();
+            } catch (...) {
+                DatasetFailure::report();
+            }
+            lookup->setLookup(list, u"ID"_s, u"F_Name"_s);
+        }
+        return lookup;
+    }
+    case Kind::Shown: {
+        auto *shown = new DbNumberEdit(dataset, editor.field, page);
+        shown->setObjectName(u"RzDBEdit_"_s + editor.field);
+        shown->setKeptReadOnly(true);
+        shown->setFocusPolicy(Qt::NoFocus);
+        showAsNotTyped(shown);
+        return shown;
+    }
     case Kind::File:
     case Kind::Button:
         break;
@@ -219,9 +261,11 @@ void TfrmYgRecordEdit::takeEmployee(const TfrmEemployee::Choice &employee)
         if (FDataSet->state() != ClientDataset::State::Insert && FDataSet->state() != ClientDataset::State::Edit)
             FDataSet->edit();
         FDataSet->setValue(u"F_empID"_s, employee.id.toLongLong());
-        FDataSet->setValue(m_layout.codeField, employee.number);
+        if (m_layout.codeField.compare(u"F_empID"_s, Qt::CaseInsensitive) != 0)
+            FDataSet->setValue(m_layout.codeField, employee.number);
         FDataSet->setValue(m_layout.nameField, employee.name);
-        FDataSet->setValue(m_layout.deptField, employee.departmentName);
+        if (!m_layout.deptField.isEmpty())
+            FDataSet->setValue(m_layout.deptField, employee.departmentName);
     } catch (...) {
         DatasetFailure::report();
     }

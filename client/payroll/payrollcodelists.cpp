@@ -1,6 +1,9 @@
 #include "payrollcodelists.h"
 
+#include "hrfunctiontable.h"
+#include "hrmodules.h"
 #include "tdata.h"
+#include "tfrmmain.h"
 #include "tgz_gongzfrm.h"
 #include "tgz_gxufrm.h"
 #include "tgz_gzongfrm.h"
@@ -31,11 +34,11 @@ TSingleTableFrm_1 *PayrollCodeLists::make(const QString &caption, QWidget *paren
     return window;
 }
 
-bool PayrollCodeLists::OpenCodeList(const QString &caption, QWidget *parent)
+void PayrollCodeLists::OpenCodeList(const QString &caption, TfrmMain &main)
 {
-    std::unique_ptr<TSingleTableFrm_1> window(make(caption, parent));
-    if (!window)
-        return false;
-    window->exec();
-    return true;
+    std::unique_ptr<TSingleTableFrm_1> window(make(caption, &main));
+    if (window)
+        window->exec();
+    else if (HrFunctionTable::find(caption))
+        HrModules::openHrFunction(main, caption);
 }

@@ -241,12 +241,14 @@ QVector<DatasetDef> hrDatasets()
     };
 }
 
+// The worker's key is shown in the entry dialog as his number is: without grouping.
 DatasetDef workRecords(const QString &name, const QString &table, const QString &kindLabel, const QString &amountLabel)
 {
     return {.name = name,
             .provider = u"p"_s + table,
             .table = table,
-            .fields = {column(u"RQ"_s, u"日期"_s), column(u"F_empID"_s, u"员工ID"_s), column(u"F_GxID"_s, kindLabel),
+            .fields = {column(u"RQ"_s, u"日期"_s), column(u"F_empID"_s, u"员工ID"_s, u"0"_s),
+                       column(u"F_GxID"_s, kindLabel),
                        column(u"F_DJ"_s, u"单价"_s), column(u"F_SL"_s, amountLabel), column(u"F_JBGZ"_s, u"加班工资"_s),
                        column(u"F_Memo"_s, u"详细描叙"_s), joined(u"Gx_Name"_s), joined(u"YG_Name"_s),
                        calculated(u"JE"_s, FieldType::Float, u"合计"_s)}};

@@ -152,6 +152,45 @@ private Q_SLOTS:
         QTRY_COMPARE(fixture.tabTexts(), QStringList({NavigationTab}));
     }
 
+    // A maximised child window, then another tab: the chosen window shows normally in the area, and the main
+    // window's title stays its own when the child closes.
+    void maximisedWindowAndTabSwitching()
+    {
+        ScriptedUiService ui;
+        MainWindowFixture fixture;
+        fixture.main->show();
+        const QString title = fixture.main->windowTitle();
+        fixture.main->openNavigation();
+        fixture.registerWindow(QStringLiteral("TfrmSysUser"), QStringLiteral("用户管理"));
+        QWidget *users = fixture.windows.showModule(QStringLiteral("TfrmSysUser"), *fixture.main);
+        auto *usersFrame = qobject_cast<QMdiSubWindow *>(users->parentWidget());
+        usersFrame->showMaximized();
+        QVERIFY(usersFrame->isMaximized());
+
+        fixture.main->tabBar()->setCurrentIndex(0);
+        QMdiSubWindow *navigation = fixture.main->mdiArea()->activeSubWindow();
+        QCOMPARE(navigation->widget(), fixture.main->navigation());
+        QVERIFY(navigation->isVisible());
+        // a window of fixed size is never maximised (it would sit frameless in a corner of an empty grey area)
+        QVERIFY(!navigation->isMaximized());
+        QVERIFY(navigation->widget()->isVisible());
+        const QRect area = fixture.main->mdiArea()->viewport()->rect();
+        QVERIFY(area.contains(navigation->geometry().center()));
+        // back and forth, the child maximised again, the navigation again a normal window
+        fixture.main->tabBar()->setCurrentIndex(1);
+        usersFrame->showMaximized();
+        fixture.main->tabBar()->setCurrentIndex(0);
+        QVERIFY(!navigation->isMaximized());
+        QVERIFY(navigation->isVisible());
+        fixture.main->grab().save(screenshotFile(QStringLiteral("NavigationAfterMaximisedChild.png")));
+        QVERIFY(navigation->widget()->isVisible());
+
+        fixture.main->tabBar()->setCurrentIndex(1);
+        usersFrame->close();
+        QTRY_COMPARE(fixture.tabTexts(), QStringList({NavigationTab}));
+        QCOMPARE(fixture.main->windowTitle(), title);
+    }
+
     void closeButtonOnTheActiveTabOnly()
     {
         ScriptedUiService ui;

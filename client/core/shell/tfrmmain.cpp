@@ -261,8 +261,19 @@ TfrmMDIClient *TfrmMain::openNavigation()
     m_navigation = new TfrmMDIClient(m_rights, [this](const QString &command) { runCommand(command); });
     QMdiSubWindow *sub = m_windows.adopt(m_navigation, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     sub->adjustSize();
-    const QSize free = m_area->viewport()->size() - sub->size();
-    sub->move(qMax(0, free.width() / 2), qMax(0, free.height() / 3));
+    const auto centre = [this, sub] {
+        const QSize free = m_area->viewport()->size() - sub->size();
+        sub->move(qMax(0, free.width() / 2), qMax(0, free.height() / 3));
+    };
+    centre();
+    // the area maximises whatever it activates while another window is maximised; the navigation has a fixed size
+    // and would sit frameless in a corner of an empty area, so it stays a normal window
+    connect(sub, &QMdiSubWindow::windowStateChanged, this, [sub, centre](Qt::WindowStates, Qt::WindowStates now) {
+        if (now.testFlag(Qt::WindowMaximized)) {
+            sub->showNormal();
+            centre();
+        }
+    });
     m_area->setActiveSubWindow(sub);
     return m_navigation;
 }

@@ -357,10 +357,10 @@ QDate XlsxReader::serialDate(double serial, bool date1904)
     if (!std::isfinite(serial) || serial < (date1904 ? 0 : 1) || serial > 2958465.0)
         return QDate();
     const qint64 day = qint64(std::floor(serial));
-    if (date1904)
-        return QDate(1904, 1, 1).addDays(day);
-    if (day == 60)
+    if (!date1904 && day == 60)
         return QDate();
     // up to 28 February 1900 the count has not yet met the day that never was
-    return day < 60 ? QDate(1899, 12, 31).addDays(day) : QDate(1899, 12, 30).addDays(day);
+    const QDate date = date1904 ? QDate(1904, 1, 1).addDays(day)
+                                : (day < 60 ? QDate(1899, 12, 31) : QDate(1899, 12, 30)).addDays(day);
+    return date.year() <= 9999 ? date : QDate();
 }

@@ -1,9 +1,13 @@
 #include "employeeimport.h"
 #include "hrfixture.h"
+#include "hrmodules.h"
 #include "importworkbook.h"
+#include "mainwindowfixture.h"
+#include "modalwatcher.h"
 #include "programfolder.h"
 #include "scripteduiservice.h"
 #include "testrunner.h"
+#include "xlsxreader.h"
 #include "tfrmtranexcel.h"
 
 #include <QCheckBox>
@@ -166,6 +170,69 @@ private Q_SLOTS:
         QCOMPARE(scalar(u"select count(*) from YG where BMID = %1"_s.arg(created)).toInt(), 3);
         QCOMPARE(scalar(u"select count(*) from YG where ID in (7000, 7100)"_s).toInt(), 0);
         QCOMPARE(child<QLabel>(*w, u"lblProgress"_s)->text(), u"正在导入工作表：二部，共3条，正在导入第1条！"_s);
+    }
+
+    // 导入员工资料 asks first; only Yes opens the window, with the mapping of YG in its order.
+    void openedFromTheFileMenu_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+    void openedFromTheFileMenu()
+    {
+        QFETCH(bool, yes);
+        HrModules::registerAll();
+        ScriptedUiService ui;
+        MainWindowFixture main;
+        QVERIFY(main.exposed);
+        ui.expectMessage(u"本次操作将清除以前的【员工资料】，继续吗？"_s, yes ? QMessageBox::Yes : QMessageBox::No);
+        ModalWatcher watcher;
+        QStringList seen;
+        watcher.onNext<TFrmTranExcel>([&seen](TFrmTranExcel *w) {
+            seen << w->windowTitle();
+            for (const EmployeeImport::Mapping &m : w->mapping())
+                seen << m.code;
+            w->reject();
+        });
+        const QStringList staff = snapshot(u"YG"_s);
+        main.main->runCommand(u"mnuDataIn_YG"_s);
+        QCOMPARE(ui.pending(), QStringList());
+        QCOMPARE(ui.messages().first().title, u"询问"_s);
+        QCOMPARE(watcher.acted(), yes);
+        if (yes) {
+            QCOMPARE(seen.size(), 1 + 40);
+            QCOMPARE(seen.mid(0, 3), (QStringList{u"从EXCEL文件导入数据库"_s, u"BH"_s, u"XM"_s}));
+            QCOMPARE(seen.last(), u"BZ"_s);
+        }
+        QCOMPARE(snapshot(u"YG"_s), staff);
+    }
+
+    // The template beside the program carries the mapping's captions in row 1 and is written only when missing.
+    void writesTheTemplateOnce()
+    {
+        ScriptedUiService ui;
+        TFrmTranExcel w(u"yg"_s, u"yg"_s, true);
+        const QString file = ProgramPath(TFrmTranExcel::TemplateFileName);
+        QVERIFY(!QFile::exists(file));
+        ui.expectMessage(TemplateNotice);
+        ui.expectFile(FileChoice());
+        child<QPushButton>(w, u"btnOpen"_s)->click();
+        QCOMPARE(ui.pending(), QStringList());
+        QVERIFY(w.headings().isEmpty());
+        {
+            XlsxReader reader(file);
+            QStringList captions;
+            for (int c = 1; c <= reader.sheet(0).columnCount(); ++c)
+                captions << reader.sheet(0).text(1, c);
+            QCOMPARE(captions.size(), 40);
+            QCOMPARE(captions.mid(0, 5), (QStringList{u"编号"_s, u"姓名"_s, u"助记码"_s, u"性别"_s, u"部门"_s}));
+            QCOMPARE(reader.sheet(0).rowCount(), 1);
+        }
+        // the clerk's own template stays
+        QVERIFY(writeImportWorkbook(file, {{u"我的"_s, {{u"编号"_s}}}}));
+        w.ensureTemplate();
+        QCOMPARE(XlsxReader(file).sheetNames(), QStringList{u"我的"_s});
     }
 
     void badCellsChangeNothing_data()

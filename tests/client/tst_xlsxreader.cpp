@@ -229,7 +229,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, properties);
         QFETCH(bool, date1904);
         QByteArray workbook = Workbook;
-        workbook.replace(QByteArray("<x:sheets>"), properties + QByteArray("<x:sheets>"));
+        workbook.replace(QByteArray("<x:sheets>"), QByteArray(properties).append("<x:sheets>"));
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("dates.xlsx"));
         QVERIFY(writeZip(path, replaced(handMade(), QStringLiteral("xl/wb.xml"), workbook)));

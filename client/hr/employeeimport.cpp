@@ -121,6 +121,11 @@ EmployeeImport::Outcome EmployeeImport::run(XlsxReader &reader, const QList<Mapp
             ui.message(message);
             return Outcome::Faulty;
         }
+        // emptying the staff file for nothing is never what the clerk meant
+        if (check.rows().isEmpty()) {
+            ui.information(NothingToImportText, QStringLiteral("提示"));
+            return Outcome::Declined;
+        }
         if (!check.newDepartments().isEmpty()) {
             QStringList lines{QStringLiteral("以下部门不存在，将作为顶级部门新建：")};
             for (const EmployeeSheetCheck::NewDepartment &d : check.newDepartments())

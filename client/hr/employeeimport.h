@@ -21,12 +21,14 @@ public:
         QString caption;
         QString heading;
     };
+    // Declined: the clerk said No to the new departments, or there was no employee to write.
     enum class Outcome { Imported, Faulty, Declined, Cancelled, Refused };
     // The window's own bar and line follow the run: text, value, maximum.
     using Mirror = std::function<void(const QString &text, int value, int maximum)>;
 
     static inline const QString ErrorFileName = QStringLiteral("ErrorSQL.txt");
     static constexpr int ShownFaults = 20;
+    static inline const QString NothingToImportText = QStringLiteral("所选工作表中没有可导入的员工，员工资料没有改变。");
 
     // The tables whose employee column keeps pointing at an employee after the staff file is replaced.
     static QList<std::pair<QString, QString>> employeeReferences();

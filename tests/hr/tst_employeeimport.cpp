@@ -343,6 +343,22 @@ private Q_SLOTS:
         QCOMPARE(snapshot(u"BM"_s), departments);
     }
 
+    // Sheets with headings only, or only rows without a number, would empty the staff file for nothing.
+    void noEmployeesChangeNothing()
+    {
+        QVERIFY(writeImportWorkbook(path(u"e.xlsx"_s),
+                                    {{u"甲"_s, simpleHeadings() + QList<QVariantList>{{QVariant(), u"无编号"_s}}},
+                                     {u"乙"_s, simpleHeadings()}}));
+        const QStringList staff = snapshot(u"YG"_s);
+        ScriptedUiService ui;
+        auto w = windowWith(ui, path(u"e.xlsx"_s));
+        child<QCheckBox>(*w, u"cbAll"_s)->click();
+        ui.expectMessage(EmployeeImport::NothingToImportText);
+        importNow(*w);
+        QCOMPARE(ui.pending(), QStringList());
+        QCOMPARE(snapshot(u"YG"_s), staff);
+    }
+
     void cancel_data()
     {
         QTest::addColumn<bool>("stop");

@@ -152,7 +152,8 @@ QVariant EmployeeSheetCheck::value(const Column &column, const XlsxReader::Cell 
     }
     if (text.isEmpty())
         return QVariant();
-    if (column.width > 0 && text.size() > column.width)
+    // the width counts characters as the database does, not UTF-16 units
+    if (column.width > 0 && text.toUcs4().size() > column.width)
         return refuse(QStringLiteral("长度超过%1个字符").arg(column.width));
     return text;
 }

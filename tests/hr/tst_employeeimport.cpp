@@ -248,6 +248,9 @@ private Q_SLOTS:
                                 << QStringList{u"工作表“甲”第2行D列【基本工资】：“12x”不是有效的数字"_s};
         QTest::newRow("long number") << QList<QVariantList>{{u"12345678901"_s, u"甲一"_s}} << none
                                      << QStringList{u"工作表“甲”第2行A列【编号】：长度超过10个字符"_s};
+        QTest::newRow("ten characters beyond the basic plane are not too long")
+            << QList<QVariantList>{{u"A1"_s, u"甲一"_s}, {u"𠀀𠀁𠀂𠀃𠀄𠀅𠀆𠀇𠀈𠀉"_s, u"甲二"_s, u"x"_s}} << none
+            << QStringList{u"工作表“甲”第3行C列【出生日期】：“x”不是有效的日期"_s};
         QTest::newRow("key twice") << QList<QVariantList>{{u"A1"_s, u"甲一"_s}, {u"a1"_s, u"甲二"_s}} << none
                                    << QStringList{u"工作表“甲”第3行A列【编号】：编号“a1”与工作表“甲”第2行重复"_s};
         QTest::newRow("key on two sheets")

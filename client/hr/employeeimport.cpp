@@ -134,6 +134,9 @@ EmployeeImport::Outcome EmployeeImport::run(XlsxReader &reader, const QList<Mapp
             if (!ui.yesNo(lines.join(QLatin1Char('\n'))))
                 return Outcome::Declined;
         }
+        const int count = int(check.rows().size());
+        if (mirror)
+            mirror(QStringLiteral("正在写入员工资料：共%1条！").arg(count), count, count);
         return write(check);
     } catch (...) {
         progress.reset();

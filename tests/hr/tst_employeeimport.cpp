@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -169,7 +170,7 @@ private Q_SLOTS:
         const int created = scalar(u"select ID from BM where MC = '新部门'"_s).toInt();
         QCOMPARE(scalar(u"select count(*) from YG where BMID = %1"_s.arg(created)).toInt(), 3);
         QCOMPARE(scalar(u"select count(*) from YG where ID in (7000, 7100)"_s).toInt(), 0);
-        QCOMPARE(child<QLabel>(*w, u"lblProgress"_s)->text(), u"正在导入工作表：二部，共3条，正在导入第1条！"_s);
+        QCOMPARE(child<QLabel>(*w, u"lblProgress"_s)->text(), u"正在写入员工资料：共12条！"_s);
     }
 
     // 导入员工资料 asks first; only Yes opens the window, with the mapping of YG in its order.
@@ -383,6 +384,9 @@ private Q_SLOTS:
         ui.expectMessage(stop ? u"导入已中断，员工资料没有改变。"_s : u"成功导入数据：250;导入错误:0"_s);
         importNow(*w);
         QCOMPARE(ui.pending(), QStringList());
+        QCOMPARE(ui.progressRuns().size(), 1);
+        QVERIFY(ui.progressRuns().first().texts.contains(u"正在导入工作表：甲，共251条，正在导入第100条！"_s));
+        QCOMPARE(child<QProgressBar>(*w, u"ProgressBar1"_s)->maximum(), stop ? 251 : 250);
         if (stop)
             QCOMPARE(snapshot(u"YG"_s), staff);
         else

@@ -62,9 +62,8 @@ inline bool writeImportWorkbook(const QString &path, const QList<ImportSheet> &s
     zip_fread(part, xml.data(), stat.size);
     zip_fclose(part);
     xml.replace("<workbookPr ", "<workbookPr date1904=\"1\" ");
-    static QByteArray kept;
-    kept = xml; // libzip reads the buffer when the archive closes
-    zip_source_t *source = zip_source_buffer(zip, kept.constData(), zip_uint64_t(kept.size()), 0);
+    // libzip reads the buffer when the archive closes, below
+    zip_source_t *source = zip_source_buffer(zip, xml.constData(), zip_uint64_t(xml.size()), 0);
     const zip_int64_t index = zip_name_locate(zip, "xl/workbook.xml", 0);
     if (!source || zip_file_replace(zip, zip_uint64_t(index), source, 0) < 0) {
         zip_source_free(source);

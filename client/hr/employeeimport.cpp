@@ -42,12 +42,18 @@ QString progressText(const QString &sheet, int rows, int row)
 
 QList<std::pair<QString, QString>> EmployeeImport::employeeReferences()
 {
-    return {{QStringLiteral("yg_pict"), QStringLiteral("YGID")},     {QStringLiteral("Rs_Work"), QStringLiteral("F_empID")},
-            {QStringLiteral("Rs_Contract"), QStringLiteral("F_empID")}, {QStringLiteral("Rs_PX"), QStringLiteral("F_empID")},
-            {QStringLiteral("Rs_KH"), QStringLiteral("F_empID")},       {QStringLiteral("Rs_DD"), QStringLiteral("F_empID")},
-            {QStringLiteral("Rs_JC"), QStringLiteral("F_empID")},       {QStringLiteral("Rs_TX"), QStringLiteral("F_empID")},
-            {QStringLiteral("Rs_ZJ"), QStringLiteral("F_empID")},       {QStringLiteral("Gz_Month"), QStringLiteral("YGID")},
-            {QStringLiteral("Gz_JJGZ"), QStringLiteral("F_empID")},     {QStringLiteral("Gz_JSGZ"), QStringLiteral("F_empID")}};
+    return {{QStringLiteral("yg_pict"), QStringLiteral("YGID")},
+            {QStringLiteral("Rs_Work"), QStringLiteral("F_empID")},
+            {QStringLiteral("Rs_Contract"), QStringLiteral("F_empID")},
+            {QStringLiteral("Rs_PX"), QStringLiteral("F_empID")},
+            {QStringLiteral("Rs_KH"), QStringLiteral("F_empID")},
+            {QStringLiteral("Rs_DD"), QStringLiteral("F_empID")},
+            {QStringLiteral("Rs_JC"), QStringLiteral("F_empID")},
+            {QStringLiteral("Rs_TX"), QStringLiteral("F_empID")},
+            {QStringLiteral("Rs_ZJ"), QStringLiteral("F_empID")},
+            {QStringLiteral("Gz_Month"), QStringLiteral("YGID")},
+            {QStringLiteral("Gz_JJGZ"), QStringLiteral("F_empID")},
+            {QStringLiteral("Gz_JSGZ"), QStringLiteral("F_empID")}};
 }
 
 qint64 EmployeeImport::largestEmployeeId()
@@ -114,8 +120,9 @@ EmployeeImport::Outcome EmployeeImport::run(XlsxReader &reader, const QList<Mapp
         if (!check.faults().isEmpty()) {
             writeErrorFile(check.faults());
             UiMessage message;
-            message.text = QStringLiteral("发现%1处错误，没有导入任何数据，请改正后重新导入。\n").arg(check.faults().size()) +
-                           check.faults().mid(0, ShownFaults).join(QLatin1Char('\n'));
+            message.text =
+                QStringLiteral("发现%1处错误，没有导入任何数据，请改正后重新导入。\n").arg(check.faults().size())
+                + check.faults().mid(0, ShownFaults).join(QLatin1Char('\n'));
             message.title = QStringLiteral("提示");
             message.icon = QMessageBox::Warning;
             ui.message(message);

@@ -28,7 +28,8 @@ public:
 
     static inline const QString ErrorFileName = QStringLiteral("ErrorSQL.txt");
     static constexpr int ShownFaults = 20;
-    static inline const QString NothingToImportText = QStringLiteral("所选工作表中没有可导入的员工，员工资料没有改变。");
+    static inline const QString NothingToImportText =
+        QStringLiteral("所选工作表中没有可导入的员工，员工资料没有改变。");
 
     // The tables whose employee column keeps pointing at an employee after the staff file is replaced.
     static QList<std::pair<QString, QString>> employeeReferences();

@@ -10,7 +10,8 @@
 namespace {
 QDate textDate(const QString &text)
 {
-    for (const QString &format : {QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy/M/d"), QStringLiteral("yyyy.M.d")}) {
+    for (const QString &format :
+         {QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy/M/d"), QStringLiteral("yyyy.M.d")}) {
         const QDate date = QDate::fromString(text, format);
         if (date.isValid())
             return date;
@@ -121,11 +122,11 @@ QVariant EmployeeSheetCheck::value(const Column &column, const XlsxReader::Cell 
         row.newDepartment = text;
         if (!m_newDepartment.contains(departmentKey(text))) {
             m_newDepartment.insert(departmentKey(text), true);
-            m_newDepartments << NewDepartment{
-                text, QStringLiteral("工作表“%1”第%2行%3列【%4】：“%5”")
-                          .arg(place.sheet)
-                          .arg(place.row)
-                          .arg(GridExport::columnLetters(place.column), column.caption, text)};
+            m_newDepartments << NewDepartment{text,
+                                              QStringLiteral("工作表“%1”第%2行%3列【%4】：“%5”")
+                                                  .arg(place.sheet)
+                                                  .arg(place.row)
+                                                  .arg(GridExport::columnLetters(place.column), column.caption, text)};
         }
         return QVariant();
     }
@@ -163,6 +164,6 @@ void EmployeeSheetCheck::fault(const Place &place, const Column &column, const Q
     m_faults << QStringLiteral("工作表“%1”第%2行%3列【%4】：")
                         .arg(place.sheet)
                         .arg(place.row)
-                        .arg(GridExport::columnLetters(place.column), column.caption) +
-                    reason;
+                        .arg(GridExport::columnLetters(place.column), column.caption)
+                    + reason;
 }

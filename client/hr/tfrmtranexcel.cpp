@@ -67,10 +67,11 @@ void TFrmTranExcel::setupUi()
     m_all->setObjectName(u"cbAll"_s);
     connect(m_all, &QCheckBox::clicked, this, &TFrmTranExcel::tickAll);
 
-    auto *help = new QLabel(u"【源字段名】：是指在本系统资料中显示的字段名称\n"
-                            u"【对应的Excel字段】：是指在EXCEL表格中显示的第一行名称。请从对应的EXCEL字段列表中选择相应\n"
-                            u"  的项目来匹配源字段；若没有相应的源字段，请把该源字段清空即可。"_s,
-                            this);
+    auto *help =
+        new QLabel(u"【源字段名】：是指在本系统资料中显示的字段名称\n"
+                   u"【对应的Excel字段】：是指在EXCEL表格中显示的第一行名称。请从对应的EXCEL字段列表中选择相应\n"
+                   u"  的项目来匹配源字段；若没有相应的源字段，请把该源字段清空即可。"_s,
+                   this);
     help->setObjectName(u"lblHelp"_s);
     auto *open = new QPushButton(u"1.选择源Excel文件"_s, this);
     open->setObjectName(u"btnOpen"_s);
@@ -251,9 +252,9 @@ void TFrmTranExcel::importData()
     EmployeeImport import;
     import.run(*m_reader, entries, tickedSheets(), [this](const QString &text, int value, int maximum) {
         m_bar->setRange(0, std::max(maximum, 1));
-        m_bar->setValue(value);
-        m_line->setText(text);
-    });
+    m_bar->setValue(value);
+    m_line->setText(text);
+});
 }
 
 void TFrmTranExcel::editHeading(int row, int column)

@@ -6,10 +6,12 @@
 #include "tdepartfrm.h"
 #include "tfrmeemployee.h"
 #include "tfrmmain.h"
+#include "tfrmtranexcel.h"
 #include "tprocallbuttonobj.h"
 #include "tpub_projectfrm.h"
 #include "trs_singlefrm.h"
 #include "tshowmdiwindowobj.h"
+#include "uiservice.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,6 +31,12 @@ void HrModules::registerAll()
     commands.set(u"mnuBm"_s, [](TfrmMain &main) { main.windows().showModule(u"TDepartFrm"_s, main); });
     commands.set(u"mnuProject"_s, [](TfrmMain &main) { main.windows().showModal(u"TPub_ProjectFrm"_s, u"lumohr"_s); });
     commands.set(u"mnuYgdy"_s, [](TfrmMain &main) { main.windows().showModule(u"TfrmEemployee"_s, main); });
+    TShowMDIWindowObj::registerClass(u"TFrmTranExcel"_s,
+                                     [](const QString &) { return new TFrmTranExcel(u"yg"_s, u"yg"_s, true); });
+    commands.set(u"mnuDataIn_YG"_s, [](TfrmMain &main) {
+        if (UiService::current().yesNo(u"本次操作将清除以前的【员工资料】，继续吗？"_s))
+            main.windows().showModal(u"TFrmTranExcel"_s);
+    });
 
     // the HR records share one window, switched to the command's function
     HrFunctionTable::addHrFunctions();

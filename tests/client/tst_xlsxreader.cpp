@@ -213,6 +213,56 @@ private Q_SLOTS:
             QCOMPARE(gotColumn, column);
         }
     }
+
+    void dateSystems_data()
+    {
+        QTest::addColumn<QByteArray>("properties"); // the workbook's workbookPr element
+        QTest::addColumn<bool>("date1904");
+        QTest::newRow("none") << QByteArray() << false;
+        QTest::newRow("1900 said") << QByteArray("<x:workbookPr date1904='0'/>") << false;
+        QTest::newRow("1904 as 1") << QByteArray("<x:workbookPr date1904='1'/>") << true;
+        QTest::newRow("1904 as true") << QByteArray("<x:workbookPr defaultThemeVersion='124226' date1904='true'/>")
+                                      << true;
+    }
+    void dateSystems()
+    {
+        QFETCH(QByteArray, properties);
+        QFETCH(bool, date1904);
+        QByteArray workbook = Workbook;
+        workbook.replace(QByteArray("<x:sheets>"), QByteArray(properties).append("<x:sheets>"));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("dates.xlsx"));
+        QVERIFY(writeZip(path, replaced(handMade(), QStringLiteral("xl/wb.xml"), workbook)));
+        XlsxReader reader(path);
+        QCOMPARE(reader.date1904(), date1904);
+        QCOMPARE(reader.sheetCount(), 2);
+    }
+
+    void serialDates_data()
+    {
+        QTest::addColumn<double>("serial");
+        QTest::addColumn<bool>("date1904");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("first day") << 1.0 << false << QDate(1900, 1, 1);
+        QTest::newRow("before the day that never was") << 59.0 << false << QDate(1900, 2, 28);
+        QTest::newRow("the day that never was") << 60.0 << false << QDate();
+        QTest::newRow("after it") << 61.0 << false << QDate(1900, 3, 1);
+        QTest::newRow("time of day dropped") << 45291.75 << false << QDate(2023, 12, 31);
+        QTest::newRow("zero in 1900") << 0.0 << false << QDate();
+        QTest::newRow("negative") << -3.0 << false << QDate();
+        QTest::newRow("last day") << 2958465.0 << false << QDate(9999, 12, 31);
+        QTest::newRow("past the last day") << 2958466.0 << false << QDate();
+        QTest::newRow("1904 day zero") << 0.0 << true << QDate(1904, 1, 1);
+        QTest::newRow("1904 same day") << 43829.0 << true << QDate(2023, 12, 31);
+        QTest::newRow("1904 past the last day") << 2958465.0 << true << QDate();
+    }
+    void serialDates()
+    {
+        QFETCH(double, serial);
+        QFETCH(bool, date1904);
+        QFETCH(QDate, date);
+        QCOMPARE(XlsxReader::serialDate(serial, date1904), date);
+    }
 };
 
 LUMO_TEST(TestXlsxReader)

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -202,7 +203,10 @@ XlsxReader::XlsxReader(const QString &fileName)
 
     pugi::xml_document document;
     m_archive->parse(workbook, document);
-    const pugi::xml_node sheets = child(child(document, "workbook"), "sheets");
+    const pugi::xml_node book = child(document, "workbook");
+    const QString date1904 = text(child(book, "workbookPr").attribute("date1904").value()).toLower();
+    m_date1904 = date1904 == QLatin1String("1") || date1904 == QLatin1String("true");
+    const pugi::xml_node sheets = child(book, "sheets");
     for (pugi::xml_node s = sheets.first_child(); s; s = s.next_sibling()) {
         if (!isNamed(s, "sheet"))
             continue;
@@ -346,4 +350,17 @@ void XlsxReader::loadSheet(SheetEntry &entry)
     }
     entry.sheet = std::move(sheet);
     entry.loaded = true;
+}
+
+QDate XlsxReader::serialDate(double serial, bool date1904)
+{
+    if (!std::isfinite(serial) || serial < (date1904 ? 0 : 1) || serial > 2958465.0)
+        return QDate();
+    const qint64 day = qint64(std::floor(serial));
+    if (!date1904 && day == 60)
+        return QDate();
+    // up to 28 February 1900 the count has not yet met the day that never was
+    const QDate date = date1904 ? QDate(1904, 1, 1).addDays(day)
+                                : (day < 60 ? QDate(1899, 12, 31) : QDate(1899, 12, 30)).addDays(day);
+    return date.year() <= 9999 ? date : QDate();
 }

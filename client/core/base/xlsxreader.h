@@ -1,7 +1,9 @@
 #pragma once
 // Reads the cells of an .xlsx workbook (Office Open XML) without a spreadsheet program: sheet names, and each
 // sheet's cells as text or number (shared strings, inline strings, numbers, booleans, error values, cached
-// formula results). Dates are the numbers Excel stores. Formats, formulas and styles are not read.
+// formula results). Dates are the numbers Excel stores (serialDate turns them into dates). Formats, formulas and
+// styles are not read.
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -35,6 +37,8 @@ public:
     const QString &fileName() const { return m_fileName; }
     QStringList sheetNames() const;
     int sheetCount() const { return int(m_sheets.size()); }
+    // The workbook counts dates from 1904-01-01 (older Mac workbooks) instead of 1900-01-01.
+    bool date1904() const { return m_date1904; }
     // Read on first use; throws XlsxError for a damaged sheet, std::out_of_range for a bad index.
     const Sheet &sheet(int index);
     // The sheet of that name (exactly); throws XlsxError when there is none.
@@ -42,6 +46,9 @@ public:
 
     // Cell references: "B3" → row 3, column 2; false for other text.
     static bool parseReference(const QString &reference, int *row, int *column);
+    // The day a date cell's number stands for (the time of day dropped); invalid for numbers before the first
+    // day or past 9999. In the 1900 system Excel counts a 29 February 1900 that never was: 60 is invalid.
+    static QDate serialDate(double serial, bool date1904);
 
 private:
     struct Archive;
@@ -57,4 +64,5 @@ private:
     std::unique_ptr<Archive> m_archive;
     QList<SheetEntry> m_sheets;
     QStringList m_sharedStrings;
+    bool m_date1904 = false;
 };

@@ -199,6 +199,11 @@ private Q_SLOTS:
             NavigationEntry *found = entry(*navigation, QLatin1String(e.name));
             if (found->isEnabled())
                 enabledNow << found->objectName();
+            // the caption greys with the picture
+            const QLabel *caption = found->captionLabel();
+            const QColor text = caption->palette().color(caption->isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                                          QPalette::WindowText);
+            QCOMPARE(text == QColor(Qt::black), found->isEnabled());
         }
         QCOMPARE(enabledNow, enabled);
 

@@ -22,8 +22,11 @@ NavigationEntry::NavigationEntry(const QString &name, const QString &caption, co
     m_picture->setCursor(Qt::PointingHandCursor);
     m_picture->setToolTip(caption);
     m_caption->setObjectName(QStringLiteral("lblCaption"));
+    // black where it runs; a function the clerk may not use greys its caption with its picture
     QPalette palette = m_caption->palette();
-    palette.setColor(QPalette::WindowText, Qt::black);
+    palette.setColor(QPalette::Active, QPalette::WindowText, Qt::black);
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, Qt::black);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x8c, 0x8c, 0x8c));
     m_caption->setPalette(palette);
     connect(m_picture, &QToolButton::clicked, this, &NavigationEntry::activated);
 

@@ -13,6 +13,7 @@
 #include "sqltext.h"
 #include "tdata.h"
 #include "testrunner.h"
+#include "tfrmstart.h"
 #include "tfrmdownload.h"
 #include "tfrmlogin.h"
 #include "tfrmseveradress.h"
@@ -382,6 +383,11 @@ private Q_SLOTS:
             if (!modal || seen.contains(modal->objectName()))
                 return;
             seen << modal->objectName();
+            // started without the picture, none shows behind the dialogs
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                if (qobject_cast<TfrmStart *>(window) && window->isVisible())
+                    seen << u"splash"_s;
+            }
             if (qobject_cast<TFrmSeverAdress *>(modal) || qobject_cast<TfrmZTLogin *>(modal)) {
                 modal->findChild<QPushButton *>(u"btnOk"_s)->click();
             } else if (auto *login = qobject_cast<TfrmLogin *>(modal)) {

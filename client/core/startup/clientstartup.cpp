@@ -74,17 +74,20 @@ void ClientStartup::openMainWindow(const QString &programFolder)
 bool ClientStartup::run(const Options &options)
 {
     TfrmStart splash(TfrmStart::Mode::StartUp);
-    splash.showForStartUp(options.splashMilliseconds);
+    // without the picture none is shown at all, also not behind the dialogs
+    if (options.splashMilliseconds > 0)
+        splash.showForStartUp(options.splashMilliseconds);
     try {
         if (!askServerAddress() || !chooseAccountSet() || !logIn())
             return false;
-        splash.repaint();
+        if (splash.isVisible())
+            splash.repaint();
         openMainWindow(options.programFolder);
     } catch (const std::exception &e) {
         UiService::current().error(QString::fromUtf8(e.what()));
         return false;
     }
     splash.close();
-    QApplication::setApplicationDisplayName(TNetCardInfo::instance().versionInfo.title);
+    // no application display name: the platform would append it to every window title
     return true;
 }

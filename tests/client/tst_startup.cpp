@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -307,6 +308,17 @@ private Q_SLOTS:
         const QDir shots(QDir(QCoreApplication::applicationDirPath()).filePath(u"screenshots"_s));
         QVERIFY(shots.mkpath(u"."_s));
         QVERIFY(dialog->grab().save(shots.filePath(u"frmLogin.png"_s)));
+        // the two hints read as one note: one line under the other
+        QLabel *first = nullptr;
+        QLabel *second = nullptr;
+        for (QLabel *label : dialog->findChildren<QLabel *>()) {
+            if (label->text() == u"初始密码为空"_s)
+                first = label;
+            else if (label->text() == u"直接确定即可"_s)
+                second = label;
+        }
+        QVERIFY(first && second);
+        QVERIFY2(second->y() - (first->y() + first->height()) <= 4, qPrintable(QString::number(second->y() - first->y())));
     }
 
     // First start: the web page opens once, demo.txt runs line by line (a failing line skipped) and goes away.

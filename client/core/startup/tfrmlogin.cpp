@@ -83,14 +83,19 @@ TfrmLogin::TfrmLogin(TData &data, TGlobal &session, QWidget *parent)
     auto *hint2 = new QLabel(u"直接确定即可"_s, this);
     for (QLabel *hint : {hint1, hint2})
         hint->setStyleSheet(u"color: #1c4e8c;"_s);
-    form->addWidget(hint1, 2, 1);
-    form->addWidget(hint2, 3, 1);
+    // the two hints read as one note under the password, the spare height goes above the buttons
+    auto *hints = new QVBoxLayout;
+    hints->setSpacing(0);
+    hints->addWidget(hint1);
+    hints->addWidget(hint2);
+    form->addLayout(hints, 2, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_ok);
     buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
+    layout->addStretch();
     layout->addLayout(buttons);
     setFixedSize(340, 190);
 

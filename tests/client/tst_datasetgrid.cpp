@@ -194,6 +194,21 @@ private Q_SLOTS:
         QCOMPARE(ds->state(), ClientDataset::State::Browse);
     }
 
+    // Rows a line of text high with a little air (Qt's default is half as tall again), also after the font changes.
+    void compactRows()
+    {
+        const int line = grid->fontMetrics().height();
+        QVERIFY2(grid->rowHeight(0) >= line && grid->rowHeight(0) <= line + 8,
+                 qPrintable(QStringLiteral("row %1, line %2").arg(grid->rowHeight(0)).arg(line)));
+        QFont larger = grid->font();
+        larger.setPointSize(larger.pointSize() * 2);
+        grid->setFont(larger);
+        const int largerLine = grid->fontMetrics().height();
+        QVERIFY(largerLine > line);
+        QVERIFY2(grid->rowHeight(0) >= largerLine && grid->rowHeight(0) <= largerLine + 8,
+                 qPrintable(QStringLiteral("row %1, line %2").arg(grid->rowHeight(0)).arg(largerLine)));
+    }
+
     void doubleClickNamesTheRow()
     {
         QSignalSpy clicks(grid.get(), &DatasetGrid::rowDoubleClicked);

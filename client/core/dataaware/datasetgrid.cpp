@@ -27,6 +27,7 @@ DatasetGrid::DatasetGrid(QWidget *parent)
     header->setSortIndicatorShown(true);
     header->setSortIndicator(-1, Qt::AscendingOrder);
     m_footer->hide();
+    fitRowsToFont();
 
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
@@ -46,6 +47,22 @@ DatasetGrid::DatasetGrid(QWidget *parent)
 ClientDataset *DatasetGrid::dataset() const
 {
     return m_model ? m_model->dataset() : nullptr;
+}
+
+void DatasetGrid::fitRowsToFont()
+{
+    // rows as tall as a line of text and a little air, as a business grid shows them, not Qt's roomy default
+    QHeaderView *rows = verticalHeader();
+    const int height = fontMetrics().height() + 6;
+    rows->setMinimumSectionSize(height);
+    rows->setDefaultSectionSize(height);
+}
+
+void DatasetGrid::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitRowsToFont();
 }
 
 void DatasetGrid::setDataset(ClientDataset *dataset)

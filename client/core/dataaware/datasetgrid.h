@@ -50,6 +50,7 @@ Q_SIGNALS:
     void rowDoubleClicked(int row);
 
 protected:
+    void changeEvent(QEvent *event) override;
     // The record goes into edit as its cell editor opens.
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -57,6 +58,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    void fitRowsToFont();
     void attach(DatasetTableModel *model, bool own);
     void followDataset(int row);
     void onViewCurrentChanged(const QModelIndex &current);

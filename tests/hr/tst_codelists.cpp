@@ -257,6 +257,38 @@ private Q_SLOTS:
         QCOMPARE(entries(), deleted ? before - 1 : before);
         QCOMPARE(node(w, chosen) == nullptr, deleted);
     }
+
+    // After a deletion the clerk stays where he was: the deleted entry's neighbour is chosen under the same list
+    // type, and groups he left closed stay closed.
+    void deletingKeepsThePlace()
+    {
+        ScriptedUiService ui;
+        TPub_ProjectFrm w(u"lumohr"_s);
+        open(w);
+        QTreeWidgetItem *type = node(w, u"民族"_s);
+        QVERIFY(type && type->childCount() >= 3);
+        for (QTreeWidgetItem *a = type->parent(); a; a = a->parent())
+            a->setExpanded(true);
+        type->setExpanded(true);
+        const QString middle = type->child(1)->text(0);
+        const QString after = type->child(2)->text(0);
+        QStringList closed;
+        for (const QString &group : {u"常用基本信息"_s, u"人事管理"_s, u"客户管理"_s}) {
+            if (!node(w, group)->isExpanded())
+                closed << group;
+        }
+        QVERIFY(!closed.isEmpty());
+        w.tree()->setCurrentItem(type->child(1));
+        ui.expectMessage(u"确定要删除吗?"_s, QMessageBox::Yes);
+        child<QToolButton>(w, u"btnDelete"_s)->click();
+        QVERIFY(ui.pending().isEmpty());
+        QVERIFY(!node(w, middle));
+        QVERIFY(w.tree()->currentItem());
+        QCOMPARE(w.tree()->currentItem()->text(0), after);
+        QCOMPARE(w.tree()->currentItem()->parent()->text(0), u"民族"_s);
+        for (const QString &group : closed)
+            QVERIFY2(!node(w, group)->isExpanded(), qPrintable(group));
+    }
 };
 
 LUMO_TEST(TestCodeLists)

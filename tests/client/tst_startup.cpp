@@ -12,6 +12,7 @@
 #include "sqlitedatabase.h"
 #include "sqltext.h"
 #include "tdata.h"
+#include "remotetransaction.h"
 #include "testrunner.h"
 #include "tfrmstart.h"
 #include "tfrmdownload.h"
@@ -321,7 +322,7 @@ private Q_SLOTS:
         QVERIFY2(second->y() - (first->y() + first->height()) <= 4, qPrintable(QString::number(second->y() - first->y())));
     }
 
-    // First start: the web page opens once, demo.txt runs line by line (a failing line skipped) and goes away.
+    // First start: the web page opens once, demo.txt runs in one transaction (a failing line skipped) and goes away.
     void demonstrationDataOnFirstStart()
     {
         writeFile(u"demo.txt"_s, "insert into BM(ID, MC, ParentCode) values(801, 'O''Brien部', 1)\n"
@@ -349,6 +350,26 @@ private Q_SLOTS:
         QCOMPARE(opened.size(), 1);
         QVERIFY(QFile::exists(ProgramPath(u"demo.txt"_s)));
         QCOMPARE(server->scalar(u"select count(*) from BM where ID = 803"_s).toInt(), 0);
+    }
+
+    // Loading the demonstration cannot leave half of it: when its transaction cannot run, nothing is stored, the
+    // clerk is told, and demo.txt stays for the next start.
+    void demonstrationDataAllOrNothing()
+    {
+        writeFile(u"demo.txt"_s, "insert into BM(ID, MC, ParentCode) values(811, '演示一部', 1)\n"
+                                 "insert into BM(ID, MC, ParentCode) values(812, '演示二部', 1)\n");
+        {
+            auto dialog = loginDialog();
+            // another long transaction is open on the connection: the server refuses a second one
+            RemoteTransaction busy(data->cn());
+            ScriptedUiService ui;
+            ui.expectMessage(TfrmLogin::DemoLoadFailedText);
+            dialog->show();
+            QVERIFY(ui.pending().isEmpty());
+            busy.rollback();
+        }
+        QVERIFY(QFile::exists(ProgramPath(u"demo.txt"_s)));
+        QCOMPARE(server->scalar(u"select count(*) from BM where ID in (811, 812)"_s).toInt(), 0);
     }
 
     // A demo.txt that cannot be read is said, and the rest of showing is left undone: no Reports folder, no user

@@ -6,6 +6,7 @@
 #include "enterasnexteditor.h"
 #include "passwordecho.h"
 #include "programfolder.h"
+#include "remoteimporttarget.h"
 #include "tdata.h"
 #include "tglobal.h"
 #include "tnetcardinfo.h"
@@ -176,17 +177,28 @@ bool TfrmLogin::firstStart()
         return false;
     }
     QTextStream in(&file);
+    QStringList statements;
     while (!in.atEnd()) {
         const QString line = in.readLine().trimmed();
-        // a statement that fails is skipped: the rest of the demonstration still loads
         if (!line.isEmpty())
-            m_data.tryPooled(line, nullptr);
+            statements << line;
     }
     if (file.error() != QFileDevice::NoError) {
         UiService::current().error(DemoLoadFailedText);
         return false;
     }
     file.close();
+    // one transaction: a statement that fails is skipped and the rest of the demonstration still loads, but a
+    // broken connection leaves no half demonstration behind, and the file stays for the next start
+    try {
+        RemoteImportTarget target(m_data.cn());
+        for (qsizetype i = 0; i < statements.size(); i += SqlTextImport::ChunkStatements)
+            target.run(statements.mid(i, SqlTextImport::ChunkStatements));
+        target.commit();
+    } catch (...) {
+        UiService::current().error(DemoLoadFailedText);
+        return false;
+    }
     QFile::remove(demo);
     return true;
 }

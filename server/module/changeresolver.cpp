@@ -273,10 +273,14 @@ ApplyResult ChangeResolver::apply(const ProviderDef &provider, const QString &se
     result.results.reserve(request.changes.size());
     Database &engine = m_db.engine();
     NestedTransaction transaction(engine, QStringLiteral("changeset"));
+    // a change is undone alone only where the set goes on past a refusal; when the first refusal ends the set, the
+    // set's own savepoint undoes everything, and a savepoint per change would only double the statements
+    const bool changeBySavepoint = request.maxErrors != 0;
     bool aborted = false;
     for (const Change &change : request.changes) {
         ChangeResult one;
-        engine.execute(QStringLiteral("SAVEPOINT change"));
+        if (changeBySavepoint)
+            engine.execute(QStringLiteral("SAVEPOINT change"));
         try {
             const Plan plan = resolver.plan(change);
             if (!plan.statement.isEmpty()) {
@@ -299,10 +303,13 @@ ApplyResult ChangeResolver::apply(const ProviderDef &provider, const QString &se
                 }
                 one.values = values;
             }
-            engine.execute(QStringLiteral("RELEASE change"));
+            if (changeBySavepoint)
+                engine.execute(QStringLiteral("RELEASE change"));
         } catch (const DbError &e) {
-            engine.execute(QStringLiteral("ROLLBACK TO change"));
-            engine.execute(QStringLiteral("RELEASE change"));
+            if (changeBySavepoint) {
+                engine.execute(QStringLiteral("ROLLBACK TO change"));
+                engine.execute(QStringLiteral("RELEASE change"));
+            }
             one.ok = false;
             one.error = e.message();
             ++result.errorCount;

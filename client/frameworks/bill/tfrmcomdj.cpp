@@ -1,0 +1,1087 @@
+#include "tfrmcomdj.h"
+
+#include "billbatch.h"
+#include "billlocalcopy.h"
+#include "billnumber.h"
+#include "datasetabort.h"
+#include "datasetgrid.h"
+#include "fieldlink.h"
+#include "programfolder.h"
+#include "sqltext.h"
+#include "tdata.h"
+#include "textroutines.h"
+#include "tfrmmain.h"
+#include "tshowmdiwindowobj.h"
+#include "uiservice.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString Placeholder = u"新单"_s;
+constexpr int BlankLinesOfNewBill = 15;
+constexpr int SaveAttempts = 20;
+
+// Framework changes (loading, numbering) are not the clerk's and set no can-save flag.
+class QuietScope {
+public:
+    explicit QuietScope(int &counter) : m_counter(counter) { ++m_counter; }
+    ~QuietScope() { --m_counter; }
+    QuietScope(const QuietScope &) = delete;
+    QuietScope &operator=(const QuietScope &) = delete;
+
+private:
+    int &m_counter;
+};
+
+bool isFilled(const Field &field)
+{
+    const QVariant value = field.value();
+    if (value.isNull())
+        return false;
+    if (field.isNumeric())
+        return value.toDouble() != 0;
+    if (FieldTypes::isDate(field.type()))
+        return value.toDate().isValid() || value.toDateTime().isValid();
+    return !value.toString().trimmed().isEmpty();
+}
+
+QStringList upperList(const QString &fields)
+{
+    QStringList names;
+    for (const QString &name : fields.split(u';', Qt::SkipEmptyParts)) {
+        if (!name.trimmed().isEmpty())
+            names << name.trimmed().toUpper();
+    }
+    return names;
+}
+
+void ensureEditing(ClientDataset &dataset)
+{
+    if (dataset.state() == ClientDataset::State::Browse)
+        dataset.edit();
+}
+
+QString dateText(const QVariant &value)
+{
+    const QDate date = value.toDate().isValid() ? value.toDate() : value.toDateTime().date();
+    return (date.isValid() ? date : QDate::currentDate()).toString(u"yyyy-MM-dd"_s);
+}
+}
+
+TfrmComDj::TfrmComDj(QWidget *parent)
+    : TFrmLumoBase(parent)
+{
+    setupUi();
+    connectCommands();
+}
+
+TfrmComDj::~TfrmComDj() = default;
+
+void TfrmComDj::setupUi()
+{
+    m_commands = std::make_unique<BillCommands>(this);
+    m_title = new QLabel(this);
+    m_title->setObjectName(u"lblTitle"_s);
+    m_title->setAlignment(Qt::AlignCenter);
+    QFont titleFont = m_title->font();
+    titleFont.setPointSize(titleFont.pointSize() + 6);
+    titleFont.setBold(true);
+    m_title->setFont(titleFont);
+    m_status = new QLabel(this);
+    m_status->setObjectName(u"lblStatus"_s);
+    m_status->setStyleSheet(u"color: red; font-weight: bold"_s);
+    m_headerPanel = new QWidget(this);
+    m_headerPanel->setObjectName(u"PanelHead"_s);
+    m_grid = new DatasetGrid(this);
+    m_grid->setObjectName(u"DBGrid1"_s);
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_grid->installEventFilter(this);
+    m_lineWork = std::make_unique<BillLines>(m_grid, u"HH"_s);
+    connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        if (m_contextMenu)
+            m_commands->contextMenu()->popup(m_grid->viewport()->mapToGlobal(at));
+    });
+
+    auto *titleRow = new QHBoxLayout;
+    titleRow->addStretch(1);
+    titleRow->addWidget(m_title, 2);
+    titleRow->addWidget(m_status, 1, Qt::AlignRight | Qt::AlignVCenter);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(m_commands->toolBar());
+    layout->addLayout(titleRow);
+    layout->addWidget(m_headerPanel);
+    layout->addWidget(m_grid, 1);
+}
+
+void TfrmComDj::connectCommands()
+{
+    const BillCommands &c = *m_commands;
+    const auto on = [this](QAction *action, void (TfrmComDj::*slot)()) {
+        connect(action, &QAction::triggered, this, [this, slot] { (this->*slot)(); });
+    };
+    on(c.prior, &TfrmComDj::priorBill);
+    on(c.next, &TfrmComDj::nextBill);
+    on(c.first, &TfrmComDj::firstBill);
+    on(c.last, &TfrmComDj::lastBill);
+    on(c.insert, &TfrmComDj::newBill);
+    connect(c.save, &QAction::triggered, this, [this] { save(); });
+    on(c.cancel, &TfrmComDj::cancelChanges);
+    on(c.remove, &TfrmComDj::deleteBill);
+    on(c.addLine, &TfrmComDj::addLine);
+    on(c.deleteLine, &TfrmComDj::deleteLine);
+    on(c.audit, &TfrmComDj::audit);
+    on(c.unaudit, &TfrmComDj::unaudit);
+    on(c.modify, &TfrmComDj::modify);
+    on(c.copyBill, &TfrmComDj::copyBill);
+    on(c.importCds, &TfrmComDj::importCds);
+    on(c.saveLocal, &TfrmComDj::saveLocal);
+    on(c.loadLocal, &TfrmComDj::loadLocal);
+    on(c.calendar, &TfrmComDj::calendar);
+    on(c.calculator, &TfrmComDj::calculator);
+    connect(c.close, &QAction::triggered, this, &QWidget::close);
+}
+
+void TfrmComDj::setHeaderTable(const QString &table)
+{
+    m_headerTable = table;
+    if (!m_prefixSet)
+        m_prefix = prefixOf(table);
+}
+
+QString TfrmComDj::prefixOf(const QString &headerTable)
+{
+    const QString table = headerTable.toUpper();
+    if (table == u"FYKZZB"_s)
+        return u"KZ"_s;
+    if (table == u"QTSRZB"_s)
+        return u"SR"_s;
+    return {};
+}
+
+void TfrmComDj::setHeaderDataset(ClientDataset *dataset)
+{
+    m_header = dataset;
+}
+
+void TfrmComDj::setDetailDataset(ClientDataset *dataset)
+{
+    m_lines = dataset;
+    m_lineWork->setDataset(dataset);
+    m_grid->setDataset(dataset);
+    if (!m_columns.isEmpty())
+        m_grid->datasetModel()->setColumnFields(m_columns);
+}
+
+void TfrmComDj::setDetailColumns(const QStringList &fields)
+{
+    m_columns = fields;
+    if (m_grid->datasetModel())
+        m_grid->datasetModel()->setColumnFields(fields);
+}
+
+void TfrmComDj::setLinks(const QString &pairs)
+{
+    m_links.clear();
+    for (const QString &pair : pairs.split(u';', Qt::SkipEmptyParts)) {
+        const QStringList names = pair.split(u',');
+        if (names.size() == 2 && !names.at(0).trimmed().isEmpty())
+            m_links.append({names.at(0).trimmed(), names.at(1).trimmed()});
+    }
+}
+
+void TfrmComDj::setHeaderRequired(const QString &fields)
+{
+    m_headerRequired = upperList(fields);
+}
+
+void TfrmComDj::setDetailRequired(const QString &fields)
+{
+    m_lineWork->setRequired(upperList(fields));
+}
+
+void TfrmComDj::setLineNumberField(const QString &field)
+{
+    m_lineWork->setLineField(field);
+}
+
+void TfrmComDj::setHeaderPanelShown(bool shown)
+{
+    m_headerPanel->setVisible(shown);
+}
+
+void TfrmComDj::setToolBarShown(bool shown)
+{
+    m_commands->toolBar()->setVisible(shown);
+}
+
+QString TfrmComDj::localCopyFile() const
+{
+    return ProgramPath(objectName() + u".cds"_s);
+}
+
+QString TfrmComDj::statusText() const
+{
+    return m_status->text();
+}
+
+// ---- showing ----
+
+void TfrmComDj::showEvent(QShowEvent *event)
+{
+    TFrmLumoBase::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    if (TfrmMain *main = TfrmMain::containing(this); main && !isChildWindow())
+        resize(main->windows().placement().bill);
+    if (!prepareShow())
+        QTimer::singleShot(0, this, &QWidget::close);
+}
+
+bool TfrmComDj::prepareShow()
+{
+    m_title->setText(windowTitle());
+    UiService &ui = UiService::current();
+    if (strMxDetailTables.isEmpty())
+        ui.warning(u"请设置明细表(strMxDetailTables)的表名称！"_s);
+    if (FObjectName.isEmpty())
+        ui.warning(u"请设置FObjectName的名称！"_s);
+    if (!m_lines || !m_header) {
+        ui.warning(u"DBGrid1没有设置数据集！"_s);
+        return false;
+    }
+    m_rights.load(FObjectName);
+    if (m_links.isEmpty())
+        m_links.append({u"ID"_s, u"ZBID"_s});
+    for (const QString &name : {u"HH"_s, u"aPM"_s, u"aGG"_s, u"aDW"_s}) {
+        if (Field *field = m_lines->findField(name))
+            field->setReadOnly(true);
+    }
+    attachHandlers();
+    QuietScope quiet(m_quiet);
+    try {
+        if (!m_header->isActive())
+            m_header->open();
+    } catch (const std::exception &e) {
+        ui.error(QString::fromStdString(e.what()));
+        return false;
+    }
+    QStringList sums;
+    for (Field *field : m_lines->fields()) {
+        if (field->name().contains(u"JE"_s, Qt::CaseInsensitive) && field->isNumeric())
+            sums << field->name();
+    }
+    m_grid->setFooterFields(sums);
+    m_grid->setFooterCaption(sums.isEmpty() ? QString() : u"合计"_s);
+    if (isView()) {
+        m_header->setReadOnly(true);
+        m_lines->setReadOnly(true);
+    }
+    SetCanSave(false);
+    if (m_mode == OpenMode::Add || m_mode == OpenMode::Insert)
+        newBill();
+    else if (!IniRecord())
+        return false;
+    updateCommands();
+    return true;
+}
+
+void TfrmComDj::attachHandlers()
+{
+    const auto changed = [this](ClientDataset &, Field *field) {
+        if (m_quiet == 0 && field)
+            SetCanSave(true);
+    };
+    m_header->setDataChangeHandler([this, changed, previous = m_header->dataChangeHandler()](ClientDataset &ds, Field *f) {
+        if (previous)
+            previous(ds, f);
+        changed(ds, f);
+    });
+    m_lines->setDataChangeHandler([this, changed, previous = m_lines->dataChangeHandler()](ClientDataset &ds, Field *f) {
+        if (previous)
+            previous(ds, f);
+        changed(ds, f);
+        if (m_quiet == 0 && f)
+            sMxDataChange_Extend(f);
+    });
+    for (auto event : {ClientDataset::Event::AfterPost, ClientDataset::Event::AfterDelete}) {
+        m_lines->setHandler(event, [this, previous = m_lines->handler(event)](ClientDataset &ds) {
+            if (previous)
+                previous(ds);
+            if (m_quiet == 0) {
+                SetCanSave(true);
+                SetButton();
+            }
+        });
+    }
+}
+
+// ---- state of the commands ----
+
+void TfrmComDj::updateCommands()
+{
+    SetButton();
+    SetAuditButton();
+}
+
+void TfrmComDj::SetCanSave(bool canSave)
+{
+    if (m_canSave == canSave)
+        return;
+    m_canSave = canSave;
+    updateCommands();
+}
+
+void TfrmComDj::SetModify()
+{
+    if (m_header && hasBill())
+        ensureEditing(*m_header);
+}
+
+void TfrmComDj::SetButton()
+{
+    const BillCommands &c = *m_commands;
+    const bool pending = m_canSave;
+    const bool bill = hasBill();
+    const bool stored = bill && !isInserting();
+    const bool view = isView();
+    const bool editable = bill && !view && auditLevel() == 0;
+    c.print->setEnabled(m_rights.canPrint() && !pending && stored);
+    c.close->setEnabled(!pending);
+    c.insert->setEnabled(m_rights.canInsert() && !pending && !view);
+    c.remove->setEnabled(m_rights.canDelete() && !pending && stored && !view);
+    c.modify->setEnabled(!pending && stored && !view);
+    c.save->setEnabled(pending && !view);
+    c.cancel->setEnabled(pending && !view);
+    c.addLine->setEnabled(editable);
+    c.deleteLine->setEnabled(editable && m_lines && !m_lines->isEmpty() && m_rights.canDelete());
+    const int row = m_header ? m_header->currentRow() : -1;
+    const bool moves = !m_single && bill && m_header;
+    const bool atEnd = !m_header || (row >= m_header->recordCount() - 1 && !m_header->canFetchMore());
+    c.prior->setEnabled(moves && row > 0);
+    c.first->setEnabled(moves && row > 0);
+    c.next->setEnabled(moves && !atEnd);
+    c.last->setEnabled(moves && !atEnd);
+    c.operate->setEnabled(!view);
+    c.copyBill->setEnabled(stored && !view);
+    c.importCds->setEnabled(editable);
+    c.exportExcel->setEnabled(stored);
+    c.saveLocal->setEnabled(bill);
+    c.loadLocal->setEnabled(editable);
+}
+
+void TfrmComDj::SetAuditButton()
+{
+    const BillCommands &c = *m_commands;
+    const int levels = std::min(m_rights.levels(), 9);
+    const int level = auditLevel();
+    const bool full = level >= levels;
+    const bool bill = hasBill();
+    m_status->setText(bill ? (full ? u"已审核"_s : u"草稿"_s) : QString());
+    m_commands->setAuditCaption(levels == 1 ? u"审核"_s
+                                            : TextRoutines::ChineseDigit(QString::number(full ? levels : level + 1))
+                                                  + u"审"_s);
+    const bool stored = bill && !isInserting() && !m_canSave;
+    c.audit->setEnabled(stored && !full && m_rights.canAuditLevel(level + 1));
+    c.unaudit->setEnabled(stored && level > 0 && m_rights.canUnaudit() && !isView());
+    const bool editable = bill && level == 0 && !isView();
+    if (!editable) {
+        for (QAction *command : {c.remove, c.addLine, c.deleteLine, c.modify, c.importCds, c.loadLocal})
+            command->setEnabled(false);
+    }
+    m_headerPanel->setEnabled(editable);
+    m_grid->setReadOnly(!editable);
+}
+
+// ---- the bill's state ----
+
+int TfrmComDj::auditLevel() const
+{
+    if (!hasBill())
+        return 0;
+    Field *flag = m_header->findField(u"uFlag"_s);
+    return flag ? flag->asInteger() : 0;
+}
+
+int TfrmComDj::storedAuditLevel() const
+{
+    Field *flag = hasBill() ? m_header->findField(u"uFlag"_s) : nullptr;
+    if (!flag)
+        return 0;
+    const QVariant stored = flag->oldValue();
+    return stored.isNull() ? flag->asInteger() : stored.toInt();
+}
+
+qint64 TfrmComDj::billId() const
+{
+    return m_header->fieldByName(u"ID"_s).asLargeInt();
+}
+
+bool TfrmComDj::hasBill() const
+{
+    return m_header && m_header->isActive() && (m_header->recordCount() > 0 || isInserting());
+}
+
+bool TfrmComDj::isInserting() const
+{
+    return m_header && m_header->isActive()
+        && (m_header->state() == ClientDataset::State::Insert
+            || (m_header->recordCount() > 0 && m_header->updateStatus() == ClientDataset::UpdateStatus::Inserted));
+}
+
+// ---- lines ----
+
+bool TfrmComDj::IniRecord()
+{
+    if (!m_lines)
+        return false;
+    QuietScope quiet(m_quiet);
+    const QString id = hasBill() && !isInserting() ? SqlText::literal(billId()) : u"NULL"_s;
+    const QString sql = m_detailQuery.isEmpty() ? u"select * from "_s + strMxDetailTables + u" where ZBID = %1 order by "_s
+                                                      + m_lineWork->lineField()
+                                                : m_detailQuery;
+    m_lines->close();
+    m_lines->setCommandText(sql.arg(id));
+    try {
+        m_lines->open();
+    } catch (const std::exception &e) {
+        UiService::current().error(u"打开明细表错误："_s + QString::fromStdString(e.what()));
+        return false;
+    }
+    m_lines->first();
+    if (!m_lines->isEmpty() && m_grid->datasetModel()->columnCount() > 0)
+        m_lineWork->focusCell(0, m_grid->datasetModel()->fieldNameAt(0));
+    SetButton();
+    return true;
+}
+
+void TfrmComDj::appendBlankLine()
+{
+    m_lineWork->appendBlank([this](ClientDataset &lines) { initNewLine(lines); });
+}
+
+void TfrmComDj::addLine()
+{
+    if (!m_commands->addLine->isEnabled())
+        return;
+    appendBlankLine();
+    m_lineWork->focusCell(m_lines->recordCount() - 1, m_grid->datasetModel()->fieldNameAt(0));
+}
+
+void TfrmComDj::deleteLine()
+{
+    if (!m_commands->deleteLine->isEnabled() || m_lines->isEmpty())
+        return;
+    if (!UiService::current().confirmDestructive(u"确定要删除此项资料吗?"_s, u"资料删除"_s))
+        return;
+    if (m_lines->state() != ClientDataset::State::Browse)
+        m_lines->cancel();
+    if (!m_lines->isEmpty())
+        m_lines->deleteRecord();
+}
+
+bool TfrmComDj::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && !(key->modifiers() & Qt::ShiftModifier) && !m_grid->isReadOnly() && !m_grid->isEditingCell()) {
+            m_lineWork->moveOn([this](ClientDataset &lines) { initNewLine(lines); });
+            return true;
+        }
+    }
+    return TFrmLumoBase::eventFilter(watched, event);
+}
+
+// ---- new, save, cancel ----
+
+void TfrmComDj::newBill()
+{
+    if (!m_header || !m_lines || isView())
+        return;
+    if (m_canSave && !SaveQuery())
+        return;
+    {
+        QuietScope quiet(m_quiet);
+        m_header->append();
+        for (Field *field : m_header->fields()) {
+            if (!field->isCalculated() && field->isNumeric())
+                field->setValue(0);
+        }
+        if (Field *date = m_header->findField(u"RQ"_s)) {
+            TData *data = TData::instance();
+            date->setValue(data ? data->serverDate() : QDate::currentDate());
+        }
+        if (!drawNumber()) {
+            m_header->cancel();
+            IniRecord();
+            updateCommands();
+            return;
+        }
+        if (Field *maker = m_header->findField(u"CZY"_s))
+            maker->setValue(m_rights.userName());
+        initNewBill(*m_header);
+        IniRecord();
+        for (int i = 0; i < BlankLinesOfNewBill; ++i)
+            appendBlankLine();
+        m_lines->first();
+    }
+    m_mode = OpenMode::Add;
+    m_canSave = false;
+    SetCanSave(true);
+}
+
+bool TfrmComDj::drawNumber()
+{
+    Field *number = m_header->findField(u"DJBH"_s);
+    if (!number)
+        return true;
+    Field *id = m_header->findField(u"ID"_s);
+    if (m_rights.continuousNumbers()) {
+        number->setValue(Placeholder);
+        if (id)
+            id->setValue(0);
+        return true;
+    }
+    try {
+        const QString drawn = BillBatch::drawNumber(*m_header->connection(), m_prefix,
+                                                    dateText(m_header->value(u"RQ"_s)), m_headerTable);
+        number->setValue(drawn);
+        if (id)
+            id->setValue(BillNumber::BillNoValue(drawn));
+    } catch (const std::exception &e) {
+        UiService::current().error(QString::fromStdString(e.what()));
+        return false;
+    }
+    return true;
+}
+
+bool TfrmComDj::save()
+{
+    if (isView() || !hasBill())
+        return false;
+    UiService &ui = UiService::current();
+    try {
+        if (m_lines->state() != ClientDataset::State::Browse)
+            m_lines->post();
+    } catch (const DatasetAbort &) {
+        return false;
+    }
+    {
+        QuietScope quiet(m_quiet);
+        m_lineWork->dropBlank();
+    }
+    if (const auto [row, field] = m_lineWork->firstMissing(); row >= 0) {
+        ui.warning(u"'"_s + m_lines->fieldByName(field).displayLabel() + u"'未录入, 请继续录入!"_s, u"录入错误"_s);
+        m_lineWork->focusCell(row, field);
+        return false;
+    }
+    if (m_lines->isEmpty()) {
+        ui.warning(u"单据明细为空，不能保存！"_s);
+        return false;
+    }
+    if (m_renumber) {
+        QuietScope quiet(m_quiet);
+        m_lineWork->renumber();
+        TotalField();
+    }
+    if (!checkHeaderRequired())
+        return false;
+    return sendSave();
+}
+
+void TfrmComDj::TotalField()
+{
+    for (const QString &name : {u"JE"_s, u"cJE"_s}) {
+        Field *target = m_header->findField(name);
+        if (!target || !m_lines->findField(name))
+            continue;
+        ensureEditing(*m_header);
+        target->setValue(m_lineWork->total(name));
+    }
+}
+
+bool TfrmComDj::checkHeaderRequired()
+{
+    for (const QString &name : m_headerRequired) {
+        Field *field = m_header->findField(name);
+        if (!field || isFilled(*field))
+            continue;
+        UiService::current().warning(u"'"_s + field->displayLabel() + u"'未录入, 请继续录入!"_s, u"录入错误"_s);
+        for (FieldLink *link : m_headerPanel->findChildren<FieldLink *>()) {
+            if (link->fieldName().compare(name, Qt::CaseInsensitive) == 0) {
+                if (auto *editor = qobject_cast<QWidget *>(link->parent()))
+                    editor->setFocus();
+                break;
+            }
+        }
+        return false;
+    }
+    return true;
+}
+
+void TfrmComDj::MxBeforeApplyUpdates(ClientDataset &outgoing)
+{
+    QList<QPair<Field *, QVariant>> copied;
+    for (const auto &[headerName, lineName] : m_links) {
+        Field *source = m_header->findField(headerName);
+        Field *target = outgoing.findField(lineName);
+        if (source && target)
+            copied.append({target, source->value()});
+    }
+    for (int row = 0; row < outgoing.recordCount(); ++row) {
+        outgoing.moveTo(row);
+        outgoing.edit();
+        for (const auto &[field, value] : copied)
+            field->setValue(value);
+        outgoing.post();
+    }
+}
+
+bool TfrmComDj::sendSave()
+{
+    UiService &ui = UiService::current();
+    RemoteConnection &connection = *m_header->connection();
+    Field *number = m_header->findField(u"DJBH"_s);
+    const bool placeholder = number && number->asString() == Placeholder;
+    const bool isNew = isInserting();
+    for (int attempt = 0; attempt < SaveAttempts; ++attempt) {
+        std::optional<BillBatch::Failure> failure;
+        try {
+            QuietScope quiet(m_quiet);
+            BillBatch batch(connection, m_headerTable);
+            if (placeholder) {
+                const QString date = dateText(m_header->value(u"RQ"_s));
+                const BillNumber::Issue issue = BillNumber::issue(
+                    m_prefix, date, m_headerTable,
+                    BillBatch::readCounter(connection, BillNumber::counterKey(m_headerTable, date)));
+                ensureEditing(*m_header);
+                number->setValue(issue.number);
+                m_header->setValue(u"ID"_s, BillNumber::BillNoValue(issue.number));
+                batch.counter(issue.counter);
+            }
+            if (!isNew) {
+                batch.guard(billId(), storedAuditLevel());
+                batch.statement(u"delete from "_s + strMxDetailTables + u" where ZBID = "_s + SqlText::literal(billId()));
+            }
+            ensureEditing(*m_header);
+            m_header->post();
+            const std::unique_ptr<ClientDataset> outgoing = m_lineWork->outgoing(connection, strMxDetailTables);
+            MxBeforeApplyUpdates(*outgoing);
+            batch.lines(*outgoing).header(*m_header);
+            failure = batch.send();
+        } catch (const DatasetAbort &) {
+            if (placeholder)
+                restorePlaceholder();
+            return false;
+        } catch (const std::exception &e) {
+            if (placeholder)
+                restorePlaceholder();
+            ui.error(QString::fromStdString(e.what()));
+            return false;
+        }
+        if (!failure) {
+            {
+                QuietScope quiet(m_quiet);
+                if (m_mode == OpenMode::Add || m_mode == OpenMode::Insert)
+                    m_mode = OpenMode::Modify;
+                IniRecord();
+            }
+            m_canSave = true;
+            SetCanSave(false);
+            return true;
+        }
+        if (failure->counterMoved)
+            continue;
+        if (placeholder)
+            restorePlaceholder();
+        switch (failure->part) {
+        case BillBatch::Part::Lines:
+            ui.error(u"明细表保存失败！"_s);
+            try {
+                BillLocalCopy::write(*m_lines, localCopyFile());
+            } catch (const std::exception &e) {
+                ui.error(QString::fromStdString(e.what()));
+            }
+            break;
+        case BillBatch::Part::Header:
+            ui.error(u"主表保存失败！"_s);
+            break;
+        case BillBatch::Part::Guard:
+            reloadAfterConflict();
+            break;
+        default:
+            ui.error(failure->message);
+        }
+        return false;
+    }
+    if (placeholder)
+        restorePlaceholder();
+    ui.error(u"单号计数器无法更新，请稍后再试！"_s);
+    return false;
+}
+
+void TfrmComDj::restorePlaceholder()
+{
+    QuietScope quiet(m_quiet);
+    ensureEditing(*m_header);
+    m_header->setValue(u"DJBH"_s, Placeholder);
+    if (m_header->findField(u"ID"_s))
+        m_header->setValue(u"ID"_s, 0);
+}
+
+void TfrmComDj::reloadAfterConflict()
+{
+    UiService::current().error(u"单据已被其他用户修改，请重新打开！"_s);
+    {
+        QuietScope quiet(m_quiet);
+        m_lines->cancelUpdates();
+        if (m_header->state() != ClientDataset::State::Browse)
+            m_header->cancel();
+        m_header->cancelUpdates();
+        m_header->refresh();
+        IniRecord();
+    }
+    m_canSave = true;
+    SetCanSave(false);
+}
+
+void TfrmComDj::cancelChanges()
+{
+    {
+        QuietScope quiet(m_quiet);
+        if (m_lines->state() != ClientDataset::State::Browse)
+            m_lines->cancel();
+        m_lines->cancelUpdates();
+        if (m_header->state() != ClientDataset::State::Browse)
+            m_header->cancel();
+        m_header->cancelUpdates();
+        if (m_mode == OpenMode::Add || m_mode == OpenMode::Insert)
+            m_mode = OpenMode::Modify;
+        IniRecord();
+    }
+    m_canSave = true;
+    SetCanSave(false);
+}
+
+bool TfrmComDj::SaveQuery()
+{
+    const auto answer = UiService::current().question(u"是否保存对当前资料的修改?"_s, u"资料保存"_s,
+                                                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                                      QMessageBox::Yes);
+    if (answer == QMessageBox::Yes)
+        return save();
+    if (answer == QMessageBox::No) {
+        cancelChanges();
+        return true;
+    }
+    return false;
+}
+
+void TfrmComDj::closeEvent(QCloseEvent *event)
+{
+    if (m_canSave && !SaveQuery()) {
+        event->ignore();
+        return;
+    }
+    TFrmLumoBase::closeEvent(event);
+}
+
+void TfrmComDj::modify()
+{
+    if (!hasBill() || isInserting() || isView() || auditLevel() > 0)
+        return;
+    SetModify();
+    SetCanSave(true);
+}
+
+// ---- delete, audit, unaudit ----
+
+bool TfrmComDj::sendHeaderChange(qint64 id, int storedFlag, const QString &failureText, const QString &linesStatement)
+{
+    std::optional<BillBatch::Failure> failure;
+    {
+        QuietScope quiet(m_quiet);
+        BillBatch batch(*m_header->connection(), m_headerTable);
+        batch.guard(id, storedFlag);
+        if (!linesStatement.isEmpty())
+            batch.statement(linesStatement);
+        failure = batch.header(*m_header).send();
+        if (failure)
+            m_header->cancelUpdates();
+    }
+    if (failure) {
+        if (failure->part == BillBatch::Part::Guard)
+            reloadAfterConflict();
+        else
+            UiService::current().error(failureText);
+        updateCommands();
+        return false;
+    }
+    return true;
+}
+
+void TfrmComDj::deleteBill()
+{
+    if (!hasBill() || isView())
+        return;
+    UiService &ui = UiService::current();
+    if (storedAuditLevel() > 0) {
+        ui.warning(u"本单据已经审核,不能删除。请反审后再删除单据"_s);
+        return;
+    }
+    if (!ui.confirmDestructive(u"确定要删除此张单吗?"_s, u"资料删除"_s))
+        return;
+    if (isInserting()) {
+        cancelChanges();
+        return;
+    }
+    if (!m_rights.canDelete())
+        return;
+    {
+        QuietScope quiet(m_quiet);
+        if (m_lines->state() != ClientDataset::State::Browse)
+            m_lines->cancel();
+        m_lines->cancelUpdates();
+        if (m_header->state() != ClientDataset::State::Browse)
+            m_header->cancel();
+        m_header->cancelUpdates();
+    }
+    const qint64 id = billId();
+    const QString lines = u"delete from "_s + strMxDetailTables + u" where ZBID = "_s + SqlText::literal(id);
+    {
+        QuietScope quiet(m_quiet);
+        m_header->deleteRecord();
+    }
+    if (!sendHeaderChange(id, 0, u"主表保存失败！"_s, lines))
+        return;
+    QuietScope quiet(m_quiet);
+    IniRecord();
+    m_canSave = true;
+    SetCanSave(false);
+}
+
+void TfrmComDj::audit()
+{
+    if (!hasBill() || isInserting() || m_canSave)
+        return;
+    UiService &ui = UiService::current();
+    const int level = storedAuditLevel();
+    if (level >= m_rights.levels()) {
+        ui.information(u"本单据已经审核"_s);
+        return;
+    }
+    if (!m_rights.canAuditLevel(level + 1)) {
+        ui.warning(u"没有%1的权限！"_s.arg(m_commands->audit->text()));
+        return;
+    }
+    if (!ui.confirmDestructive(u"确定要审核此单据吗?"_s, u"审核单据"_s))
+        return;
+    const qint64 id = billId();
+    {
+        QuietScope quiet(m_quiet);
+        m_header->edit();
+        m_header->setValue(u"uFlag"_s, level + 1);
+        if (m_header->findField(u"AuditName"_s))
+            m_header->setValue(u"AuditName"_s, m_rights.userName());
+        m_header->post();
+    }
+    if (sendHeaderChange(id, level, u"主表保存出错！"_s))
+        updateCommands();
+}
+
+void TfrmComDj::unaudit()
+{
+    if (!hasBill() || isInserting() || m_canSave || isView())
+        return;
+    UiService &ui = UiService::current();
+    if (storedAuditLevel() == 0) {
+        ui.information(u"本单据已经反审！"_s);
+        return;
+    }
+    if (!m_rights.canUnaudit()) {
+        ui.warning(u"没有反审的权限！"_s);
+        return;
+    }
+    if (!ui.confirmDestructive(u"确定要反审此单据吗?"_s, u"反审单据"_s))
+        return;
+    const qint64 id = billId();
+    const int level = storedAuditLevel();
+    {
+        QuietScope quiet(m_quiet);
+        m_header->edit();
+        m_header->setValue(u"uFlag"_s, 0);
+        m_header->post();
+    }
+    if (sendHeaderChange(id, level, u"主表保存出错！"_s))
+        updateCommands();
+}
+
+// ---- moving between bills ----
+
+void TfrmComDj::moveToBill(int row)
+{
+    if (m_single || !m_header)
+        return;
+    if (m_canSave && !SaveQuery())
+        return;
+    {
+        QuietScope quiet(m_quiet);
+        if (row < 0)
+            m_header->last();
+        else
+            m_header->moveTo(std::min(row, m_header->recordCount() - 1));
+        IniRecord();
+    }
+    updateCommands();
+}
+
+void TfrmComDj::moveBy(int distance)
+{
+    if (m_single || !m_header)
+        return;
+    if (m_canSave && !SaveQuery())
+        return;
+    moveToBill(std::max(0, m_header->currentRow() + distance));
+}
+
+void TfrmComDj::priorBill()
+{
+    moveBy(-1);
+}
+
+void TfrmComDj::nextBill()
+{
+    moveBy(1);
+}
+
+void TfrmComDj::firstBill()
+{
+    moveToBill(0);
+}
+
+void TfrmComDj::lastBill()
+{
+    moveToBill(-1);
+}
+
+// ---- copy, local copy, tools ----
+
+void TfrmComDj::copyBill()
+{
+    if (!hasBill() || isView())
+        return;
+    if (isInserting()) {
+        UiService::current().warning(u"单据处于插入状态，不能复制！"_s);
+        return;
+    }
+    if (m_canSave && !SaveQuery())
+        return;
+    QHash<QString, QVariant> header;
+    for (Field *field : m_header->fields())
+        header.insert(field->name().toUpper(), field->value());
+    QList<QHash<QString, QVariant>> lines;
+    for (int row = 0; row < m_lines->recordCount(); ++row) {
+        QHash<QString, QVariant> line;
+        for (Field *field : m_lines->fields())
+            line.insert(field->name().toUpper(), m_lines->valueAt(row, field->index()));
+        lines << line;
+    }
+    newBill();
+    if (!isInserting())
+        return;
+    QuietScope quiet(m_quiet);
+    static const QStringList fresh = {u"RQ"_s, u"DJBH"_s, u"ID"_s, u"UFLAG"_s, u"AUDITNAME"_s, u"CZY"_s};
+    for (Field *field : m_header->fields()) {
+        if (!field->isCalculated() && !fresh.contains(field->name().toUpper()) && header.contains(field->name().toUpper()))
+            field->setValue(header.value(field->name().toUpper()));
+    }
+    while (!m_lines->isEmpty())
+        m_lines->deleteRecord();
+    static const QStringList dropped = {u"ZBID"_s, u"DJBH"_s, u"SRCNO"_s, u"SRCSEQ"_s};
+    for (const auto &line : lines) {
+        m_lines->append();
+        for (Field *field : m_lines->fields()) {
+            if (!field->isCalculated() && !dropped.contains(field->name().toUpper()))
+                field->setValue(line.value(field->name().toUpper()));
+        }
+        m_lines->post();
+    }
+    m_lines->first();
+}
+
+void TfrmComDj::saveLocal()
+{
+    try {
+        BillLocalCopy::write(*m_lines, localCopyFile());
+    } catch (const std::exception &e) {
+        UiService::current().error(QString::fromStdString(e.what()));
+    }
+}
+
+void TfrmComDj::loadLocal()
+{
+    if (!m_lines || auditLevel() > 0 || isView())
+        return;
+    try {
+        BillLocalCopy::read(*m_lines, localCopyFile());
+    } catch (const std::exception &) {
+        UiService::current().error(u"加载cds文件出错！"_s);
+        return;
+    }
+    SetCanSave(true);
+    SetButton();
+}
+
+void TfrmComDj::importCds()
+{
+    if (!m_lines || auditLevel() > 0 || isView())
+        return;
+    FileRequest request;
+    request.caption = u"导入数据"_s;
+    request.filter = u"cds文件(*.cds)|*.cds"_s;
+    request.fileName = localCopyFile();
+    const FileChoice choice = UiService::current().openFile(request);
+    if (!choice.accepted())
+        return;
+    try {
+        BillLocalCopy::read(*m_lines, choice.fileName);
+    } catch (const std::exception &) {
+        UiService::current().error(u"加载cds文件出错！"_s);
+        return;
+    }
+    SetCanSave(true);
+    SetButton();
+}
+
+void TfrmComDj::calendar()
+{
+    if (TfrmMain *main = TfrmMain::containing(this))
+        main->runCommand(u"Tool_mnu"_s);
+}
+
+void TfrmComDj::calculator()
+{
+    for (const QString &program : {u"gnome-calculator"_s, u"kcalc"_s, u"galculator"_s, u"qalculate-gtk"_s,
+                                   u"mate-calc"_s, u"xcalc"_s}) {
+        const QString path = QStandardPaths::findExecutable(program);
+        if (!path.isEmpty() && QProcess::startDetached(path, {}))
+            return;
+    }
+    UiService::current().warning(u"找不到计算器程序！"_s);
+}

@@ -1,0 +1,185 @@
+#pragma once
+// The bill window: one header row (number DJBH, date RQ, audit level uFlag) and its lines in the grid DBGrid1.
+// It owns the life of a bill: new (with fifteen blank lines), edit, save, cancel, delete, lines added and
+// deleted, audit level by level and back, moving between bills, copying a bill and a local copy of its lines.
+// Every operation that stores something goes to the server as one batch, refused whole when another clerk changed
+// the bill's audit level since it was loaded. A module sets the tables, datasets and rules, places its header
+// editors on headerPanel() and overrides the hooks its own rules need.
+#include "billcommands.h"
+#include "billlines.h"
+#include "billrights.h"
+#include "clientdataset.h"
+#include "tfrmlumobase.h"
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class DatasetGrid;
+class QLabel;
+class QWidget;
+
+class TfrmComDj : public TFrmLumoBase {
+    Q_OBJECT
+public:
+    // Open modes: A or I start with a new bill, M edits, V only shows.
+    enum class OpenMode { Add, Insert, Modify, View };
+
+    explicit TfrmComDj(QWidget *parent = nullptr);
+    ~TfrmComDj() override;
+
+    // ---- configuration by the module, before the window is shown ----
+    // The header table: its rows are stored through the header dataset, and it is the bill-number key.
+    void setHeaderTable(const QString &table);
+    QString headerTable() const { return m_headerTable; }
+    // strMxDetailTables: the table of the lines.
+    void setDetailTable(const QString &table) { strMxDetailTables = table; }
+    // FObjectName: the key of the rights and of the column layout.
+    void setFunctionObject(const QString &name) { FObjectName = name; }
+    // The header dataset, behind the record navigation; the window does not own it.
+    void setHeaderDataset(ClientDataset *dataset);
+    ClientDataset *headerDataset() const { return m_header; }
+    // The lines, shown in DBGrid1; the window does not own it.
+    void setDetailDataset(ClientDataset *dataset);
+    ClientDataset *detailDataset() const { return m_lines; }
+    // The lines' query for one bill; %1 stands for the header's ID. Default "select * from <lines> where ZBID =
+    // %1 order by <line number>".
+    void setDetailQuery(const QString &sql) { m_detailQuery = sql; }
+    // Grid columns: field names in order (all fields of the lines when none).
+    void setDetailColumns(const QStringList &fields);
+    // "ID,ZBID; RQ,RQ": header values copied into every line before it is sent.
+    void setLinks(const QString &pairs);
+    // Field names separated by ";".
+    void setHeaderRequired(const QString &fields);
+    // Lines kept at save must have these; default: the field of the grid's first column.
+    void setDetailRequired(const QString &fields);
+    void setLineNumberField(const QString &field);
+    void setBillPrefix(const QString &prefix) { m_prefix = prefix; }
+    void setOpenMode(OpenMode mode) { m_mode = mode; }
+    OpenMode openMode() const { return m_mode; }
+    // A bill opened from elsewhere: no moving to other bills.
+    void setSingleBill(bool single) { m_single = single; }
+    // For a table of its own kind (a salary table): no header panel, no framework toolbar, no context menu, and
+    // lines neither renumbered nor totalled at save.
+    void setHeaderPanelShown(bool shown);
+    void setToolBarShown(bool shown);
+    void setContextMenuShown(bool shown) { m_contextMenu = shown; }
+    void setRenumbering(bool on) { m_renumber = on; }
+    // The prefix that a header table gets when the module names none.
+    static QString prefixOf(const QString &headerTable);
+    // The file of the local copy: the window's object name + ".cds" in the program folder.
+    QString localCopyFile() const;
+
+    // ---- parts ----
+    QWidget *headerPanel() const { return m_headerPanel; }
+    DatasetGrid *grid() const { return m_grid; }
+    const BillCommands &commands() const { return *m_commands; }
+    QString statusText() const;
+    bool canSave() const { return m_canSave; }
+    const BillRights &rights() const { return m_rights; }
+
+    // ---- commands ----
+    void newBill();
+    // True when the bill was stored (or there was nothing to store).
+    bool save();
+    void cancelChanges();
+    void deleteBill();
+    void addLine();
+    void deleteLine();
+    void audit();
+    void unaudit();
+    void modify();
+    void priorBill();
+    void nextBill();
+    void firstBill();
+    void lastBill();
+    void copyBill();
+    void saveLocal();
+    void loadLocal();
+    void importCds();
+    void calendar();
+    void calculator();
+
+    QString strMxDetailTables;
+    QString FObjectName;
+
+protected:
+    // Loads the lines of the current bill; false (after "打开明细表错误：…") when they cannot be opened.
+    virtual bool IniRecord();
+    // Asked before the window closes or moves to another bill with changes pending: Yes saves, No discards,
+    // Cancel stops; true when the caller may go on.
+    virtual bool SaveQuery();
+    virtual void SetButton();
+    virtual void SetCanSave(bool canSave);
+    virtual void SetAuditButton();
+    virtual void SetModify();
+    // Sums the lines' amounts into the header at save.
+    virtual void TotalField();
+    // The lines about to be sent, as they will be stored: copies the linked header values into them.
+    virtual void MxBeforeApplyUpdates(ClientDataset &outgoing);
+    // A line's field changed.
+    virtual void sMxDataChange_Extend(Field *field) { Q_UNUSED(field) }
+    virtual void SetReprotBuildParam() {}
+    // A new header once the framework set its number, date and maker.
+    virtual void initNewBill(ClientDataset &header) { Q_UNUSED(header) }
+    // A new blank line once the framework set its defaults.
+    virtual void initNewLine(ClientDataset &lines) { Q_UNUSED(lines) }
+
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void setupUi();
+    bool prepareShow();
+    void attachHandlers();
+    void connectCommands();
+    void updateCommands();
+    void appendBlankLine();
+    bool checkHeaderRequired();
+    bool drawNumber();
+    bool sendSave();
+    void restorePlaceholder();
+    void reloadAfterConflict();
+    // -1: the last bill
+    void moveToBill(int row);
+    void moveBy(int distance);
+    // Sends a change of the stored header (audit, unaudit, delete) guarded by its stored audit level.
+    bool sendHeaderChange(qint64 id, int storedFlag, const QString &failureText,
+                          const QString &linesStatement = QString());
+    int auditLevel() const;
+    int storedAuditLevel() const;
+    qint64 billId() const;
+    bool hasBill() const;
+    bool isInserting() const;
+    bool isView() const { return m_mode == OpenMode::View; }
+
+    QPointer<ClientDataset> m_header;
+    QPointer<ClientDataset> m_lines;
+    std::unique_ptr<BillCommands> m_commands;
+    BillRights m_rights;
+    DatasetGrid *m_grid = nullptr;
+    std::unique_ptr<BillLines> m_lineWork;
+    QWidget *m_headerPanel = nullptr;
+    QLabel *m_title = nullptr;
+    QLabel *m_status = nullptr;
+    QString m_headerTable;
+    QString m_detailQuery;
+    QString m_prefix;
+    bool m_prefixSet = false;
+    QStringList m_columns;
+    QList<QPair<QString, QString>> m_links;
+    QStringList m_headerRequired;
+    OpenMode m_mode = OpenMode::Modify;
+    bool m_single = false;
+    bool m_contextMenu = true;
+    bool m_renumber = true;
+    bool m_canSave = false;
+    bool m_shown = false;
+    int m_quiet = 0; // framework changes that are not the clerk's
+};

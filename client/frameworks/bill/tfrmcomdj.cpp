@@ -229,6 +229,11 @@ void TfrmComDj::setToolBarShown(bool shown)
     m_commands->toolBar()->setVisible(shown);
 }
 
+QString TfrmComDj::counterName() const
+{
+    return m_prefix.isEmpty() ? m_headerTable : m_prefix;
+}
+
 QString TfrmComDj::localCopyFile() const
 {
     return ProgramPath(objectName() + u".cds"_s);
@@ -247,6 +252,9 @@ void TfrmComDj::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
+    // ahead of the base form's Enter-as-Tab, which it installs on the first show
+    m_grid->removeEventFilter(this);
+    m_grid->installEventFilter(this);
     if (TfrmMain *main = TfrmMain::containing(this); main && !isChildWindow())
         resize(main->windows().placement().bill);
     if (!prepareShow())
@@ -281,13 +289,6 @@ bool TfrmComDj::prepareShow()
         ui.error(QString::fromStdString(e.what()));
         return false;
     }
-    QStringList sums;
-    for (Field *field : m_lines->fields()) {
-        if (field->name().contains(u"JE"_s, Qt::CaseInsensitive) && field->isNumeric())
-            sums << field->name();
-    }
-    m_grid->setFooterFields(sums);
-    m_grid->setFooterCaption(sums.isEmpty() ? QString() : u"合计"_s);
     if (isView()) {
         m_header->setReadOnly(true);
         m_lines->setReadOnly(true);
@@ -297,6 +298,15 @@ bool TfrmComDj::prepareShow()
         newBill();
     else if (!IniRecord())
         return false;
+    // the lines' types are known once they are open
+    QStringList sums;
+    for (Field *field : m_lines->fields()) {
+        if (field->name().contains(u"JE"_s, Qt::CaseInsensitive) && field->isNumeric())
+            sums << field->name();
+    }
+    m_grid->setFooterFields(sums);
+    m_grid->setFooterCaption(sums.isEmpty() ? QString() : u"合计"_s);
+    m_grid->setFooterFormat(u"#,0.00"_s);
     updateCommands();
     return true;
 }
@@ -560,7 +570,7 @@ bool TfrmComDj::drawNumber()
     }
     try {
         const QString drawn = BillBatch::drawNumber(*m_header->connection(), m_prefix,
-                                                    dateText(m_header->value(u"RQ"_s)), m_headerTable);
+                                                    dateText(m_header->value(u"RQ"_s)), counterName());
         number->setValue(drawn);
         if (id)
             id->setValue(BillNumber::BillNoValue(drawn));
@@ -668,8 +678,8 @@ bool TfrmComDj::sendSave()
             if (placeholder) {
                 const QString date = dateText(m_header->value(u"RQ"_s));
                 const BillNumber::Issue issue = BillNumber::issue(
-                    m_prefix, date, m_headerTable,
-                    BillBatch::readCounter(connection, BillNumber::counterKey(m_headerTable, date)));
+                    m_prefix, date, counterName(),
+                    BillBatch::readCounter(connection, BillNumber::counterKey(counterName(), date)));
                 ensureEditing(*m_header);
                 number->setValue(issue.number);
                 m_header->setValue(u"ID"_s, BillNumber::BillNoValue(issue.number));
@@ -895,11 +905,15 @@ void TfrmComDj::audit()
     const qint64 id = billId();
     {
         QuietScope quiet(m_quiet);
+        // view mode shows the bill read-only, yet audits it
+        const bool readOnly = m_header->isReadOnly();
+        m_header->setReadOnly(false);
         m_header->edit();
         m_header->setValue(u"uFlag"_s, level + 1);
         if (m_header->findField(u"AuditName"_s))
             m_header->setValue(u"AuditName"_s, m_rights.userName());
         m_header->post();
+        m_header->setReadOnly(readOnly);
     }
     if (sendHeaderChange(id, level, u"主表保存出错！"_s))
         updateCommands();

@@ -74,6 +74,8 @@ public:
     static QString prefixOf(const QString &headerTable);
     // The file of the local copy: the window's object name + ".cds" in the program folder.
     QString localCopyFile() const;
+    // The bill-number counter: the prefix, or the header table for a bill without one.
+    QString counterName() const;
 
     // ---- parts ----
     QWidget *headerPanel() const { return m_headerPanel; }

@@ -1,9 +1,12 @@
 #include "billcommands.h"
 
+#include "textroutines.h"
+
 #include <QAction>
 #include <QIcon>
 #include <QKeySequence>
 #include <QMenu>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -143,4 +146,59 @@ void BillCommands::setAuditCaption(const QString &caption)
 {
     audit->setText(caption);
     m_auditButton->setText(caption);
+}
+
+void BillCommands::applyButtons(const Situation &s)
+{
+    const bool stored = s.bill && !s.inserting;
+    print->setEnabled(s.canPrint && !s.pending && stored);
+    close->setEnabled(!s.pending);
+    insert->setEnabled(s.canInsert && !s.pending && !s.view);
+    remove->setEnabled(s.canDelete && !s.pending && stored && !s.view);
+    modify->setEnabled(!s.pending && stored && !s.view);
+    save->setEnabled(s.pending && !s.view);
+    cancel->setEnabled(s.pending && !s.view);
+    addLine->setEnabled(s.editable());
+    deleteLine->setEnabled(s.editable() && s.hasLines && s.canDelete);
+    const bool moves = !s.single && s.bill;
+    prior->setEnabled(moves && !s.atFirst);
+    first->setEnabled(moves && !s.atFirst);
+    next->setEnabled(moves && !s.atLast);
+    last->setEnabled(moves && !s.atLast);
+    operate->setEnabled(!s.view);
+    copyBill->setEnabled(stored && !s.view);
+    importCds->setEnabled(s.editable());
+    exportExcel->setEnabled(stored);
+    saveLocal->setEnabled(s.bill);
+    loadLocal->setEnabled(s.editable());
+}
+
+void BillCommands::applyAudit(const Situation &s)
+{
+    setAuditCaption(auditCaption(s.level, s.levels));
+    const bool stored = s.bill && !s.inserting && !s.pending;
+    audit->setEnabled(stored && !s.fullyAudited() && s.canAuditNext);
+    unaudit->setEnabled(stored && s.level > 0 && s.canUnaudit && !s.view);
+    if (!s.editable()) {
+        for (QAction *command : {remove, addLine, deleteLine, modify, importCds, loadLocal})
+            command->setEnabled(false);
+    }
+}
+
+QString BillCommands::auditCaption(int level, int levels)
+{
+    levels = std::min(levels, 9);
+    if (levels <= 1)
+        return u"审核"_s;
+    return TextRoutines::ChineseDigit(QString::number(std::min(level + 1, levels))) + u"审"_s;
+}
+
+QString BillCommands::calculatorProgram()
+{
+    for (const QString &program : {u"gnome-calculator"_s, u"kcalc"_s, u"galculator"_s, u"qalculate-gtk"_s,
+                                   u"mate-calc"_s, u"xcalc"_s}) {
+        if (const QString path = QStandardPaths::findExecutable(program); !path.isEmpty())
+            return path;
+    }
+    return {};
 }

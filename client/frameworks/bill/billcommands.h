@@ -13,7 +13,38 @@ class QWidget;
 
 class BillCommands {
 public:
+    // What decides which commands work.
+    struct Situation {
+        bool pending = false; // changes not yet saved
+        bool bill = false;    // a bill is shown (stored or being made)
+        bool inserting = false;
+        bool view = false;
+        bool single = false;
+        bool atFirst = true;
+        bool atLast = true;
+        bool hasLines = false;
+        int level = 0;  // audit levels passed
+        int levels = 1; // audit levels of the company
+        bool canInsert = false;
+        bool canDelete = false;
+        bool canPrint = false;
+        bool canUnaudit = false;
+        bool canAuditNext = false; // the user may audit level + 1
+        bool fullyAudited() const { return level >= levels; }
+        // the bill's lines and header may change
+        bool editable() const { return bill && !view && level == 0; }
+    };
+
     explicit BillCommands(QWidget *window);
+
+    // The rights-based commands: print, new, delete, save, lines, moving, the operations.
+    void applyButtons(const Situation &s);
+    // The audit commands and what an audited bill forbids; the audit caption follows the level.
+    void applyAudit(const Situation &s);
+    // 审核 with one level, else 一审 … 九审 for the next level (the last one once fully audited).
+    static QString auditCaption(int level, int levels);
+    // A calculator on the path; empty when there is none.
+    static QString calculatorProgram();
 
     QToolBar *toolBar() const { return m_toolBar; }
     QMenu *contextMenu() const { return m_context; }

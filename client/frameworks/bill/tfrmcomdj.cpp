@@ -1,15 +1,14 @@
 #include "tfrmcomdj.h"
 
-#include "billbatch.h"
 #include "billlocalcopy.h"
-#include "billnumber.h"
+#include "billsnapshot.h"
+#include "billstorage.h"
 #include "datasetabort.h"
 #include "datasetgrid.h"
 #include "fieldlink.h"
 #include "programfolder.h"
 #include "sqltext.h"
 #include "tdata.h"
-#include "textroutines.h"
 #include "tfrmmain.h"
 #include "tshowmdiwindowobj.h"
 #include "uiservice.h"
@@ -20,19 +19,14 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString Placeholder = u"新单"_s;
 constexpr int BlankLinesOfNewBill = 15;
-constexpr int SaveAttempts = 20;
 
 // Framework changes (loading, numbering) are not the clerk's and set no can-save flag.
 class QuietScope {
@@ -74,10 +68,11 @@ void ensureEditing(ClientDataset &dataset)
         dataset.edit();
 }
 
-QString dateText(const QVariant &value)
+void cancelEverything(ClientDataset &dataset)
 {
-    const QDate date = value.toDate().isValid() ? value.toDate() : value.toDateTime().date();
-    return (date.isValid() ? date : QDate::currentDate()).toString(u"yyyy-MM-dd"_s);
+    if (dataset.state() != ClientDataset::State::Browse)
+        dataset.cancel();
+    dataset.cancelUpdates();
 }
 }
 
@@ -111,6 +106,7 @@ void TfrmComDj::setupUi()
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     m_grid->installEventFilter(this);
     m_lineWork = std::make_unique<BillLines>(m_grid, u"HH"_s);
+    m_storage = std::make_unique<BillStorage>(*m_lineWork);
     connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         if (m_contextMenu)
             m_commands->contextMenu()->popup(m_grid->viewport()->mapToGlobal(at));
@@ -159,8 +155,21 @@ void TfrmComDj::connectCommands()
 void TfrmComDj::setHeaderTable(const QString &table)
 {
     m_headerTable = table;
+    m_storage->setTables(table, strMxDetailTables);
     if (!m_prefixSet)
-        m_prefix = prefixOf(table);
+        m_storage->setPrefix(prefixOf(table));
+}
+
+void TfrmComDj::setDetailTable(const QString &table)
+{
+    strMxDetailTables = table;
+    m_storage->setTables(m_headerTable, table);
+}
+
+void TfrmComDj::setBillPrefix(const QString &prefix)
+{
+    m_prefixSet = true;
+    m_storage->setPrefix(prefix);
 }
 
 QString TfrmComDj::prefixOf(const QString &headerTable)
@@ -176,6 +185,7 @@ QString TfrmComDj::prefixOf(const QString &headerTable)
 void TfrmComDj::setHeaderDataset(ClientDataset *dataset)
 {
     m_header = dataset;
+    m_storage->setHeader(dataset);
 }
 
 void TfrmComDj::setDetailDataset(ClientDataset *dataset)
@@ -229,11 +239,6 @@ void TfrmComDj::setToolBarShown(bool shown)
     m_commands->toolBar()->setVisible(shown);
 }
 
-QString TfrmComDj::counterName() const
-{
-    return m_prefix.isEmpty() ? m_headerTable : m_prefix;
-}
-
 QString TfrmComDj::localCopyFile() const
 {
     return ProgramPath(objectName() + u".cds"_s);
@@ -274,6 +279,7 @@ bool TfrmComDj::prepareShow()
         return false;
     }
     m_rights.load(FObjectName);
+    m_storage->setTables(m_headerTable, strMxDetailTables);
     if (m_links.isEmpty())
         m_links.append({u"ID"_s, u"ZBID"_s});
     for (const QString &name : {u"HH"_s, u"aPM"_s, u"aGG"_s, u"aDW"_s}) {
@@ -363,59 +369,40 @@ void TfrmComDj::SetModify()
         ensureEditing(*m_header);
 }
 
+BillCommands::Situation TfrmComDj::situation() const
+{
+    BillCommands::Situation s;
+    s.pending = m_canSave;
+    s.bill = hasBill();
+    s.inserting = isInserting();
+    s.view = isView();
+    s.single = m_single;
+    const int row = m_header ? m_header->currentRow() : -1;
+    s.atFirst = row <= 0;
+    s.atLast = !m_header || (row >= m_header->recordCount() - 1 && !m_header->canFetchMore());
+    s.hasLines = m_lines && m_lines->isActive() && !m_lines->isEmpty();
+    s.level = auditLevel();
+    s.levels = m_rights.levels();
+    s.canInsert = m_rights.canInsert();
+    s.canDelete = m_rights.canDelete();
+    s.canPrint = m_rights.canPrint();
+    s.canUnaudit = m_rights.canUnaudit();
+    s.canAuditNext = m_rights.canAuditLevel(s.level + 1);
+    return s;
+}
+
 void TfrmComDj::SetButton()
 {
-    const BillCommands &c = *m_commands;
-    const bool pending = m_canSave;
-    const bool bill = hasBill();
-    const bool stored = bill && !isInserting();
-    const bool view = isView();
-    const bool editable = bill && !view && auditLevel() == 0;
-    c.print->setEnabled(m_rights.canPrint() && !pending && stored);
-    c.close->setEnabled(!pending);
-    c.insert->setEnabled(m_rights.canInsert() && !pending && !view);
-    c.remove->setEnabled(m_rights.canDelete() && !pending && stored && !view);
-    c.modify->setEnabled(!pending && stored && !view);
-    c.save->setEnabled(pending && !view);
-    c.cancel->setEnabled(pending && !view);
-    c.addLine->setEnabled(editable);
-    c.deleteLine->setEnabled(editable && m_lines && !m_lines->isEmpty() && m_rights.canDelete());
-    const int row = m_header ? m_header->currentRow() : -1;
-    const bool moves = !m_single && bill && m_header;
-    const bool atEnd = !m_header || (row >= m_header->recordCount() - 1 && !m_header->canFetchMore());
-    c.prior->setEnabled(moves && row > 0);
-    c.first->setEnabled(moves && row > 0);
-    c.next->setEnabled(moves && !atEnd);
-    c.last->setEnabled(moves && !atEnd);
-    c.operate->setEnabled(!view);
-    c.copyBill->setEnabled(stored && !view);
-    c.importCds->setEnabled(editable);
-    c.exportExcel->setEnabled(stored);
-    c.saveLocal->setEnabled(bill);
-    c.loadLocal->setEnabled(editable);
+    m_commands->applyButtons(situation());
 }
 
 void TfrmComDj::SetAuditButton()
 {
-    const BillCommands &c = *m_commands;
-    const int levels = std::min(m_rights.levels(), 9);
-    const int level = auditLevel();
-    const bool full = level >= levels;
-    const bool bill = hasBill();
-    m_status->setText(bill ? (full ? u"已审核"_s : u"草稿"_s) : QString());
-    m_commands->setAuditCaption(levels == 1 ? u"审核"_s
-                                            : TextRoutines::ChineseDigit(QString::number(full ? levels : level + 1))
-                                                  + u"审"_s);
-    const bool stored = bill && !isInserting() && !m_canSave;
-    c.audit->setEnabled(stored && !full && m_rights.canAuditLevel(level + 1));
-    c.unaudit->setEnabled(stored && level > 0 && m_rights.canUnaudit() && !isView());
-    const bool editable = bill && level == 0 && !isView();
-    if (!editable) {
-        for (QAction *command : {c.remove, c.addLine, c.deleteLine, c.modify, c.importCds, c.loadLocal})
-            command->setEnabled(false);
-    }
-    m_headerPanel->setEnabled(editable);
-    m_grid->setReadOnly(!editable);
+    const BillCommands::Situation s = situation();
+    m_commands->applyAudit(s);
+    m_status->setText(s.bill ? (s.fullyAudited() ? u"已审核"_s : u"草稿"_s) : QString());
+    m_headerPanel->setEnabled(s.editable());
+    m_grid->setReadOnly(!s.editable());
 }
 
 // ---- the bill's state ----
@@ -465,6 +452,7 @@ bool TfrmComDj::IniRecord()
     const QString sql = m_detailQuery.isEmpty() ? u"select * from "_s + strMxDetailTables + u" where ZBID = %1 order by "_s
                                                       + m_lineWork->lineField()
                                                 : m_detailQuery;
+
     m_lines->close();
     m_lines->setCommandText(sql.arg(id));
     try {
@@ -537,7 +525,10 @@ void TfrmComDj::newBill()
             TData *data = TData::instance();
             date->setValue(data ? data->serverDate() : QDate::currentDate());
         }
-        if (!drawNumber()) {
+        try {
+            m_storage->numberNewBill(m_rights.continuousNumbers());
+        } catch (const std::exception &e) {
+            UiService::current().error(QString::fromStdString(e.what()));
             m_header->cancel();
             IniRecord();
             updateCommands();
@@ -554,31 +545,6 @@ void TfrmComDj::newBill()
     m_mode = OpenMode::Add;
     m_canSave = false;
     SetCanSave(true);
-}
-
-bool TfrmComDj::drawNumber()
-{
-    Field *number = m_header->findField(u"DJBH"_s);
-    if (!number)
-        return true;
-    Field *id = m_header->findField(u"ID"_s);
-    if (m_rights.continuousNumbers()) {
-        number->setValue(Placeholder);
-        if (id)
-            id->setValue(0);
-        return true;
-    }
-    try {
-        const QString drawn = BillBatch::drawNumber(*m_header->connection(), m_prefix,
-                                                    dateText(m_header->value(u"RQ"_s)), counterName());
-        number->setValue(drawn);
-        if (id)
-            id->setValue(BillNumber::BillNoValue(drawn));
-    } catch (const std::exception &e) {
-        UiService::current().error(QString::fromStdString(e.what()));
-        return false;
-    }
-    return true;
 }
 
 bool TfrmComDj::save()
@@ -612,7 +578,49 @@ bool TfrmComDj::save()
     }
     if (!checkHeaderRequired())
         return false;
-    return sendSave();
+    BillStorage::Result result;
+    {
+        QuietScope quiet(m_quiet);
+        const bool isNew = isInserting();
+        result = m_storage->save(isNew, isNew ? 0 : billId(), storedAuditLevel(),
+                                 [this](ClientDataset &outgoing) { MxBeforeApplyUpdates(outgoing); });
+    }
+    if (!result.stored()) {
+        tell(result, u"主表保存失败！"_s);
+        return false;
+    }
+    {
+        QuietScope quiet(m_quiet);
+        if (m_mode == OpenMode::Add || m_mode == OpenMode::Insert)
+            m_mode = OpenMode::Modify;
+        IniRecord();
+    }
+    m_canSave = true;
+    SetCanSave(false);
+    return true;
+}
+
+void TfrmComDj::tell(const BillStorage::Result &result, const QString &headerText)
+{
+    UiService &ui = UiService::current();
+    switch (result.outcome) {
+    case BillStorage::Outcome::Stored:
+        return;
+    case BillStorage::Outcome::LinesRefused:
+        ui.error(u"明细表保存失败！"_s);
+        saveLocal();
+        return;
+    case BillStorage::Outcome::HeaderRefused:
+        ui.error(headerText);
+        return;
+    case BillStorage::Outcome::Conflict:
+        reloadAfterConflict();
+        return;
+    case BillStorage::Outcome::Failed:
+        if (!result.message.isEmpty())
+            ui.error(result.message);
+        return;
+    }
 }
 
 void TfrmComDj::TotalField()
@@ -663,107 +671,13 @@ void TfrmComDj::MxBeforeApplyUpdates(ClientDataset &outgoing)
     }
 }
 
-bool TfrmComDj::sendSave()
-{
-    UiService &ui = UiService::current();
-    RemoteConnection &connection = *m_header->connection();
-    Field *number = m_header->findField(u"DJBH"_s);
-    const bool placeholder = number && number->asString() == Placeholder;
-    const bool isNew = isInserting();
-    for (int attempt = 0; attempt < SaveAttempts; ++attempt) {
-        std::optional<BillBatch::Failure> failure;
-        try {
-            QuietScope quiet(m_quiet);
-            BillBatch batch(connection, m_headerTable);
-            if (placeholder) {
-                const QString date = dateText(m_header->value(u"RQ"_s));
-                const BillNumber::Issue issue = BillNumber::issue(
-                    m_prefix, date, counterName(),
-                    BillBatch::readCounter(connection, BillNumber::counterKey(counterName(), date)));
-                ensureEditing(*m_header);
-                number->setValue(issue.number);
-                m_header->setValue(u"ID"_s, BillNumber::BillNoValue(issue.number));
-                batch.counter(issue.counter);
-            }
-            if (!isNew) {
-                batch.guard(billId(), storedAuditLevel());
-                batch.statement(u"delete from "_s + strMxDetailTables + u" where ZBID = "_s + SqlText::literal(billId()));
-            }
-            ensureEditing(*m_header);
-            m_header->post();
-            const std::unique_ptr<ClientDataset> outgoing = m_lineWork->outgoing(connection, strMxDetailTables);
-            MxBeforeApplyUpdates(*outgoing);
-            batch.lines(*outgoing).header(*m_header);
-            failure = batch.send();
-        } catch (const DatasetAbort &) {
-            if (placeholder)
-                restorePlaceholder();
-            return false;
-        } catch (const std::exception &e) {
-            if (placeholder)
-                restorePlaceholder();
-            ui.error(QString::fromStdString(e.what()));
-            return false;
-        }
-        if (!failure) {
-            {
-                QuietScope quiet(m_quiet);
-                if (m_mode == OpenMode::Add || m_mode == OpenMode::Insert)
-                    m_mode = OpenMode::Modify;
-                IniRecord();
-            }
-            m_canSave = true;
-            SetCanSave(false);
-            return true;
-        }
-        if (failure->counterMoved)
-            continue;
-        if (placeholder)
-            restorePlaceholder();
-        switch (failure->part) {
-        case BillBatch::Part::Lines:
-            ui.error(u"明细表保存失败！"_s);
-            try {
-                BillLocalCopy::write(*m_lines, localCopyFile());
-            } catch (const std::exception &e) {
-                ui.error(QString::fromStdString(e.what()));
-            }
-            break;
-        case BillBatch::Part::Header:
-            ui.error(u"主表保存失败！"_s);
-            break;
-        case BillBatch::Part::Guard:
-            reloadAfterConflict();
-            break;
-        default:
-            ui.error(failure->message);
-        }
-        return false;
-    }
-    if (placeholder)
-        restorePlaceholder();
-    ui.error(u"单号计数器无法更新，请稍后再试！"_s);
-    return false;
-}
-
-void TfrmComDj::restorePlaceholder()
-{
-    QuietScope quiet(m_quiet);
-    ensureEditing(*m_header);
-    m_header->setValue(u"DJBH"_s, Placeholder);
-    if (m_header->findField(u"ID"_s))
-        m_header->setValue(u"ID"_s, 0);
-}
-
 void TfrmComDj::reloadAfterConflict()
 {
     UiService::current().error(u"单据已被其他用户修改，请重新打开！"_s);
     {
         QuietScope quiet(m_quiet);
-        m_lines->cancelUpdates();
-        if (m_header->state() != ClientDataset::State::Browse)
-            m_header->cancel();
-        m_header->cancelUpdates();
+        cancelEverything(*m_lines);
+        cancelEverything(*m_header);
         m_header->refresh();
         IniRecord();
     }
@@ -775,12 +689,8 @@ void TfrmComDj::cancelChanges()
 {
     {
         QuietScope quiet(m_quiet);
-        if (m_lines->state() != ClientDataset::State::Browse)
-            m_lines->cancel();
-        m_lines->cancelUpdates();
-        if (m_header->state() != ClientDataset::State::Browse)
-            m_header->cancel();
-        m_header->cancelUpdates();
+        cancelEverything(*m_lines);
+        cancelEverything(*m_header);
         if (m_mode == OpenMode::Add || m_mode == OpenMode::Insert)
             m_mode = OpenMode::Modify;
         IniRecord();
@@ -822,28 +732,16 @@ void TfrmComDj::modify()
 
 // ---- delete, audit, unaudit ----
 
-bool TfrmComDj::sendHeaderChange(qint64 id, int storedFlag, const QString &failureText, const QString &linesStatement)
+bool TfrmComDj::changeStoredHeader(qint64 id, int storedFlag, const QString &failureText, const QString &linesStatement)
 {
-    std::optional<BillBatch::Failure> failure;
+    BillStorage::Result result;
     {
         QuietScope quiet(m_quiet);
-        BillBatch batch(*m_header->connection(), m_headerTable);
-        batch.guard(id, storedFlag);
-        if (!linesStatement.isEmpty())
-            batch.statement(linesStatement);
-        failure = batch.header(*m_header).send();
-        if (failure)
-            m_header->cancelUpdates();
+        result = m_storage->changeHeader(id, storedFlag, linesStatement);
     }
-    if (failure) {
-        if (failure->part == BillBatch::Part::Guard)
-            reloadAfterConflict();
-        else
-            UiService::current().error(failureText);
-        updateCommands();
-        return false;
-    }
-    return true;
+    tell(result, failureText);
+    updateCommands();
+    return result.stored();
 }
 
 void TfrmComDj::deleteBill()
@@ -863,27 +761,35 @@ void TfrmComDj::deleteBill()
     }
     if (!m_rights.canDelete())
         return;
-    {
-        QuietScope quiet(m_quiet);
-        if (m_lines->state() != ClientDataset::State::Browse)
-            m_lines->cancel();
-        m_lines->cancelUpdates();
-        if (m_header->state() != ClientDataset::State::Browse)
-            m_header->cancel();
-        m_header->cancelUpdates();
-    }
     const qint64 id = billId();
-    const QString lines = u"delete from "_s + strMxDetailTables + u" where ZBID = "_s + SqlText::literal(id);
     {
         QuietScope quiet(m_quiet);
+        cancelEverything(*m_lines);
+        cancelEverything(*m_header);
         m_header->deleteRecord();
     }
-    if (!sendHeaderChange(id, 0, u"主表保存失败！"_s, lines))
+    if (!changeStoredHeader(id, 0, u"主表保存失败！"_s, m_storage->deleteLinesStatement(id)))
         return;
-    QuietScope quiet(m_quiet);
-    IniRecord();
+    {
+        QuietScope quiet(m_quiet);
+        IniRecord();
+    }
     m_canSave = true;
     SetCanSave(false);
+}
+
+void TfrmComDj::setAuditLevel(int level)
+{
+    QuietScope quiet(m_quiet);
+    // view mode shows the bill read-only, yet audits it
+    const bool readOnly = m_header->isReadOnly();
+    m_header->setReadOnly(false);
+    m_header->edit();
+    m_header->setValue(u"uFlag"_s, level);
+    if (level > 0 && m_header->findField(u"AuditName"_s))
+        m_header->setValue(u"AuditName"_s, m_rights.userName());
+    m_header->post();
+    m_header->setReadOnly(readOnly);
 }
 
 void TfrmComDj::audit()
@@ -896,27 +802,16 @@ void TfrmComDj::audit()
         ui.information(u"本单据已经审核"_s);
         return;
     }
+    // the button may be stale, or the command run by other means
     if (!m_rights.canAuditLevel(level + 1)) {
-        ui.warning(u"没有%1的权限！"_s.arg(m_commands->audit->text()));
+        ui.warning(u"没有%1的权限！"_s.arg(BillCommands::auditCaption(level, m_rights.levels())));
         return;
     }
     if (!ui.confirmDestructive(u"确定要审核此单据吗?"_s, u"审核单据"_s))
         return;
     const qint64 id = billId();
-    {
-        QuietScope quiet(m_quiet);
-        // view mode shows the bill read-only, yet audits it
-        const bool readOnly = m_header->isReadOnly();
-        m_header->setReadOnly(false);
-        m_header->edit();
-        m_header->setValue(u"uFlag"_s, level + 1);
-        if (m_header->findField(u"AuditName"_s))
-            m_header->setValue(u"AuditName"_s, m_rights.userName());
-        m_header->post();
-        m_header->setReadOnly(readOnly);
-    }
-    if (sendHeaderChange(id, level, u"主表保存出错！"_s))
-        updateCommands();
+    setAuditLevel(level + 1);
+    changeStoredHeader(id, level, u"主表保存出错！"_s);
 }
 
 void TfrmComDj::unaudit()
@@ -924,7 +819,8 @@ void TfrmComDj::unaudit()
     if (!hasBill() || isInserting() || m_canSave || isView())
         return;
     UiService &ui = UiService::current();
-    if (storedAuditLevel() == 0) {
+    const int level = storedAuditLevel();
+    if (level == 0) {
         ui.information(u"本单据已经反审！"_s);
         return;
     }
@@ -935,15 +831,8 @@ void TfrmComDj::unaudit()
     if (!ui.confirmDestructive(u"确定要反审此单据吗?"_s, u"反审单据"_s))
         return;
     const qint64 id = billId();
-    const int level = storedAuditLevel();
-    {
-        QuietScope quiet(m_quiet);
-        m_header->edit();
-        m_header->setValue(u"uFlag"_s, 0);
-        m_header->post();
-    }
-    if (sendHeaderChange(id, level, u"主表保存出错！"_s))
-        updateCommands();
+    setAuditLevel(0);
+    changeStoredHeader(id, level, u"主表保存出错！"_s);
 }
 
 // ---- moving between bills ----
@@ -969,6 +858,7 @@ void TfrmComDj::moveBy(int distance)
 {
     if (m_single || !m_header)
         return;
+    // the question first: a bill being made and dropped moves the rows
     if (m_canSave && !SaveQuery())
         return;
     moveToBill(std::max(0, m_header->currentRow() + distance));
@@ -1006,37 +896,13 @@ void TfrmComDj::copyBill()
     }
     if (m_canSave && !SaveQuery())
         return;
-    QHash<QString, QVariant> header;
-    for (Field *field : m_header->fields())
-        header.insert(field->name().toUpper(), field->value());
-    QList<QHash<QString, QVariant>> lines;
-    for (int row = 0; row < m_lines->recordCount(); ++row) {
-        QHash<QString, QVariant> line;
-        for (Field *field : m_lines->fields())
-            line.insert(field->name().toUpper(), m_lines->valueAt(row, field->index()));
-        lines << line;
-    }
+    BillSnapshot snapshot;
+    snapshot.take(*m_header, *m_lines);
     newBill();
     if (!isInserting())
         return;
     QuietScope quiet(m_quiet);
-    static const QStringList fresh = {u"RQ"_s, u"DJBH"_s, u"ID"_s, u"UFLAG"_s, u"AUDITNAME"_s, u"CZY"_s};
-    for (Field *field : m_header->fields()) {
-        if (!field->isCalculated() && !fresh.contains(field->name().toUpper()) && header.contains(field->name().toUpper()))
-            field->setValue(header.value(field->name().toUpper()));
-    }
-    while (!m_lines->isEmpty())
-        m_lines->deleteRecord();
-    static const QStringList dropped = {u"ZBID"_s, u"DJBH"_s, u"SRCNO"_s, u"SRCSEQ"_s};
-    for (const auto &line : lines) {
-        m_lines->append();
-        for (Field *field : m_lines->fields()) {
-            if (!field->isCalculated() && !dropped.contains(field->name().toUpper()))
-                field->setValue(line.value(field->name().toUpper()));
-        }
-        m_lines->post();
-    }
-    m_lines->first();
+    snapshot.applyTo(*m_header, *m_lines);
 }
 
 void TfrmComDj::saveLocal()
@@ -1048,12 +914,12 @@ void TfrmComDj::saveLocal()
     }
 }
 
-void TfrmComDj::loadLocal()
+void TfrmComDj::loadLines(const QString &fileName)
 {
     if (!m_lines || auditLevel() > 0 || isView())
         return;
     try {
-        BillLocalCopy::read(*m_lines, localCopyFile());
+        BillLocalCopy::read(*m_lines, fileName);
     } catch (const std::exception &) {
         UiService::current().error(u"加载cds文件出错！"_s);
         return;
@@ -1062,25 +928,22 @@ void TfrmComDj::loadLocal()
     SetButton();
 }
 
+void TfrmComDj::loadLocal()
+{
+    loadLines(localCopyFile());
+}
+
 void TfrmComDj::importCds()
 {
-    if (!m_lines || auditLevel() > 0 || isView())
+    if (!m_commands->importCds->isEnabled())
         return;
     FileRequest request;
     request.caption = u"导入数据"_s;
     request.filter = u"cds文件(*.cds)|*.cds"_s;
     request.fileName = localCopyFile();
     const FileChoice choice = UiService::current().openFile(request);
-    if (!choice.accepted())
-        return;
-    try {
-        BillLocalCopy::read(*m_lines, choice.fileName);
-    } catch (const std::exception &) {
-        UiService::current().error(u"加载cds文件出错！"_s);
-        return;
-    }
-    SetCanSave(true);
-    SetButton();
+    if (choice.accepted())
+        loadLines(choice.fileName);
 }
 
 void TfrmComDj::calendar()
@@ -1091,11 +954,7 @@ void TfrmComDj::calendar()
 
 void TfrmComDj::calculator()
 {
-    for (const QString &program : {u"gnome-calculator"_s, u"kcalc"_s, u"galculator"_s, u"qalculate-gtk"_s,
-                                   u"mate-calc"_s, u"xcalc"_s}) {
-        const QString path = QStandardPaths::findExecutable(program);
-        if (!path.isEmpty() && QProcess::startDetached(path, {}))
-            return;
-    }
-    UiService::current().warning(u"找不到计算器程序！"_s);
+    const QString program = BillCommands::calculatorProgram();
+    if (program.isEmpty() || !QProcess::startDetached(program, {}))
+        UiService::current().warning(u"找不到计算器程序！"_s);
 }

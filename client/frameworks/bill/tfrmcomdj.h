@@ -8,6 +8,7 @@
 #include "billcommands.h"
 #include "billlines.h"
 #include "billrights.h"
+#include "billstorage.h"
 #include "clientdataset.h"
 #include "tfrmlumobase.h"
 
@@ -38,7 +39,7 @@ public:
     void setHeaderTable(const QString &table);
     QString headerTable() const { return m_headerTable; }
     // strMxDetailTables: the table of the lines.
-    void setDetailTable(const QString &table) { strMxDetailTables = table; }
+    void setDetailTable(const QString &table);
     // FObjectName: the key of the rights and of the column layout.
     void setFunctionObject(const QString &name) { FObjectName = name; }
     // The header dataset, behind the record navigation; the window does not own it.
@@ -59,7 +60,7 @@ public:
     // Lines kept at save must have these; default: the field of the grid's first column.
     void setDetailRequired(const QString &fields);
     void setLineNumberField(const QString &field);
-    void setBillPrefix(const QString &prefix) { m_prefix = prefix; }
+    void setBillPrefix(const QString &prefix);
     void setOpenMode(OpenMode mode) { m_mode = mode; }
     OpenMode openMode() const { return m_mode; }
     // A bill opened from elsewhere: no moving to other bills.
@@ -74,8 +75,6 @@ public:
     static QString prefixOf(const QString &headerTable);
     // The file of the local copy: the window's object name + ".cds" in the program folder.
     QString localCopyFile() const;
-    // The bill-number counter: the prefix, or the header table for a bill without one.
-    QString counterName() const;
 
     // ---- parts ----
     QWidget *headerPanel() const { return m_headerPanel; }
@@ -142,18 +141,20 @@ private:
     void attachHandlers();
     void connectCommands();
     void updateCommands();
+    BillCommands::Situation situation() const;
     void appendBlankLine();
     bool checkHeaderRequired();
-    bool drawNumber();
-    bool sendSave();
-    void restorePlaceholder();
+    // Tells the clerk why the bill was not stored; headerText for a refused header.
+    void tell(const BillStorage::Result &result, const QString &headerText);
     void reloadAfterConflict();
+    void setAuditLevel(int level);
+    void loadLines(const QString &fileName);
     // -1: the last bill
     void moveToBill(int row);
     void moveBy(int distance);
     // Sends a change of the stored header (audit, unaudit, delete) guarded by its stored audit level.
-    bool sendHeaderChange(qint64 id, int storedFlag, const QString &failureText,
-                          const QString &linesStatement = QString());
+    bool changeStoredHeader(qint64 id, int storedFlag, const QString &failureText,
+                            const QString &linesStatement = QString());
     int auditLevel() const;
     int storedAuditLevel() const;
     qint64 billId() const;
@@ -167,12 +168,12 @@ private:
     BillRights m_rights;
     DatasetGrid *m_grid = nullptr;
     std::unique_ptr<BillLines> m_lineWork;
+    std::unique_ptr<BillStorage> m_storage;
     QWidget *m_headerPanel = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_status = nullptr;
     QString m_headerTable;
     QString m_detailQuery;
-    QString m_prefix;
     bool m_prefixSet = false;
     QStringList m_columns;
     QList<QPair<QString, QString>> m_links;

@@ -1,5 +1,6 @@
 #include "tfrmcomdj.h"
 
+#include "billheader.h"
 #include "billlocalcopy.h"
 #include "billsnapshot.h"
 #include "billstorage.h"
@@ -40,18 +41,6 @@ private:
     int &m_counter;
 };
 
-bool isFilled(const Field &field)
-{
-    const QVariant value = field.value();
-    if (value.isNull())
-        return false;
-    if (field.isNumeric())
-        return value.toDouble() != 0;
-    if (FieldTypes::isDate(field.type()))
-        return value.toDate().isValid() || value.toDateTime().isValid();
-    return !value.toString().trimmed().isEmpty();
-}
-
 QStringList upperList(const QString &fields)
 {
     QStringList names;
@@ -62,18 +51,6 @@ QStringList upperList(const QString &fields)
     return names;
 }
 
-void ensureEditing(ClientDataset &dataset)
-{
-    if (dataset.state() == ClientDataset::State::Browse)
-        dataset.edit();
-}
-
-void cancelEverything(ClientDataset &dataset)
-{
-    if (dataset.state() != ClientDataset::State::Browse)
-        dataset.cancel();
-    dataset.cancelUpdates();
-}
 }
 
 TfrmComDj::TfrmComDj(QWidget *parent)
@@ -185,6 +162,7 @@ QString TfrmComDj::prefixOf(const QString &headerTable)
 void TfrmComDj::setHeaderDataset(ClientDataset *dataset)
 {
     m_header = dataset;
+    m_bill.setDataset(dataset);
     m_storage->setHeader(dataset);
 }
 
@@ -216,7 +194,7 @@ void TfrmComDj::setLinks(const QString &pairs)
 
 void TfrmComDj::setHeaderRequired(const QString &fields)
 {
-    m_headerRequired = upperList(fields);
+    m_bill.setRequired(upperList(fields));
 }
 
 void TfrmComDj::setDetailRequired(const QString &fields)
@@ -365,23 +343,23 @@ void TfrmComDj::SetCanSave(bool canSave)
 
 void TfrmComDj::SetModify()
 {
-    if (m_header && hasBill())
-        ensureEditing(*m_header);
+    if (m_bill.exists() && m_header->state() == ClientDataset::State::Browse)
+        m_header->edit();
 }
 
 BillCommands::Situation TfrmComDj::situation() const
 {
     BillCommands::Situation s;
     s.pending = m_canSave;
-    s.bill = hasBill();
-    s.inserting = isInserting();
+    s.bill = m_bill.exists();
+    s.inserting = m_bill.isInserting();
     s.view = isView();
     s.single = m_single;
     const int row = m_header ? m_header->currentRow() : -1;
     s.atFirst = row <= 0;
     s.atLast = !m_header || (row >= m_header->recordCount() - 1 && !m_header->canFetchMore());
     s.hasLines = m_lines && m_lines->isActive() && !m_lines->isEmpty();
-    s.level = auditLevel();
+    s.level = m_bill.level();
     s.levels = m_rights.levels();
     s.canInsert = m_rights.canInsert();
     s.canDelete = m_rights.canDelete();
@@ -405,42 +383,6 @@ void TfrmComDj::SetAuditButton()
     m_grid->setReadOnly(!s.editable());
 }
 
-// ---- the bill's state ----
-
-int TfrmComDj::auditLevel() const
-{
-    if (!hasBill())
-        return 0;
-    Field *flag = m_header->findField(u"uFlag"_s);
-    return flag ? flag->asInteger() : 0;
-}
-
-int TfrmComDj::storedAuditLevel() const
-{
-    Field *flag = hasBill() ? m_header->findField(u"uFlag"_s) : nullptr;
-    if (!flag)
-        return 0;
-    const QVariant stored = flag->oldValue();
-    return stored.isNull() ? flag->asInteger() : stored.toInt();
-}
-
-qint64 TfrmComDj::billId() const
-{
-    return m_header->fieldByName(u"ID"_s).asLargeInt();
-}
-
-bool TfrmComDj::hasBill() const
-{
-    return m_header && m_header->isActive() && (m_header->recordCount() > 0 || isInserting());
-}
-
-bool TfrmComDj::isInserting() const
-{
-    return m_header && m_header->isActive()
-        && (m_header->state() == ClientDataset::State::Insert
-            || (m_header->recordCount() > 0 && m_header->updateStatus() == ClientDataset::UpdateStatus::Inserted));
-}
-
 // ---- lines ----
 
 bool TfrmComDj::IniRecord()
@@ -448,7 +390,7 @@ bool TfrmComDj::IniRecord()
     if (!m_lines)
         return false;
     QuietScope quiet(m_quiet);
-    const QString id = hasBill() && !isInserting() ? SqlText::literal(billId()) : u"NULL"_s;
+    const QString id = m_bill.exists() && !m_bill.isInserting() ? SqlText::literal(m_bill.id()) : u"NULL"_s;
     const QString sql = m_detailQuery.isEmpty() ? u"select * from "_s + strMxDetailTables + u" where ZBID = %1 order by "_s
                                                       + m_lineWork->lineField()
                                                 : m_detailQuery;
@@ -516,15 +458,8 @@ void TfrmComDj::newBill()
         return;
     {
         QuietScope quiet(m_quiet);
-        m_header->append();
-        for (Field *field : m_header->fields()) {
-            if (!field->isCalculated() && field->isNumeric())
-                field->setValue(0);
-        }
-        if (Field *date = m_header->findField(u"RQ"_s)) {
-            TData *data = TData::instance();
-            date->setValue(data ? data->serverDate() : QDate::currentDate());
-        }
+        TData *data = TData::instance();
+        m_bill.startNew(data ? data->serverDate() : QDate::currentDate(), m_rights.userName());
         try {
             m_storage->numberNewBill(m_rights.continuousNumbers());
         } catch (const std::exception &e) {
@@ -534,8 +469,6 @@ void TfrmComDj::newBill()
             updateCommands();
             return;
         }
-        if (Field *maker = m_header->findField(u"CZY"_s))
-            maker->setValue(m_rights.userName());
         initNewBill(*m_header);
         IniRecord();
         for (int i = 0; i < BlankLinesOfNewBill; ++i)
@@ -549,7 +482,7 @@ void TfrmComDj::newBill()
 
 bool TfrmComDj::save()
 {
-    if (isView() || !hasBill())
+    if (isView() || !m_bill.exists())
         return false;
     UiService &ui = UiService::current();
     try {
@@ -581,8 +514,8 @@ bool TfrmComDj::save()
     BillStorage::Result result;
     {
         QuietScope quiet(m_quiet);
-        const bool isNew = isInserting();
-        result = m_storage->save(isNew, isNew ? 0 : billId(), storedAuditLevel(),
+        const bool isNew = m_bill.isInserting();
+        result = m_storage->save(isNew, isNew ? 0 : m_bill.id(), m_bill.storedLevel(),
                                  [this](ClientDataset &outgoing) { MxBeforeApplyUpdates(outgoing); });
     }
     if (!result.stored()) {
@@ -626,31 +559,25 @@ void TfrmComDj::tell(const BillStorage::Result &result, const QString &headerTex
 void TfrmComDj::TotalField()
 {
     for (const QString &name : {u"JE"_s, u"cJE"_s}) {
-        Field *target = m_header->findField(name);
-        if (!target || !m_lines->findField(name))
-            continue;
-        ensureEditing(*m_header);
-        target->setValue(m_lineWork->total(name));
+        if (m_header->findField(name) && m_lines->findField(name))
+            m_bill.setValue(name, m_lineWork->total(name));
     }
 }
 
 bool TfrmComDj::checkHeaderRequired()
 {
-    for (const QString &name : m_headerRequired) {
-        Field *field = m_header->findField(name);
-        if (!field || isFilled(*field))
-            continue;
-        UiService::current().warning(u"'"_s + field->displayLabel() + u"'未录入, 请继续录入!"_s, u"录入错误"_s);
-        for (FieldLink *link : m_headerPanel->findChildren<FieldLink *>()) {
-            if (link->fieldName().compare(name, Qt::CaseInsensitive) == 0) {
-                if (auto *editor = qobject_cast<QWidget *>(link->parent()))
-                    editor->setFocus();
-                break;
-            }
+    Field *field = m_bill.firstMissing();
+    if (!field)
+        return true;
+    UiService::current().warning(u"'"_s + field->displayLabel() + u"'未录入, 请继续录入!"_s, u"录入错误"_s);
+    for (FieldLink *link : m_headerPanel->findChildren<FieldLink *>()) {
+        if (link->fieldName().compare(field->name(), Qt::CaseInsensitive) == 0) {
+            if (auto *editor = qobject_cast<QWidget *>(link->parent()))
+                editor->setFocus();
+            break;
         }
-        return false;
     }
-    return true;
+    return false;
 }
 
 void TfrmComDj::MxBeforeApplyUpdates(ClientDataset &outgoing)
@@ -676,8 +603,8 @@ void TfrmComDj::reloadAfterConflict()
     UiService::current().error(u"单据已被其他用户修改，请重新打开！"_s);
     {
         QuietScope quiet(m_quiet);
-        cancelEverything(*m_lines);
-        cancelEverything(*m_header);
+        BillHeader::discard(*m_lines);
+        BillHeader::discard(*m_header);
         m_header->refresh();
         IniRecord();
     }
@@ -689,8 +616,8 @@ void TfrmComDj::cancelChanges()
 {
     {
         QuietScope quiet(m_quiet);
-        cancelEverything(*m_lines);
-        cancelEverything(*m_header);
+        BillHeader::discard(*m_lines);
+        BillHeader::discard(*m_header);
         if (m_mode == OpenMode::Add || m_mode == OpenMode::Insert)
             m_mode = OpenMode::Modify;
         IniRecord();
@@ -724,7 +651,7 @@ void TfrmComDj::closeEvent(QCloseEvent *event)
 
 void TfrmComDj::modify()
 {
-    if (!hasBill() || isInserting() || isView() || auditLevel() > 0)
+    if (!m_bill.exists() || m_bill.isInserting() || isView() || m_bill.level() > 0)
         return;
     SetModify();
     SetCanSave(true);
@@ -746,26 +673,26 @@ bool TfrmComDj::changeStoredHeader(qint64 id, int storedFlag, const QString &fai
 
 void TfrmComDj::deleteBill()
 {
-    if (!hasBill() || isView())
+    if (!m_bill.exists() || isView())
         return;
     UiService &ui = UiService::current();
-    if (storedAuditLevel() > 0) {
+    if (m_bill.storedLevel() > 0) {
         ui.warning(u"本单据已经审核,不能删除。请反审后再删除单据"_s);
         return;
     }
     if (!ui.confirmDestructive(u"确定要删除此张单吗?"_s, u"资料删除"_s))
         return;
-    if (isInserting()) {
+    if (m_bill.isInserting()) {
         cancelChanges();
         return;
     }
     if (!m_rights.canDelete())
         return;
-    const qint64 id = billId();
+    const qint64 id = m_bill.id();
     {
         QuietScope quiet(m_quiet);
-        cancelEverything(*m_lines);
-        cancelEverything(*m_header);
+        BillHeader::discard(*m_lines);
+        BillHeader::discard(*m_header);
         m_header->deleteRecord();
     }
     if (!changeStoredHeader(id, 0, u"主表保存失败！"_s, m_storage->deleteLinesStatement(id)))
@@ -781,23 +708,15 @@ void TfrmComDj::deleteBill()
 void TfrmComDj::setAuditLevel(int level)
 {
     QuietScope quiet(m_quiet);
-    // view mode shows the bill read-only, yet audits it
-    const bool readOnly = m_header->isReadOnly();
-    m_header->setReadOnly(false);
-    m_header->edit();
-    m_header->setValue(u"uFlag"_s, level);
-    if (level > 0 && m_header->findField(u"AuditName"_s))
-        m_header->setValue(u"AuditName"_s, m_rights.userName());
-    m_header->post();
-    m_header->setReadOnly(readOnly);
+    m_bill.setLevel(level, m_rights.userName());
 }
 
 void TfrmComDj::audit()
 {
-    if (!hasBill() || isInserting() || m_canSave)
+    if (!m_bill.exists() || m_bill.isInserting() || m_canSave)
         return;
     UiService &ui = UiService::current();
-    const int level = storedAuditLevel();
+    const int level = m_bill.storedLevel();
     if (level >= m_rights.levels()) {
         ui.information(u"本单据已经审核"_s);
         return;
@@ -809,17 +728,17 @@ void TfrmComDj::audit()
     }
     if (!ui.confirmDestructive(u"确定要审核此单据吗?"_s, u"审核单据"_s))
         return;
-    const qint64 id = billId();
+    const qint64 id = m_bill.id();
     setAuditLevel(level + 1);
     changeStoredHeader(id, level, u"主表保存出错！"_s);
 }
 
 void TfrmComDj::unaudit()
 {
-    if (!hasBill() || isInserting() || m_canSave || isView())
+    if (!m_bill.exists() || m_bill.isInserting() || m_canSave || isView())
         return;
     UiService &ui = UiService::current();
-    const int level = storedAuditLevel();
+    const int level = m_bill.storedLevel();
     if (level == 0) {
         ui.information(u"本单据已经反审！"_s);
         return;
@@ -830,7 +749,7 @@ void TfrmComDj::unaudit()
     }
     if (!ui.confirmDestructive(u"确定要反审此单据吗?"_s, u"反审单据"_s))
         return;
-    const qint64 id = billId();
+    const qint64 id = m_bill.id();
     setAuditLevel(0);
     changeStoredHeader(id, level, u"主表保存出错！"_s);
 }
@@ -888,9 +807,9 @@ void TfrmComDj::lastBill()
 
 void TfrmComDj::copyBill()
 {
-    if (!hasBill() || isView())
+    if (!m_bill.exists() || isView())
         return;
-    if (isInserting()) {
+    if (m_bill.isInserting()) {
         UiService::current().warning(u"单据处于插入状态，不能复制！"_s);
         return;
     }
@@ -899,7 +818,7 @@ void TfrmComDj::copyBill()
     BillSnapshot snapshot;
     snapshot.take(*m_header, *m_lines);
     newBill();
-    if (!isInserting())
+    if (!m_bill.isInserting())
         return;
     QuietScope quiet(m_quiet);
     snapshot.applyTo(*m_header, *m_lines);
@@ -916,7 +835,7 @@ void TfrmComDj::saveLocal()
 
 void TfrmComDj::loadLines(const QString &fileName)
 {
-    if (!m_lines || auditLevel() > 0 || isView())
+    if (!m_lines || m_bill.level() > 0 || isView())
         return;
     try {
         BillLocalCopy::read(*m_lines, fileName);

@@ -6,6 +6,7 @@
 // the bill's audit level since it was loaded. A module sets the tables, datasets and rules, places its header
 // editors on headerPanel() and overrides the hooks its own rules need.
 #include "billcommands.h"
+#include "billheader.h"
 #include "billlines.h"
 #include "billrights.h"
 #include "billstorage.h"
@@ -155,17 +156,13 @@ private:
     // Sends a change of the stored header (audit, unaudit, delete) guarded by its stored audit level.
     bool changeStoredHeader(qint64 id, int storedFlag, const QString &failureText,
                             const QString &linesStatement = QString());
-    int auditLevel() const;
-    int storedAuditLevel() const;
-    qint64 billId() const;
-    bool hasBill() const;
-    bool isInserting() const;
     bool isView() const { return m_mode == OpenMode::View; }
 
     QPointer<ClientDataset> m_header;
     QPointer<ClientDataset> m_lines;
     std::unique_ptr<BillCommands> m_commands;
     BillRights m_rights;
+    BillHeader m_bill;
     DatasetGrid *m_grid = nullptr;
     std::unique_ptr<BillLines> m_lineWork;
     std::unique_ptr<BillStorage> m_storage;
@@ -177,7 +174,6 @@ private:
     bool m_prefixSet = false;
     QStringList m_columns;
     QList<QPair<QString, QString>> m_links;
-    QStringList m_headerRequired;
     OpenMode m_mode = OpenMode::Modify;
     bool m_single = false;
     bool m_contextMenu = true;

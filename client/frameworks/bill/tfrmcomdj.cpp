@@ -649,6 +649,13 @@ void TfrmComDj::closeEvent(QCloseEvent *event)
     TFrmLumoBase::closeEvent(event);
 }
 
+void TfrmComDj::reject()
+{
+    if (m_canSave && !SaveQuery())
+        return;
+    TFrmLumoBase::reject();
+}
+
 void TfrmComDj::modify()
 {
     if (!m_bill.exists() || m_bill.isInserting() || isView() || m_bill.level() > 0)

@@ -110,6 +110,10 @@ public:
     QString strMxDetailTables;
     QString FObjectName;
 
+public Q_SLOTS:
+    // Escape and a modal window's cancel ask as closing does.
+    void reject() override;
+
 protected:
     // Loads the lines of the current bill; false (after "打开明细表错误：…") when they cannot be opened.
     virtual bool IniRecord();

@@ -11,6 +11,7 @@
 #include "sqltext.h"
 #include "tdata.h"
 #include "tfrmmain.h"
+#include "tfrmtablecolumnsedit.h"
 #include "tshowmdiwindowobj.h"
 #include "uiservice.h"
 
@@ -126,6 +127,7 @@ void TfrmComDj::connectCommands()
     on(c.loadLocal, &TfrmComDj::loadLocal);
     on(c.calendar, &TfrmComDj::calendar);
     on(c.calculator, &TfrmComDj::calculator);
+    on(c.format, &TfrmComDj::editColumnLayout);
     connect(c.close, &QAction::triggered, this, &QWidget::close);
 }
 
@@ -291,6 +293,12 @@ bool TfrmComDj::prepareShow()
     m_grid->setFooterFields(sums);
     m_grid->setFooterCaption(sums.isEmpty() ? QString() : u"合计"_s);
     m_grid->setFooterFormat(u"#,0.00"_s);
+    try {
+        m_layout = TableColumnLayout::load(*m_lines->connection(), FObjectName);
+        TableColumnLayout::apply(*m_grid, m_layout);
+    } catch (const std::exception &e) {
+        ui.error(QString::fromStdString(e.what()));
+    }
     updateCommands();
     return true;
 }
@@ -870,6 +878,11 @@ void TfrmComDj::importCds()
     const FileChoice choice = UiService::current().openFile(request);
     if (choice.accepted())
         loadLines(choice.fileName);
+}
+
+void TfrmComDj::editColumnLayout()
+{
+    TfrmTableColumnsEdit::EditColumnLayout(FObjectName, *m_grid, this);
 }
 
 void TfrmComDj::calendar()

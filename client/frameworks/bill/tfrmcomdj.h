@@ -11,6 +11,7 @@
 #include "billrights.h"
 #include "billstorage.h"
 #include "clientdataset.h"
+#include "tablecolumnlayout.h"
 #include "tfrmlumobase.h"
 
 #include <QHash>
@@ -84,6 +85,8 @@ public:
     QString statusText() const;
     bool canSave() const { return m_canSave; }
     const BillRights &rights() const { return m_rights; }
+    // The window's own column layout as applied when it was shown (empty: as designed).
+    const QList<TableColumnLayout::Column> &columnLayout() const { return m_layout; }
 
     // ---- commands ----
     void newBill();
@@ -106,6 +109,8 @@ public:
     void importCds();
     void calendar();
     void calculator();
+    // 格式: the column layout editor of this window.
+    void editColumnLayout();
 
     QString strMxDetailTables;
     QString FObjectName;
@@ -182,6 +187,7 @@ private:
     bool m_single = false;
     bool m_contextMenu = true;
     bool m_renumber = true;
+    QList<TableColumnLayout::Column> m_layout;
     bool m_canSave = false;
     bool m_shown = false;
     int m_quiet = 0; // framework changes that are not the clerk's

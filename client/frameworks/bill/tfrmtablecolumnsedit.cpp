@@ -27,6 +27,13 @@ TfrmTableColumnsEdit::TfrmTableColumnsEdit(RemoteConnection &connection, const Q
     m_rows->addField(u"Width"_s).setDisplayLabel(u"宽度"_s);
     m_rows->addField(u"IsShow"_s).setDisplayLabel(u"显示"_s);
     m_rows->addField(u"PrintIsShow"_s).setDisplayLabel(u"打印"_s);
+    for (const QString &name : {u"IsShow"_s, u"PrintIsShow"_s}) {
+        m_rows->fieldByName(name).setTextHandler([](const Field &, const QVariant &value, bool displayText) {
+            if (!displayText)
+                return value.toBool() ? u"True"_s : u"False"_s;
+            return value.toBool() ? u"是"_s : u"否"_s;
+        });
+    }
     m_rows->setCommandText(TableColumnLayout::selectStatement(objectName));
     m_rows->open();
     if (m_rows->isEmpty())
@@ -38,7 +45,8 @@ TfrmTableColumnsEdit::TfrmTableColumnsEdit(RemoteConnection &connection, const Q
     m_grid->setDataset(m_rows.get());
     m_grid->datasetModel()->setColumnFields({u"XH"_s, u"FieldCaption"_s, u"Width"_s, u"IsShow"_s, u"PrintIsShow"_s});
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    m_grid->setColumnWidth(1, 160);
+    for (const auto &[column, width] : {std::pair{0, 50}, {1, 180}, {2, 60}, {3, 50}, {4, 50}})
+        m_grid->setColumnWidth(column, width);
     auto *ok = new QPushButton(u"确定"_s, this);
     ok->setObjectName(u"btnOK"_s);
     auto *restoreButton = new QPushButton(u"恢复(&A)"_s, this);

@@ -10,12 +10,19 @@
 #include "programfolder.h"
 #include "sqltext.h"
 #include "tdata.h"
+#include "tglobal.h"
+#include "gridfileexport.h"
+#include "tcontaineriterator.h"
 #include "tfrmmain.h"
 #include "tfrmtablecolumnsedit.h"
 #include "tshowmdiwindowobj.h"
 #include "uiservice.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -128,6 +135,8 @@ void TfrmComDj::connectCommands()
     on(c.calendar, &TfrmComDj::calendar);
     on(c.calculator, &TfrmComDj::calculator);
     on(c.format, &TfrmComDj::editColumnLayout);
+    on(c.exportExcel, &TfrmComDj::exportExcel);
+    on(c.print, &TfrmComDj::print);
     connect(c.close, &QAction::triggered, this, &QWidget::close);
 }
 
@@ -883,6 +892,82 @@ void TfrmComDj::importCds()
 void TfrmComDj::editColumnLayout()
 {
     TfrmTableColumnsEdit::EditColumnLayout(FObjectName, *m_grid, this);
+}
+
+bool TfrmComDj::layOutSheet(TContainerIterator &writer)
+{
+    if (!m_bill.exists() || !m_lines || m_lines->isEmpty())
+        return false;
+    if (TGlobal *session = TGlobal::instance()) {
+        const TSystemFunctionRight::PageSetup &page = session->FRights.FExcelPageSetup;
+        writer.setMargins({page.top, page.bottom, page.left, page.right, page.header, page.footer});
+    }
+    writer.setGrid(m_grid);
+    writer.setTitle(windowTitle());
+    if (Field *number = m_header->findField(u"DJBH"_s))
+        writer.setBillNo(number->displayText());
+    if (Field *date = m_header->findField(u"RQ"_s))
+        writer.setDate(date->asDate().isValid() ? date->asDate().toString(u"yyyy-MM-dd"_s) : QString());
+    TableColumnLayout::showFor(*m_grid, m_layout, true);
+    writer.sheet();
+    TableColumnLayout::showFor(*m_grid, m_layout, false);
+    return true;
+}
+
+void TfrmComDj::exportExcel()
+{
+    TContainerIterator writer(m_headerPanel);
+    if (!layOutSheet(writer))
+        return;
+    FileRequest request;
+    request.caption = u"导出Excel"_s;
+    request.filter = u"Excel文件|*.xlsx"_s;
+    request.fileName = windowTitle() + u".xlsx"_s;
+    QString fileName = UiService::current().saveFile(request).fileName;
+    if (fileName.isEmpty())
+        return;
+    if (!fileName.endsWith(u".xlsx"_s, Qt::CaseInsensitive))
+        fileName += u".xlsx"_s;
+    // written beside and put in place at the end, so that a failure leaves an existing file alone
+    const QString part = fileName + u".part"_s;
+    TableColumnLayout::showFor(*m_grid, m_layout, true);
+    const std::optional<QString> failure = writer.save(part);
+    TableColumnLayout::showFor(*m_grid, m_layout, false);
+    if (failure) {
+        QFile::remove(part);
+        UiService::current().error(*failure, u"创建Excel文件错误"_s);
+        return;
+    }
+    if ((QFile::exists(fileName) && !QFile::remove(fileName)) || !QFile::rename(part, fileName)) {
+        QFile::remove(part);
+        UiService::current().error(GridFileExport::writeFailedText());
+    }
+}
+
+void TfrmComDj::print()
+{
+    // a report layout would need a designer; the sheet serves, with the module's parameters still asked for
+    SetReprotBuildParam();
+    TContainerIterator writer(m_headerPanel);
+    if (!layOutSheet(writer))
+        return;
+    const auto draw = [this, &writer](QPrinter *printer) {
+        TableColumnLayout::showFor(*m_grid, m_layout, true);
+        writer.print(*printer);
+        TableColumnLayout::showFor(*m_grid, m_layout, false);
+    };
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(windowTitle());
+    if (!m_printFile.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(m_printFile);
+        draw(&printer);
+        return;
+    }
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setWindowTitle(windowTitle());
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, draw);
+    preview.exec();
 }
 
 void TfrmComDj::calendar()

@@ -111,6 +111,12 @@ public:
     void calculator();
     // 格式: the column layout editor of this window.
     void editColumnLayout();
+    // 导出Excel: the bill as a workbook, under a name the clerk chooses.
+    void exportExcel();
+    // 打印: the bill's sheet in a print preview (or into the print file).
+    void print();
+    // The file the next print goes to as PDF instead of the preview (tests, batch printing); empty: preview.
+    void setPrintFile(const QString &fileName) { m_printFile = fileName; }
 
     QString strMxDetailTables;
     QString FObjectName;
@@ -159,6 +165,8 @@ private:
     void reloadAfterConflict();
     void setAuditLevel(int level);
     void loadLines(const QString &fileName);
+    // The writer with the bill's header, lines (in their print columns while it lays them out), title, number, date.
+    bool layOutSheet(class TContainerIterator &writer);
     // -1: the last bill
     void moveToBill(int row);
     void moveBy(int distance);
@@ -188,6 +196,7 @@ private:
     bool m_contextMenu = true;
     bool m_renumber = true;
     QList<TableColumnLayout::Column> m_layout;
+    QString m_printFile;
     bool m_canSave = false;
     bool m_shown = false;
     int m_quiet = 0; // framework changes that are not the clerk's

@@ -1,0 +1,145 @@
+#include "billtesting.h"
+#include "scripteduiservice.h"
+#include "testrunner.h"
+#include "xlsxreader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+// A bill as a workbook and on paper: the sheet read back, the print columns of the layout, failures that leave an
+// existing file alone, and the printed pages as text.
+class TestBillSheet : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<BillFixture> fx;
+    QTemporaryDir dir;
+
+    static void open(TestBill &w)
+    {
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+    }
+    QString exportTo(TestBill &w, ScriptedUiService &ui, const QString &name)
+    {
+        const QString file = dir.filePath(name);
+        ui.expectFile(FileChoice{file, 1});
+        w.exportExcel();
+        return file;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        fx = std::make_unique<BillFixture>();
+        QVERIFY(fx->connected);
+        QCOMPARE(fx->server->execute(u"insert into FYKZZB(ID, DJBH, RQ, JSR, uFlag) values(1, 'KZ1', #2026-12-01#, '李四', 0)"_s), 1);
+        QCOMPARE(fx->server->execute(u"insert into FYKZ(ZBID, HH, SRZCLBID, JE, ZY) values(1, 1, 1, -1234.5, '0012')"_s), 1);
+        QCOMPARE(fx->server->execute(u"insert into FYKZ(ZBID, HH, SRZCLBID, JE, ZY) values(1, 2, 2, 0, '零')"_s), 1);
+    }
+    void cleanup() { fx.reset(); }
+
+    // Title over rows 3–4, the header four cells a row from row 5, column titles, lines with numbers as numbers,
+    // text as text, an amount of 0 as an empty cell, and the 合计 row.
+    void plainSheet()
+    {
+        ScriptedUiService ui;
+        TestBill w(*fx->data);
+        open(w);
+        const QString file = exportTo(w, ui, u"bill.xlsx"_s);
+        QCOMPARE(ui.saveRequests().constLast().filter, u"Excel文件|*.xlsx"_s);
+        QCOMPARE(ui.saveRequests().constLast().fileName, u"测试费用单.xlsx"_s);
+        QVERIFY(ui.messages().isEmpty());
+        QVERIFY(!QFile::exists(file + u".part"_s));
+        XlsxReader reader(file);
+        const XlsxReader::Sheet &sheet = reader.sheet(0);
+        QCOMPARE(sheet.text(3, 1), u"测试费用单"_s);
+        QCOMPARE(sheet.text(5, 2), u"单号:"_s);
+        QCOMPARE(sheet.text(5, 3), u"KZ1"_s);
+        QCOMPARE(sheet.text(5, 4), u"日期:"_s);
+        QCOMPARE(sheet.text(5, 5), u"2026-12-01"_s);
+        QCOMPARE(sheet.text(7, 2), u"经办人:"_s);
+        QCOMPARE(sheet.text(7, 3), u"李四"_s);
+        QStringList titles;
+        for (int c = 1; c <= 4; ++c)
+            titles << sheet.text(8, c);
+        QCOMPARE(titles, (QStringList{u"行号"_s, u"编号"_s, u"金额"_s, u"摘要"_s}));
+        QCOMPARE(sheet.cell(9, 1).kind, XlsxReader::Cell::Kind::Number);
+        QCOMPARE(sheet.cell(9, 3).kind, XlsxReader::Cell::Kind::Number);
+        QCOMPARE(sheet.cell(9, 3).number, -1234.5);
+        QCOMPARE(sheet.cell(9, 4).kind, XlsxReader::Cell::Kind::Text);
+        QCOMPARE(sheet.text(9, 4), u"0012"_s);
+        QCOMPARE(sheet.text(9, 2), u"101"_s);
+        QCOMPARE(sheet.cell(10, 3).kind, XlsxReader::Cell::Kind::Empty);
+        QCOMPARE(sheet.text(11, 1), u"合计"_s);
+        QCOMPARE(sheet.cell(11, 3).number, -1234.5);
+        QCOMPARE(sheet.rowCount(), 11);
+    }
+
+    // The layout's print columns decide what the sheet shows; the screen keeps its own.
+    void printColumnsOfTheLayout()
+    {
+        QCOMPARE(fx->server->execute(u"insert into TableColumns(XH, TableName, FieldName, FieldCaption, IsShow, PrintIsShow,"
+                                     " Width) values(2, 'frmTestBill', 'aBH', '编号', True, False, 80)"_s),
+                 1);
+        ScriptedUiService ui;
+        TestBill w(*fx->data);
+        open(w);
+        XlsxReader reader(exportTo(w, ui, u"columns.xlsx"_s));
+        const XlsxReader::Sheet &sheet = reader.sheet(0);
+        QCOMPARE(sheet.text(8, 1), u"行号"_s);
+        QCOMPARE(sheet.text(8, 2), u"金额"_s);
+        QCOMPARE(sheet.text(8, 3), u"摘要"_s);
+        QVERIFY(!w.grid()->isColumnHidden(w.grid()->datasetModel()->columnOf(u"aBH"_s)));
+    }
+
+    // A workbook that cannot be written says why and leaves the file of that name as it was.
+    void failedWriteLeavesTheFile()
+    {
+        const QString file = dir.filePath(u"kept.xlsx"_s);
+        QFile kept(file);
+        QVERIFY(kept.open(QIODevice::WriteOnly));
+        kept.write("old");
+        kept.close();
+        // the part file cannot be made where a folder of that name stands
+        QVERIFY(QDir(dir.path()).mkdir(u"kept.xlsx.part"_s));
+        ScriptedUiService ui;
+        TestBill w(*fx->data);
+        open(w);
+        ui.expectFile(FileChoice{file, 1});
+        // libxlsxwriter's own reason
+        ui.expectMessage(u"Error creating output xlsx file. Usually a permissions error."_s);
+        w.exportExcel();
+        QVERIFY(ui.pending().isEmpty());
+        QCOMPARE(ui.messages().constFirst().title, u"创建Excel文件错误"_s);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("old"));
+    }
+
+    // 打印 draws the same sheet; printed to PDF, its text is there.
+    void printedSheet()
+    {
+        const QString pdftotext = QStandardPaths::findExecutable(u"pdftotext"_s);
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext is not installed");
+        ScriptedUiService ui;
+        TestBill w(*fx->data);
+        open(w);
+        const QString pdf = dir.filePath(u"bill.pdf"_s);
+        w.setPrintFile(pdf);
+        w.print();
+        QProcess text;
+        text.start(pdftotext, {u"-layout"_s, pdf, u"-"_s});
+        QVERIFY(text.waitForFinished(10000));
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        for (const QString &expected : {u"测试费用单"_s, u"KZ1"_s, u"经办人"_s, u"合计"_s, u"0012"_s, u"-1234.5"_s})
+            QVERIFY2(printed.contains(expected), qPrintable(expected + u" in:\n"_s + printed));
+    }
+};
+
+LUMO_TEST(TestBillSheet)
+#include "tst_billsheet.moc"

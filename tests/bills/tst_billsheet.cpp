@@ -1,4 +1,5 @@
 #include "billtesting.h"
+#include "ledgerfiguredelegate.h"
 #include "scripteduiservice.h"
 #include "testrunner.h"
 #include "xlsxreader.h"
@@ -118,6 +119,26 @@ private Q_SLOTS:
         QCOMPARE(ui.messages().constFirst().title, u"创建Excel文件错误"_s);
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("old"));
+    }
+
+    // Ledger figures: digits right-aligned one per slot, the minus sign in a slot of its own; red at the decimal
+    // point, green at the right border and before each thousands slot.
+    void ledgerSlots()
+    {
+        QCOMPARE(LedgerFigureDelegate::slotText(-1234.5), u"-123450"_s);
+        QCOMPARE(LedgerFigureDelegate::slotText(0.07), u"007"_s);
+        QCOMPARE(LedgerFigureDelegate::slotText(QVariant()), QString());
+        QCOMPARE(LedgerFigureDelegate::lineColour(2), QColor(Qt::red));
+        for (int slot : {0, 5, 8, 11})
+            QCOMPARE(LedgerFigureDelegate::lineColour(slot), QColor(Qt::darkGreen));
+        for (int slot : {1, 3, 4, 6, 7, 9})
+            QCOMPARE(LedgerFigureDelegate::lineColour(slot), QColor(192, 192, 192));
+        ScriptedUiService ui;
+        TestBill w(*fx->data);
+        open(w);
+        const int amount = w.grid()->datasetModel()->columnOf(u"JE"_s);
+        QVERIFY(qobject_cast<LedgerFigureDelegate *>(w.grid()->itemDelegateForColumn(amount)));
+        QVERIFY(!qobject_cast<LedgerFigureDelegate *>(w.grid()->itemDelegateForColumn(0)));
     }
 
     // 打印 draws the same sheet; printed to PDF, its text is there.

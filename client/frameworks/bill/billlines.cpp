@@ -2,6 +2,7 @@
 
 #include "clientdataset.h"
 #include "datasetgrid.h"
+#include "ledgerfiguredelegate.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -177,4 +178,59 @@ std::unique_ptr<ClientDataset> BillLines::outgoing(RemoteConnection &connection,
     }
     out->enableControls();
     return out;
+}
+
+void BillLines::setLinks(const QString &pairs)
+{
+    m_links.clear();
+    for (const QString &pair : pairs.split(u';', Qt::SkipEmptyParts)) {
+        const QStringList names = pair.split(u',');
+        if (names.size() == 2 && !names.at(0).trimmed().isEmpty())
+            m_links.append({names.at(0).trimmed(), names.at(1).trimmed()});
+    }
+    if (m_links.isEmpty())
+        m_links.append({u"ID"_s, u"ZBID"_s});
+}
+
+void BillLines::copyLinks(ClientDataset &header, ClientDataset &outgoing) const
+{
+    QList<QPair<Field *, QVariant>> copied;
+    for (const auto &[headerName, lineName] : m_links) {
+        Field *source = header.findField(headerName);
+        Field *target = outgoing.findField(lineName);
+        if (source && target)
+            copied.append({target, source->value()});
+    }
+    for (int row = 0; row < outgoing.recordCount(); ++row) {
+        outgoing.moveTo(row);
+        outgoing.edit();
+        for (const auto &[field, value] : copied)
+            field->setValue(value);
+        outgoing.post();
+    }
+}
+
+void BillLines::protectColumns()
+{
+    for (const QString &name : {u"HH"_s, u"aPM"_s, u"aGG"_s, u"aDW"_s}) {
+        if (Field *field = m_lines->findField(name))
+            field->setReadOnly(true);
+    }
+}
+
+void BillLines::setUpAmounts()
+{
+    QStringList sums;
+    for (Field *field : m_lines->fields()) {
+        if (field->name().contains(u"JE"_s, Qt::CaseInsensitive) && field->isNumeric())
+            sums << field->name();
+    }
+    m_grid->setFooterFields(sums);
+    m_grid->setFooterCaption(sums.isEmpty() ? QString() : u"合计"_s);
+    m_grid->setFooterFormat(u"#,0.00"_s);
+    DatasetTableModel *model = m_grid->datasetModel();
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (model->fieldNameAt(column).contains(u"je"_s, Qt::CaseInsensitive))
+            m_grid->setItemDelegateForColumn(column, new LedgerFigureDelegate(m_grid));
+    }
 }

@@ -25,6 +25,15 @@ public:
     ClientDataset *dataset() const { return m_lines; }
     void setLineField(const QString &field) { m_lineField = field; }
     const QString &lineField() const { return m_lineField; }
+    // "ID,ZBID; RQ,RQ": header fields copied into the line fields; "ID,ZBID" when none are given.
+    void setLinks(const QString &pairs);
+    // The header's linked values into every line about to be sent.
+    void copyLinks(ClientDataset &header, ClientDataset &outgoing) const;
+    // Line numbers and goods texts are not typed (HH, aPM, aGG, aDW).
+    void protectColumns();
+    // Once the lines are open: sums of the amount columns ("JE" in the name) in the footer under "合计", and the
+    // amount columns drawn as ledger figures.
+    void setUpAmounts();
     // Upper-case names; none: the field of the grid's first column.
     void setRequired(const QStringList &fields) { m_required = fields; }
     QStringList required() const;
@@ -56,4 +65,5 @@ private:
     QPointer<ClientDataset> m_lines;
     QString m_lineField;
     QStringList m_required;
+    QList<QPair<QString, QString>> m_links{{QStringLiteral("ID"), QStringLiteral("ZBID")}};
 };

@@ -1,6 +1,7 @@
 #include "billlocalcopy.h"
 
 #include "clientdataset.h"
+#include "uiservice.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -112,4 +113,33 @@ void BillLocalCopy::read(ClientDataset &lines, const QString &fileName)
     }
     lines.enableControls();
     lines.first();
+}
+
+void BillLocalCopy::writeTold(ClientDataset &lines, const QString &fileName)
+{
+    try {
+        write(lines, fileName);
+    } catch (const std::exception &e) {
+        UiService::current().error(QString::fromStdString(e.what()));
+    }
+}
+
+bool BillLocalCopy::readTold(ClientDataset &lines, const QString &fileName)
+{
+    try {
+        read(lines, fileName);
+        return true;
+    } catch (const std::exception &) {
+        UiService::current().error(u"加载cds文件出错！"_s);
+        return false;
+    }
+}
+
+QString BillLocalCopy::choose(const QString &proposed)
+{
+    FileRequest request;
+    request.caption = u"导入数据"_s;
+    request.filter = u"cds文件(*.cds)|*.cds"_s;
+    request.fileName = proposed;
+    return UiService::current().openFile(request).fileName;
 }

@@ -12,4 +12,11 @@ public:
     // Replaces the lines by the file's (fields the lines lack are left out, key fields of the bill are kept for
     // the save to fill). Throws std::runtime_error, the lines untouched, when the file is missing or damaged.
     static void read(ClientDataset &lines, const QString &fileName);
+
+    // As write, a failure shown to the clerk.
+    static void writeTold(ClientDataset &lines, const QString &fileName);
+    // As read, a failure shown as "加载cds文件出错！"; true when read.
+    static bool readTold(ClientDataset &lines, const QString &fileName);
+    // The file to import, asked in "导入数据" proposing that one; empty when cancelled.
+    static QString choose(const QString &proposed);
 };

@@ -33,6 +33,16 @@ QString dateText(const QVariant &value)
 }
 }
 
+QString BillStorage::prefixOf(const QString &headerTable)
+{
+    const QString table = headerTable.toUpper();
+    if (table == u"FYKZZB"_s)
+        return u"KZ"_s;
+    if (table == u"QTSRZB"_s)
+        return u"SR"_s;
+    return {};
+}
+
 QString BillStorage::counterName() const
 {
     return m_prefix.isEmpty() ? m_headerTable : m_prefix;

@@ -30,6 +30,8 @@ public:
     }
     void setPrefix(const QString &prefix) { m_prefix = prefix; }
     const QString &prefix() const { return m_prefix; }
+    // The prefix of a header table's numbers ("KZ" for FYKZZB, "SR" for QTSRZB); empty for others.
+    static QString prefixOf(const QString &headerTable);
     // The bill-number counter: the prefix, or the header table for a bill without one.
     QString counterName() const;
 

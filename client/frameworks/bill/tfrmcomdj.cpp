@@ -11,18 +11,13 @@
 #include "sqltext.h"
 #include "tdata.h"
 #include "tglobal.h"
-#include "gridfileexport.h"
-#include "tcontaineriterator.h"
+#include "billoutput.h"
 #include "tfrmmain.h"
 #include "tfrmtablecolumnsedit.h"
 #include "tshowmdiwindowobj.h"
 #include "uiservice.h"
 
 #include <QCloseEvent>
-#include <QDir>
-#include <QFile>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -92,6 +87,7 @@ void TfrmComDj::setupUi()
     m_grid->installEventFilter(this);
     m_lineWork = std::make_unique<BillLines>(m_grid, u"HH"_s);
     m_storage = std::make_unique<BillStorage>(*m_lineWork);
+    m_output = std::make_unique<BillOutput>(*m_grid, m_headerPanel);
     connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         if (m_contextMenu)
             m_commands->contextMenu()->popup(m_grid->viewport()->mapToGlobal(at));
@@ -145,7 +141,7 @@ void TfrmComDj::setHeaderTable(const QString &table)
     m_headerTable = table;
     m_storage->setTables(table, strMxDetailTables);
     if (!m_prefixSet)
-        m_storage->setPrefix(prefixOf(table));
+        m_storage->setPrefix(BillStorage::prefixOf(table));
 }
 
 void TfrmComDj::setDetailTable(const QString &table)
@@ -158,16 +154,6 @@ void TfrmComDj::setBillPrefix(const QString &prefix)
 {
     m_prefixSet = true;
     m_storage->setPrefix(prefix);
-}
-
-QString TfrmComDj::prefixOf(const QString &headerTable)
-{
-    const QString table = headerTable.toUpper();
-    if (table == u"FYKZZB"_s)
-        return u"KZ"_s;
-    if (table == u"QTSRZB"_s)
-        return u"SR"_s;
-    return {};
 }
 
 void TfrmComDj::setHeaderDataset(ClientDataset *dataset)
@@ -195,12 +181,7 @@ void TfrmComDj::setDetailColumns(const QStringList &fields)
 
 void TfrmComDj::setLinks(const QString &pairs)
 {
-    m_links.clear();
-    for (const QString &pair : pairs.split(u';', Qt::SkipEmptyParts)) {
-        const QStringList names = pair.split(u',');
-        if (names.size() == 2 && !names.at(0).trimmed().isEmpty())
-            m_links.append({names.at(0).trimmed(), names.at(1).trimmed()});
-    }
+    m_lineWork->setLinks(pairs);
 }
 
 void TfrmComDj::setHeaderRequired(const QString &fields)
@@ -218,24 +199,9 @@ void TfrmComDj::setLineNumberField(const QString &field)
     m_lineWork->setLineField(field);
 }
 
-void TfrmComDj::setHeaderPanelShown(bool shown)
-{
-    m_headerPanel->setVisible(shown);
-}
-
-void TfrmComDj::setToolBarShown(bool shown)
-{
-    m_commands->toolBar()->setVisible(shown);
-}
-
 QString TfrmComDj::localCopyFile() const
 {
     return ProgramPath(objectName() + u".cds"_s);
-}
-
-QString TfrmComDj::statusText() const
-{
-    return m_status->text();
 }
 
 // ---- showing ----
@@ -269,12 +235,7 @@ bool TfrmComDj::prepareShow()
     }
     m_rights.load(FObjectName);
     m_storage->setTables(m_headerTable, strMxDetailTables);
-    if (m_links.isEmpty())
-        m_links.append({u"ID"_s, u"ZBID"_s});
-    for (const QString &name : {u"HH"_s, u"aPM"_s, u"aGG"_s, u"aDW"_s}) {
-        if (Field *field = m_lines->findField(name))
-            field->setReadOnly(true);
-    }
+    m_lineWork->protectColumns();
     attachHandlers();
     QuietScope quiet(m_quiet);
     try {
@@ -293,15 +254,7 @@ bool TfrmComDj::prepareShow()
         newBill();
     else if (!IniRecord())
         return false;
-    // the lines' types are known once they are open
-    QStringList sums;
-    for (Field *field : m_lines->fields()) {
-        if (field->name().contains(u"JE"_s, Qt::CaseInsensitive) && field->isNumeric())
-            sums << field->name();
-    }
-    m_grid->setFooterFields(sums);
-    m_grid->setFooterCaption(sums.isEmpty() ? QString() : u"合计"_s);
-    m_grid->setFooterFormat(u"#,0.00"_s);
+    m_lineWork->setUpAmounts();
     try {
         m_layout = TableColumnLayout::load(*m_lines->connection(), FObjectName);
         TableColumnLayout::apply(*m_grid, m_layout);
@@ -343,12 +296,6 @@ void TfrmComDj::attachHandlers()
 }
 
 // ---- state of the commands ----
-
-void TfrmComDj::updateCommands()
-{
-    SetButton();
-    SetAuditButton();
-}
 
 void TfrmComDj::SetCanSave(bool canSave)
 {
@@ -599,20 +546,7 @@ bool TfrmComDj::checkHeaderRequired()
 
 void TfrmComDj::MxBeforeApplyUpdates(ClientDataset &outgoing)
 {
-    QList<QPair<Field *, QVariant>> copied;
-    for (const auto &[headerName, lineName] : m_links) {
-        Field *source = m_header->findField(headerName);
-        Field *target = outgoing.findField(lineName);
-        if (source && target)
-            copied.append({target, source->value()});
-    }
-    for (int row = 0; row < outgoing.recordCount(); ++row) {
-        outgoing.moveTo(row);
-        outgoing.edit();
-        for (const auto &[field, value] : copied)
-            field->setValue(value);
-        outgoing.post();
-    }
+    m_lineWork->copyLinks(*m_header, outgoing);
 }
 
 void TfrmComDj::reloadAfterConflict()
@@ -807,26 +741,6 @@ void TfrmComDj::moveBy(int distance)
     moveToBill(std::max(0, m_header->currentRow() + distance));
 }
 
-void TfrmComDj::priorBill()
-{
-    moveBy(-1);
-}
-
-void TfrmComDj::nextBill()
-{
-    moveBy(1);
-}
-
-void TfrmComDj::firstBill()
-{
-    moveToBill(0);
-}
-
-void TfrmComDj::lastBill()
-{
-    moveToBill(-1);
-}
-
 // ---- copy, local copy, tools ----
 
 void TfrmComDj::copyBill()
@@ -848,126 +762,51 @@ void TfrmComDj::copyBill()
     snapshot.applyTo(*m_header, *m_lines);
 }
 
-void TfrmComDj::saveLocal()
-{
-    try {
-        BillLocalCopy::write(*m_lines, localCopyFile());
-    } catch (const std::exception &e) {
-        UiService::current().error(QString::fromStdString(e.what()));
-    }
-}
-
 void TfrmComDj::loadLines(const QString &fileName)
 {
-    if (!m_lines || m_bill.level() > 0 || isView())
+    if (!m_lines || m_bill.level() > 0 || isView() || !BillLocalCopy::readTold(*m_lines, fileName))
         return;
-    try {
-        BillLocalCopy::read(*m_lines, fileName);
-    } catch (const std::exception &) {
-        UiService::current().error(u"加载cds文件出错！"_s);
-        return;
-    }
     SetCanSave(true);
     SetButton();
-}
-
-void TfrmComDj::loadLocal()
-{
-    loadLines(localCopyFile());
 }
 
 void TfrmComDj::importCds()
 {
     if (!m_commands->importCds->isEnabled())
         return;
-    FileRequest request;
-    request.caption = u"导入数据"_s;
-    request.filter = u"cds文件(*.cds)|*.cds"_s;
-    request.fileName = localCopyFile();
-    const FileChoice choice = UiService::current().openFile(request);
-    if (choice.accepted())
-        loadLines(choice.fileName);
+    if (const QString fileName = BillLocalCopy::choose(localCopyFile()); !fileName.isEmpty())
+        loadLines(fileName);
 }
 
-void TfrmComDj::editColumnLayout()
-{
-    TfrmTableColumnsEdit::EditColumnLayout(FObjectName, *m_grid, this);
-}
-
-bool TfrmComDj::layOutSheet(TContainerIterator &writer)
+bool TfrmComDj::prepareOutput()
 {
     if (!m_bill.exists() || !m_lines || m_lines->isEmpty())
         return false;
-    if (TGlobal *session = TGlobal::instance()) {
-        const TSystemFunctionRight::PageSetup &page = session->FRights.FExcelPageSetup;
-        writer.setMargins({page.top, page.bottom, page.left, page.right, page.header, page.footer});
-    }
-    writer.setGrid(m_grid);
-    writer.setTitle(windowTitle());
-    if (Field *number = m_header->findField(u"DJBH"_s))
-        writer.setBillNo(number->displayText());
-    if (Field *date = m_header->findField(u"RQ"_s))
-        writer.setDate(date->asDate().isValid() ? date->asDate().toString(u"yyyy-MM-dd"_s) : QString());
-    TableColumnLayout::showFor(*m_grid, m_layout, true);
-    writer.sheet();
-    TableColumnLayout::showFor(*m_grid, m_layout, false);
+    Field *number = m_header->findField(u"DJBH"_s);
+    Field *date = m_header->findField(u"RQ"_s);
+    m_output->setLayout(m_layout);
+    m_output->setBill(windowTitle(), number ? number->displayText() : QString(),
+                      date && date->asDate().isValid() ? date->asDate().toString(u"yyyy-MM-dd"_s) : QString());
     return true;
+}
+
+void TfrmComDj::setPrintFile(const QString &fileName)
+{
+    m_output->setPrintFile(fileName);
 }
 
 void TfrmComDj::exportExcel()
 {
-    TContainerIterator writer(m_headerPanel);
-    if (!layOutSheet(writer))
-        return;
-    FileRequest request;
-    request.caption = u"导出Excel"_s;
-    request.filter = u"Excel文件|*.xlsx"_s;
-    request.fileName = windowTitle() + u".xlsx"_s;
-    QString fileName = UiService::current().saveFile(request).fileName;
-    if (fileName.isEmpty())
-        return;
-    if (!fileName.endsWith(u".xlsx"_s, Qt::CaseInsensitive))
-        fileName += u".xlsx"_s;
-    // written beside and put in place at the end, so that a failure leaves an existing file alone
-    const QString part = fileName + u".part"_s;
-    TableColumnLayout::showFor(*m_grid, m_layout, true);
-    const std::optional<QString> failure = writer.save(part);
-    TableColumnLayout::showFor(*m_grid, m_layout, false);
-    if (failure) {
-        QFile::remove(part);
-        UiService::current().error(*failure, u"创建Excel文件错误"_s);
-        return;
-    }
-    if ((QFile::exists(fileName) && !QFile::remove(fileName)) || !QFile::rename(part, fileName)) {
-        QFile::remove(part);
-        UiService::current().error(GridFileExport::writeFailedText());
-    }
+    if (prepareOutput())
+        m_output->exportExcel();
 }
 
 void TfrmComDj::print()
 {
     // a report layout would need a designer; the sheet serves, with the module's parameters still asked for
     SetReprotBuildParam();
-    TContainerIterator writer(m_headerPanel);
-    if (!layOutSheet(writer))
-        return;
-    const auto draw = [this, &writer](QPrinter *printer) {
-        TableColumnLayout::showFor(*m_grid, m_layout, true);
-        writer.print(*printer);
-        TableColumnLayout::showFor(*m_grid, m_layout, false);
-    };
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(windowTitle());
-    if (!m_printFile.isEmpty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(m_printFile);
-        draw(&printer);
-        return;
-    }
-    QPrintPreviewDialog preview(&printer, this);
-    preview.setWindowTitle(windowTitle());
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, draw);
-    preview.exec();
+    if (prepareOutput())
+        m_output->print(this);
 }
 
 void TfrmComDj::calendar()

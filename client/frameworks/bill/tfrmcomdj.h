@@ -7,12 +7,17 @@
 // editors on headerPanel() and overrides the hooks its own rules need.
 #include "billcommands.h"
 #include "billheader.h"
+#include "billlocalcopy.h"
 #include "billlines.h"
 #include "billrights.h"
 #include "billstorage.h"
 #include "clientdataset.h"
 #include "tablecolumnlayout.h"
 #include "tfrmlumobase.h"
+#include "tfrmtablecolumnsedit.h"
+
+#include <QLabel>
+#include <QToolBar>
 
 #include <QHash>
 #include <QList>
@@ -23,8 +28,8 @@
 
 #include <memory>
 
+class BillOutput;
 class DatasetGrid;
-class QLabel;
 class QWidget;
 
 class TfrmComDj : public TFrmLumoBase {
@@ -69,12 +74,10 @@ public:
     void setSingleBill(bool single) { m_single = single; }
     // For a table of its own kind (a salary table): no header panel, no framework toolbar, no context menu, and
     // lines neither renumbered nor totalled at save.
-    void setHeaderPanelShown(bool shown);
-    void setToolBarShown(bool shown);
+    void setHeaderPanelShown(bool shown) { m_headerPanel->setVisible(shown); }
+    void setToolBarShown(bool shown) { m_commands->toolBar()->setVisible(shown); }
     void setContextMenuShown(bool shown) { m_contextMenu = shown; }
     void setRenumbering(bool on) { m_renumber = on; }
-    // The prefix that a header table gets when the module names none.
-    static QString prefixOf(const QString &headerTable);
     // The file of the local copy: the window's object name + ".cds" in the program folder.
     QString localCopyFile() const;
 
@@ -82,7 +85,7 @@ public:
     QWidget *headerPanel() const { return m_headerPanel; }
     DatasetGrid *grid() const { return m_grid; }
     const BillCommands &commands() const { return *m_commands; }
-    QString statusText() const;
+    QString statusText() const { return m_status->text(); }
     bool canSave() const { return m_canSave; }
     const BillRights &rights() const { return m_rights; }
     // The window's own column layout as applied when it was shown (empty: as designed).
@@ -99,24 +102,24 @@ public:
     void audit();
     void unaudit();
     void modify();
-    void priorBill();
-    void nextBill();
-    void firstBill();
-    void lastBill();
+    void priorBill() { moveBy(-1); }
+    void nextBill() { moveBy(1); }
+    void firstBill() { moveToBill(0); }
+    void lastBill() { moveToBill(-1); }
     void copyBill();
-    void saveLocal();
-    void loadLocal();
+    void saveLocal() { BillLocalCopy::writeTold(*m_lines, localCopyFile()); }
+    void loadLocal() { loadLines(localCopyFile()); }
     void importCds();
     void calendar();
     void calculator();
     // 格式: the column layout editor of this window.
-    void editColumnLayout();
+    void editColumnLayout() { TfrmTableColumnsEdit::EditColumnLayout(FObjectName, *m_grid, this); }
     // 导出Excel: the bill as a workbook, under a name the clerk chooses.
     void exportExcel();
     // 打印: the bill's sheet in a print preview (or into the print file).
     void print();
     // The file the next print goes to as PDF instead of the preview (tests, batch printing); empty: preview.
-    void setPrintFile(const QString &fileName) { m_printFile = fileName; }
+    void setPrintFile(const QString &fileName);
 
     QString strMxDetailTables;
     QString FObjectName;
@@ -156,7 +159,11 @@ private:
     bool prepareShow();
     void attachHandlers();
     void connectCommands();
-    void updateCommands();
+    void updateCommands()
+    {
+        SetButton();
+        SetAuditButton();
+    }
     BillCommands::Situation situation() const;
     void appendBlankLine();
     bool checkHeaderRequired();
@@ -165,8 +172,8 @@ private:
     void reloadAfterConflict();
     void setAuditLevel(int level);
     void loadLines(const QString &fileName);
-    // The writer with the bill's header, lines (in their print columns while it lays them out), title, number, date.
-    bool layOutSheet(class TContainerIterator &writer);
+    // The output takes the bill's title, number, date and layout; false without lines.
+    bool prepareOutput();
     // -1: the last bill
     void moveToBill(int row);
     void moveBy(int distance);
@@ -183,6 +190,7 @@ private:
     DatasetGrid *m_grid = nullptr;
     std::unique_ptr<BillLines> m_lineWork;
     std::unique_ptr<BillStorage> m_storage;
+    std::unique_ptr<BillOutput> m_output;
     QWidget *m_headerPanel = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_status = nullptr;
@@ -190,13 +198,11 @@ private:
     QString m_detailQuery;
     bool m_prefixSet = false;
     QStringList m_columns;
-    QList<QPair<QString, QString>> m_links;
     OpenMode m_mode = OpenMode::Modify;
     bool m_single = false;
     bool m_contextMenu = true;
     bool m_renumber = true;
     QList<TableColumnLayout::Column> m_layout;
-    QString m_printFile;
     bool m_canSave = false;
     bool m_shown = false;
     int m_quiet = 0; // framework changes that are not the clerk's

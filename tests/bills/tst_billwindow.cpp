@@ -105,6 +105,8 @@ private Q_SLOTS:
         QVERIFY(enabled(w, u"acNew"_s));
         QVERIFY(enabled(w, u"acAudit"_s));
         QCOMPARE(w.lines.recordCount(), 2);
+        w.resize(900, 560);
+        QTest::qWait(50);
         w.grab().save(billScreenshot(u"BillWindow.png"_s));
     }
 

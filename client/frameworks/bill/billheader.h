@@ -2,13 +2,12 @@
 // The header row of the bill window as the framework reads and writes it: whether a bill is shown or being made,
 // its ID, its audit level as shown and as stored, a new header's defaults, the audit level set, required fields
 // and totals.
+#include "clientdataset.h"
+
 #include <QDate>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-
-class ClientDataset;
-class Field;
 
 class BillHeader {
 public:

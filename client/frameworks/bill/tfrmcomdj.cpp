@@ -1,5 +1,6 @@
 #include "tfrmcomdj.h"
 
+#include "billapproval.h"
 #include "billheader.h"
 #include "billlocalcopy.h"
 #include "billsnapshot.h"
@@ -631,14 +632,7 @@ bool TfrmComDj::changeStoredHeader(qint64 id, int storedFlag, const QString &fai
 
 void TfrmComDj::deleteBill()
 {
-    if (!m_bill.exists() || isView())
-        return;
-    UiService &ui = UiService::current();
-    if (m_bill.storedLevel() > 0) {
-        ui.warning(u"本单据已经审核,不能删除。请反审后再删除单据"_s);
-        return;
-    }
-    if (!ui.confirmDestructive(u"确定要删除此张单吗?"_s, u"资料删除"_s))
+    if (!m_bill.exists() || isView() || !BillApproval(m_bill, m_rights).remove())
         return;
     if (m_bill.isInserting()) {
         cancelChanges();
@@ -663,53 +657,29 @@ void TfrmComDj::deleteBill()
     SetCanSave(false);
 }
 
-void TfrmComDj::setAuditLevel(int level)
+void TfrmComDj::changeAuditLevel(int level)
 {
-    QuietScope quiet(m_quiet);
-    m_bill.setLevel(level, m_rights.userName());
+    const qint64 id = m_bill.id();
+    const int stored = m_bill.storedLevel();
+    {
+        QuietScope quiet(m_quiet);
+        m_bill.setLevel(level, m_rights.userName());
+    }
+    changeStoredHeader(id, stored, u"主表保存出错！"_s);
 }
 
 void TfrmComDj::audit()
 {
     if (!m_bill.exists() || m_bill.isInserting() || m_canSave)
         return;
-    UiService &ui = UiService::current();
-    const int level = m_bill.storedLevel();
-    if (level >= m_rights.levels()) {
-        ui.information(u"本单据已经审核"_s);
-        return;
-    }
-    // the button may be stale, or the command run by other means
-    if (!m_rights.canAuditLevel(level + 1)) {
-        ui.warning(u"没有%1的权限！"_s.arg(BillCommands::auditCaption(level, m_rights.levels())));
-        return;
-    }
-    if (!ui.confirmDestructive(u"确定要审核此单据吗?"_s, u"审核单据"_s))
-        return;
-    const qint64 id = m_bill.id();
-    setAuditLevel(level + 1);
-    changeStoredHeader(id, level, u"主表保存出错！"_s);
+    if (const std::optional<int> level = BillApproval(m_bill, m_rights).auditTo())
+        changeAuditLevel(*level);
 }
 
 void TfrmComDj::unaudit()
 {
-    if (!m_bill.exists() || m_bill.isInserting() || m_canSave || isView())
-        return;
-    UiService &ui = UiService::current();
-    const int level = m_bill.storedLevel();
-    if (level == 0) {
-        ui.information(u"本单据已经反审！"_s);
-        return;
-    }
-    if (!m_rights.canUnaudit()) {
-        ui.warning(u"没有反审的权限！"_s);
-        return;
-    }
-    if (!ui.confirmDestructive(u"确定要反审此单据吗?"_s, u"反审单据"_s))
-        return;
-    const qint64 id = m_bill.id();
-    setAuditLevel(0);
-    changeStoredHeader(id, level, u"主表保存出错！"_s);
+    if (m_bill.exists() && !m_bill.isInserting() && !m_canSave && !isView() && BillApproval(m_bill, m_rights).unaudit())
+        changeAuditLevel(0);
 }
 
 // ---- moving between bills ----

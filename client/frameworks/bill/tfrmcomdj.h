@@ -170,7 +170,8 @@ private:
     // Tells the clerk why the bill was not stored; headerText for a refused header.
     void tell(const BillStorage::Result &result, const QString &headerText);
     void reloadAfterConflict();
-    void setAuditLevel(int level);
+    // Stores the new level, guarded by the level as loaded.
+    void changeAuditLevel(int level);
     void loadLines(const QString &fileName);
     // The output takes the bill's title, number, date and layout; false without lines.
     bool prepareOutput();

@@ -37,7 +37,8 @@ struct BillFixture {
         session->FRights.setDatasets(&data->tmp(), &data->tmpf(), &data->tmpl());
         session->setUser(1, QStringLiteral("SYS"), QStringLiteral("管理员"), QString(), QString());
         session->FRights.FAuditLevels = 1;
-        for (const auto &[id, code, name] : {std::tuple{1, "101", "办公费"}, {2, "102", "差旅费"}, {3, "103", "招待费"}})
+        for (const auto &[id, code, name] :
+             {std::tuple{1, "101", "办公费"}, {2, "102", "差旅费"}, {3, "103", "招待费"}})
             server->execute(QStringLiteral("insert into SRZCLB(ID, BH, MC, SRL) values(%1, '%2', '%3', False)")
                                 .arg(id)
                                 .arg(QLatin1String(code), QString::fromUtf8(name)));
@@ -76,9 +77,7 @@ struct BillFixture {
 class TestBill : public TfrmComDj {
 public:
     explicit TestBill(TData &data, QWidget *parent = nullptr)
-        : TfrmComDj(parent)
-        , header(&data.cn(), QStringLiteral("pFykzzb"))
-        , lines(&data.cn(), QStringLiteral("pFykz"))
+        : TfrmComDj(parent), header(&data.cn(), QStringLiteral("pFykzzb")), lines(&data.cn(), QStringLiteral("pFykz"))
     {
         setObjectName(QStringLiteral("frmTestBill"));
         setWindowTitle(QStringLiteral("测试费用单"));
@@ -143,8 +142,8 @@ public:
 protected:
     void sMxDataChange_Extend(Field *field) override
     {
-        static const QHash<QString, int> categories = {{QStringLiteral("101"), 1}, {QStringLiteral("102"), 2},
-                                                       {QStringLiteral("103"), 3}};
+        static const QHash<QString, int> categories = {
+            {QStringLiteral("101"), 1}, {QStringLiteral("102"), 2}, {QStringLiteral("103"), 3}};
         if (field->name() == QStringLiteral("aBH"))
             lines.setValue(QStringLiteral("SRZCLBID"), categories.value(field->asString()));
     }

@@ -1,7 +1,7 @@
 #include "billtesting.h"
 #include "dateranges.h"
-#include "programfolder.h"
 #include "modalwatcher.h"
+#include "programfolder.h"
 #include "scripteduiservice.h"
 #include "sqltext.h"
 #include "testrunner.h"
@@ -21,10 +21,7 @@ namespace {
 // below, and the test bill window for 查看 and 打开.
 class TestBillList : public TfrmComDclbzb {
 public:
-    explicit TestBillList(TData &data)
-        : m_data(data)
-        , headers(&data.cn(), u"pFykzzb"_s)
-        , lines(&data.cn(), u"pFykz"_s)
+    explicit TestBillList(TData &data) : m_data(data), headers(&data.cn(), u"pFykzzb"_s), lines(&data.cn(), u"pFykz"_s)
     {
         setObjectName(u"frmTestBillList"_s);
         setWindowTitle(u"测试费用单列表"_s);
@@ -41,16 +38,15 @@ public:
         setDetailQuery(u"select M.*, L.BH as aBH from FYKZ M left join SRZCLB L on M.SRZCLBID = L.ID"
                        " where M.ZBID = %1 order by M.HH"_s);
     }
-    QString openedMode;
-
+    TData &m_data;
     ClientDataset headers;
     ClientDataset lines;
 
 protected:
     void OpenDataSet() override
     {
-        headers.setCommandText(u"select ID, DJBH, RQ, JE, uFlag from FYKZZB where 1=1"_s + dateFilterSql() + FStatusFilter
-                               + u" order by DJBH"_s);
+        headers.setCommandText(u"select ID, DJBH, RQ, JE, uFlag from FYKZZB where 1=1"_s + dateFilterSql()
+                               + FStatusFilter + u" order by DJBH"_s);
         TfrmComDclbzb::OpenDataSet();
     }
     TfrmComDj *createBill() override
@@ -60,8 +56,6 @@ protected:
         return bill;
     }
 
-private:
-    TData &m_data;
 };
 }
 
@@ -74,15 +68,18 @@ class TestBillLists : public QObject {
 
     void storeBill(qint64 id, const QString &date, int flag, double amount)
     {
-        QCOMPARE(fx->server->execute(u"insert into FYKZZB(ID, DJBH, RQ, JE, uFlag) values(%1, 'KZ%1', #%2#, %3, %4)"_s
-                                         .arg(id)
-                                         .arg(date)
-                                         .arg(amount)
-                                         .arg(flag)),
+        QCOMPARE(fx->server->execute(
+                     u"insert into FYKZZB(ID, DJBH, RQ, JE, uFlag) values(%1, 'KZ%1', #%2#, %3, %4)"_s.arg(id)
+                         .arg(date)
+                         .arg(amount)
+                         .arg(flag)),
                  1);
-        QCOMPARE(fx->server->execute(u"insert into FYKZ(ZBID, HH, SRZCLBID, JE, ZY) values(%1, 1, 1, %2, '甲')"_s.arg(id).arg(amount)),
+        QCOMPARE(fx->server->execute(
+                     u"insert into FYKZ(ZBID, HH, SRZCLBID, JE, ZY) values(%1, 1, 1, %2, '甲')"_s.arg(id).arg(amount)),
                  1);
-        QCOMPARE(fx->server->execute(u"insert into FYKZ(ZBID, HH, SRZCLBID, JE, ZY) values(%1, 2, 2, 0, '乙')"_s.arg(id)), 1);
+        QCOMPARE(
+            fx->server->execute(u"insert into FYKZ(ZBID, HH, SRZCLBID, JE, ZY) values(%1, 2, 2, 0, '乙')"_s.arg(id)),
+            1);
     }
     static QStringList numbers(ClientDataset &ds)
     {
@@ -238,9 +235,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("deleted");
         QTest::newRow("draft") << 0 << u"FYKZZB"_s << u"FYKZ"_s << u"确实要删除吗？"_s << true;
-        QTest::newRow("audited") << 1 << u"FYKZZB"_s << u"FYKZ"_s << u"本单据已经审核,不能删除。请反审后再删除单据"_s << false;
+        QTest::newRow("audited") << 1 << u"FYKZZB"_s << u"FYKZ"_s << u"本单据已经审核,不能删除。请反审后再删除单据"_s
+                                 << false;
         QTest::newRow("no header table") << 0 << QString() << u"FYKZ"_s << u"没有设置主表表名，不能删除！"_s << false;
-        QTest::newRow("no detail table") << 0 << u"FYKZZB"_s << QString() << u"没有设置明细表表名，不能删除！"_s << false;
+        QTest::newRow("no detail table") << 0 << u"FYKZZB"_s << QString() << u"没有设置明细表表名，不能删除！"_s
+                                         << false;
     }
     void deleting()
     {

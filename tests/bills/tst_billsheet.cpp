@@ -38,8 +38,11 @@ private Q_SLOTS:
     {
         fx = std::make_unique<BillFixture>();
         QVERIFY(fx->connected);
-        QCOMPARE(fx->server->execute(u"insert into FYKZZB(ID, DJBH, RQ, JSR, uFlag) values(1, 'KZ1', #2026-12-01#, '李四', 0)"_s), 1);
-        QCOMPARE(fx->server->execute(u"insert into FYKZ(ZBID, HH, SRZCLBID, JE, ZY) values(1, 1, 1, -1234.5, '0012')"_s), 1);
+        QCOMPARE(fx->server->execute(
+                     u"insert into FYKZZB(ID, DJBH, RQ, JSR, uFlag) values(1, 'KZ1', #2026-12-01#, '李四', 0)"_s),
+                 1);
+        QCOMPARE(
+            fx->server->execute(u"insert into FYKZ(ZBID, HH, SRZCLBID, JE, ZY) values(1, 1, 1, -1234.5, '0012')"_s), 1);
         QCOMPARE(fx->server->execute(u"insert into FYKZ(ZBID, HH, SRZCLBID, JE, ZY) values(1, 2, 2, 0, '零')"_s), 1);
     }
     void cleanup() { fx.reset(); }
@@ -84,9 +87,10 @@ private Q_SLOTS:
     // The layout's print columns decide what the sheet shows; the screen keeps its own.
     void printColumnsOfTheLayout()
     {
-        QCOMPARE(fx->server->execute(u"insert into TableColumns(XH, TableName, FieldName, FieldCaption, IsShow, PrintIsShow,"
-                                     " Width) values(2, 'frmTestBill', 'aBH', '编号', True, False, 80)"_s),
-                 1);
+        QCOMPARE(
+            fx->server->execute(u"insert into TableColumns(XH, TableName, FieldName, FieldCaption, IsShow, PrintIsShow,"
+                                " Width) values(2, 'frmTestBill', 'aBH', '编号', True, False, 80)"_s),
+            1);
         ScriptedUiService ui;
         TestBill w(*fx->data);
         open(w);

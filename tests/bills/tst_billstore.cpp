@@ -31,14 +31,15 @@ class TestBillStore : public QObject {
     void storeBill(qint64 id, int flag = 0, const QString &auditor = QString())
     {
         QCOMPARE(fx->server->execute(u"insert into FYKZZB(ID, DJBH, RQ, JSR, JE, uFlag, CZY, AuditName, BZ)"
-                                     " values(%1, 'KZ%1', #2026-12-01#, '李四', 30, %2, '王五', '%3', '备注')"_s
-                                         .arg(id)
+                                     " values(%1, 'KZ%1', #2026-12-01#, '李四', 30, %2, '王五', '%3', '备注')"_s.arg(id)
                                          .arg(flag)
                                          .arg(auditor)),
                  1);
         for (int line = 1; line <= 2; ++line)
             QCOMPARE(fx->server->execute(u"insert into FYKZ(ZBID, HH, SRZCLBID, JE, ZY, DJBH, SRCNO, SRCSEQ)"
-                                         " values(%1, %2, %2, %3, '行%2', 'KZ%1', 'S1', 5)"_s.arg(id).arg(line).arg(line * 10)),
+                                         " values(%1, %2, %2, %3, '行%2', 'KZ%1', 'S1', 5)"_s.arg(id)
+                                             .arg(line)
+                                             .arg(line * 10)),
                      1);
     }
     int flagOf(qint64 id) const { return fx->scalar(u"select uFlag from FYKZZB where ID = %1"_s.arg(id)).toInt(); }

@@ -26,12 +26,17 @@ class TestBillWindow : public QObject {
     void storeBill(const QString &number, int flag = 0)
     {
         const QString id = number.mid(2);
-        QCOMPARE(fx->server->execute(u"insert into FYKZZB(ID, DJBH, RQ, JSR, JE, uFlag, CZY) values(%1, '%2', #2026-12-01#,"
-                                     " '李四', 60, %3, '管理员')"_s.arg(id, number).arg(flag)),
-                 1);
+        QCOMPARE(
+            fx->server->execute(u"insert into FYKZZB(ID, DJBH, RQ, JSR, JE, uFlag, CZY) values(%1, '%2', #2026-12-01#,"
+                                " '李四', 60, %3, '管理员')"_s.arg(id, number)
+                                    .arg(flag)),
+            1);
         for (int line = 1; line <= 3; ++line)
             QCOMPARE(fx->server->execute(u"insert into FYKZ(ZBID, HH, SRZCLBID, JE, ZY, DJBH) values(%1, %2, %2, %3,"
-                                         " '行%2', '%4')"_s.arg(id).arg(line).arg(line * 10).arg(number)),
+                                         " '行%2', '%4')"_s.arg(id)
+                                             .arg(line)
+                                             .arg(line * 10)
+                                             .arg(number)),
                      1);
     }
     QStringList storedLines(const QString &id) const
@@ -115,7 +120,8 @@ private Q_SLOTS:
     {
         fx->session->FRights.FContinuousBillNo = true;
         // another clerk's bill holds the ID the first number of the month would give
-        QCOMPARE(fx->server->execute(u"insert into FYKZZB(ID, DJBH, uFlag) values(%1, 'OTHER', 0)"_s.arg(numberOf(1).mid(2))),
+        QCOMPARE(fx->server->execute(
+                     u"insert into FYKZZB(ID, DJBH, uFlag) values(%1, 'OTHER', 0)"_s.arg(numberOf(1).mid(2))),
                  1);
         ScriptedUiService ui;
         TestBill w(*fx->data);

@@ -19,7 +19,9 @@ class TestColumnLayout : public QObject {
 
     void storeBill()
     {
-        QCOMPARE(fx->server->execute(u"insert into FYKZZB(ID, DJBH, RQ, JSR, uFlag) values(1, 'KZ1', #2026-12-01#, '李四', 0)"_s), 1);
+        QCOMPARE(fx->server->execute(
+                     u"insert into FYKZZB(ID, DJBH, RQ, JSR, uFlag) values(1, 'KZ1', #2026-12-01#, '李四', 0)"_s),
+                 1);
         QCOMPARE(fx->server->execute(u"insert into FYKZ(ZBID, HH, SRZCLBID, JE, ZY) values(1, 1, 1, 10, '甲')"_s), 1);
     }
     static void open(TestBill &w)

@@ -15,8 +15,7 @@ constexpr int DrawAttempts = 20;
 }
 
 BillBatch::BillBatch(RemoteConnection &connection, QString headerTable)
-    : m_connection(connection)
-    , m_headerTable(std::move(headerTable))
+    : m_connection(connection), m_headerTable(std::move(headerTable))
 {
 }
 

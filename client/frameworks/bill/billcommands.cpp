@@ -29,9 +29,7 @@ QAction *makeAction(QWidget *window, const QString &name, const QString &text, c
 }
 
 BillCommands::BillCommands(QWidget *window)
-    : m_window(window)
-    , m_toolBar(new QToolBar(window))
-    , m_context(new QMenu(window))
+    : m_window(window), m_toolBar(new QToolBar(window)), m_context(new QMenu(window))
 {
     m_toolBar->setObjectName(u"ToolBar1"_s);
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -113,7 +111,8 @@ BillCommands::BillCommands(QWidget *window)
     loadLocal->setObjectName(u"acLoadLocal"_s);
     const auto follow = [](QAction *entry, QAction *command) {
         QObject::connect(entry, &QAction::triggered, command, &QAction::trigger);
-        QObject::connect(command, &QAction::changed, entry, [entry, command] { entry->setEnabled(command->isEnabled()); });
+        QObject::connect(command, &QAction::changed, entry,
+                         [entry, command] { entry->setEnabled(command->isEnabled()); });
     };
     follow(addDetail, addLine);
     follow(deleteDetail, deleteLine);
@@ -135,9 +134,7 @@ QToolButton *BillCommands::addButton(const QString &name, const QString &caption
         if (action->isEnabled())
             action->trigger();
     });
-    QObject::connect(action, &QAction::changed, button, [button, action] {
-        button->setEnabled(action->isEnabled());
-    });
+    QObject::connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
     m_toolBar->addWidget(button);
     return button;
 }
@@ -195,8 +192,8 @@ QString BillCommands::auditCaption(int level, int levels)
 
 QString BillCommands::calculatorProgram()
 {
-    for (const QString &program : {u"gnome-calculator"_s, u"kcalc"_s, u"galculator"_s, u"qalculate-gtk"_s,
-                                   u"mate-calc"_s, u"xcalc"_s}) {
+    for (const QString &program :
+         {u"gnome-calculator"_s, u"kcalc"_s, u"galculator"_s, u"qalculate-gtk"_s, u"mate-calc"_s, u"xcalc"_s}) {
         if (const QString path = QStandardPaths::findExecutable(program); !path.isEmpty())
             return path;
     }

@@ -24,9 +24,7 @@ bool filled(const QVariant &value, const Field &field)
 }
 }
 
-BillLines::BillLines(DatasetGrid *grid, const QString &lineField)
-    : m_grid(grid)
-    , m_lineField(lineField)
+BillLines::BillLines(DatasetGrid *grid, const QString &lineField) : m_grid(grid), m_lineField(lineField)
 {
 }
 
@@ -230,7 +228,11 @@ void BillLines::setUpAmounts()
     m_grid->setFooterFormat(u"#,0.00"_s);
     DatasetTableModel *model = m_grid->datasetModel();
     for (int column = 0; column < model->columnCount(); ++column) {
-        if (model->fieldNameAt(column).contains(u"je"_s, Qt::CaseInsensitive))
+        if (model->fieldNameAt(column).contains(u"je"_s, Qt::CaseInsensitive)) {
             m_grid->setItemDelegateForColumn(column, new LedgerFigureDelegate(m_grid));
+            // room for eleven digits and a sign: 999,999,999.99
+            const int ledger = 12 * LedgerFigureDelegate::slotWidth(m_grid->fontMetrics());
+            m_grid->setColumnWidth(column, std::max(m_grid->columnWidth(column), ledger));
+        }
     }
 }

@@ -67,9 +67,8 @@ QList<QList<BillSheet::PanelCell>> BillSheet::readPanel(const QWidget *panel)
         cells << cell;
     }
     // a label and its editor in one form row differ by a few pixels of centring: rows by the middle line
-    std::sort(cells.begin(), cells.end(), [](const PanelCell &a, const PanelCell &b) {
-        return a.top != b.top ? a.top < b.top : a.left < b.left;
-    });
+    std::sort(cells.begin(), cells.end(),
+              [](const PanelCell &a, const PanelCell &b) { return a.top != b.top ? a.top < b.top : a.left < b.left; });
     QList<QList<PanelCell>> rows;
     for (const PanelCell &cell : cells) {
         if (rows.isEmpty() || std::abs(rows.last().first().top - cell.top) > 6)
@@ -118,8 +117,12 @@ void BillSheet::layOut(const QString &title, const QString &number, const QStrin
         if (place == 0)
             ++row;
         const PanelCell &cell = flat.at(i);
-        Cell written{cell.caption ? QVariant(withoutColon(cell.text) + u':') : QVariant(cell.text), cell.caption, false,
-                     0, cell.caption ? Qt::AlignRight : Qt::AlignLeft, {}};
+        Cell written{cell.caption ? QVariant(withoutColon(cell.text) + u':') : QVariant(cell.text),
+                     cell.caption,
+                     false,
+                     0,
+                     cell.caption ? Qt::AlignRight : Qt::AlignLeft,
+                     {}};
         if (place == 3) {
             written.alignment = Qt::AlignLeft;
             m_merges.append({row, 5, row, 8});
@@ -134,8 +137,8 @@ void BillSheet::layOut(const QString &title, const QString &number, const QStrin
         const int logical = header->logicalIndex(visual);
         if (header->isSectionHidden(logical))
             continue;
-        put(row, column++, {grid.model()->headerData(logical, Qt::Horizontal).toString(), false, false, 0,
-                            Qt::AlignCenter, {}});
+        put(row, column++,
+            {grid.model()->headerData(logical, Qt::Horizontal).toString(), false, false, 0, Qt::AlignCenter, {}});
     }
     writeLines(grid, row);
     m_bordered = {titles, 1, row, width};
@@ -164,7 +167,8 @@ void BillSheet::writeLines(const DatasetGrid &grid, int &row)
             if (field->isNumeric()) {
                 if (value.isNull() || value.toDouble() == 0)
                     continue;
-                cell.value = isPriceOrAmount(field->name()) ? std::round(value.toDouble() * 100) / 100 : value.toDouble();
+                cell.value =
+                    isPriceOrAmount(field->name()) ? std::round(value.toDouble() * 100) / 100 : value.toDouble();
                 cell.alignment = Qt::AlignRight;
                 if (isPriceOrAmount(field->name()) || field->name().compare(u"DJ"_s, Qt::CaseInsensitive) == 0)
                     cell.numberFormat = u"0.00"_s;

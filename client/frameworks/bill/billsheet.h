@@ -38,8 +38,8 @@ public:
 
     // Plain layout of a bill: title, number and date (both or neither), the panel's rows, the grid's shown columns
     // in their order with their lines and totals.
-    void layOut(const QString &title, const QString &number, const QString &date,
-                const QList<QList<PanelCell>> &panel, const DatasetGrid &grid);
+    void layOut(const QString &title, const QString &number, const QString &date, const QList<QList<PanelCell>> &panel,
+                const DatasetGrid &grid);
 
     const QMap<QPair<int, int>, Cell> &cells() const { return m_cells; }
     Cell cell(int row, int column) const { return m_cells.value({row, column}); }

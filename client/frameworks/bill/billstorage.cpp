@@ -65,8 +65,8 @@ void BillStorage::numberNewBill(bool continuous)
             id->setValue(0);
         return;
     }
-    const QString drawn = BillBatch::drawNumber(*m_header->connection(), m_prefix,
-                                                dateText(m_header->value(u"RQ"_s)), counterName());
+    const QString drawn =
+        BillBatch::drawNumber(*m_header->connection(), m_prefix, dateText(m_header->value(u"RQ"_s)), counterName());
     number->setValue(drawn);
     if (id)
         id->setValue(BillNumber::BillNoValue(drawn));
@@ -84,9 +84,9 @@ BillStorage::Result BillStorage::save(bool isNew, qint64 id, int storedFlag,
             BillBatch batch(connection, m_headerTable);
             if (placeholder) {
                 const QString date = dateText(m_header->value(u"RQ"_s));
-                const BillNumber::Issue issue = BillNumber::issue(
-                    m_prefix, date, counterName(),
-                    BillBatch::readCounter(connection, BillNumber::counterKey(counterName(), date)));
+                const BillNumber::Issue issue =
+                    BillNumber::issue(m_prefix, date, counterName(),
+                                      BillBatch::readCounter(connection, BillNumber::counterKey(counterName(), date)));
                 ensureEditing(*m_header);
                 number->setValue(issue.number);
                 m_header->setValue(u"ID"_s, BillNumber::BillNoValue(issue.number));

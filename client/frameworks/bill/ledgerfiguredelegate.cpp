@@ -34,7 +34,7 @@ void LedgerFigureDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &background, painter, background.widget);
 
     const QString text = slotText(index.data(Qt::EditRole));
-    const int slotWidth = option.fontMetrics.horizontalAdvance(u'8') + 4;
+    const int slotWidth = LedgerFigureDelegate::slotWidth(option.fontMetrics);
     const QRect cell = option.rect;
     const int slots = std::max(1, cell.width() / slotWidth);
     painter->save();

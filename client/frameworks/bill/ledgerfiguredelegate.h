@@ -3,6 +3,7 @@
 // the right, slots parted by lines (red at the decimal point, green at the right border and before every
 // thousands slot, silver elsewhere), a negative value in red with its minus sign in a slot of its own.
 #include <QColor>
+#include <QFontMetrics>
 #include <QStyledItemDelegate>
 
 class LedgerFigureDelegate : public QStyledItemDelegate {
@@ -14,6 +15,8 @@ public:
     static QString slotText(const QVariant &value);
     // The line on the left of slot n (1 = the rightmost slot); 0 stands for the right border.
     static QColor lineColour(int slot);
+    // One digit's slot: the width of "8" and 4 pixels.
+    static int slotWidth(const QFontMetrics &metrics) { return metrics.horizontalAdvance(QLatin1Char('8')) + 4; }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 };

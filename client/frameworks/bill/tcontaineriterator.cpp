@@ -4,8 +4,8 @@
 
 #include <QFont>
 #include <QFontMetricsF>
-#include <QLocale>
 #include <QHash>
+#include <QLocale>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPainter>
@@ -78,8 +78,11 @@ std::optional<QString> TContainerIterator::save(const QString &fileName)
     lxw_worksheet *ws = workbook_add_worksheet(book.get(), nullptr);
     QHash<QString, lxw_format *> formats;
     const auto formatOf = [&](const BillSheet::Cell &cell, bool border) {
-        const QString key = u"%1|%2|%3|%4|%5"_s.arg(cell.bold).arg(cell.fontSize).arg(int(cell.alignment))
-                                .arg(cell.numberFormat).arg(border);
+        const QString key = u"%1|%2|%3|%4|%5"_s.arg(cell.bold)
+                                .arg(cell.fontSize)
+                                .arg(int(cell.alignment))
+                                .arg(cell.numberFormat)
+                                .arg(border);
         if (lxw_format *known = formats.value(key))
             return known;
         lxw_format *format = workbook_add_format(book.get());
@@ -89,7 +92,7 @@ std::optional<QString> TContainerIterator::save(const QString &fileName)
             format_set_font_size(format, cell.fontSize);
             format_set_font_name(format, "黑体");
         }
-        format_set_align(format, cell.alignment & Qt::AlignRight    ? LXW_ALIGN_RIGHT
+        format_set_align(format, cell.alignment & Qt::AlignRight     ? LXW_ALIGN_RIGHT
                                  : cell.alignment & Qt::AlignHCenter ? LXW_ALIGN_CENTER
                                                                      : LXW_ALIGN_LEFT);
         if (cell.alignment & Qt::AlignHCenter)
@@ -117,15 +120,17 @@ std::optional<QString> TContainerIterator::save(const QString &fileName)
         bool merged = false;
         for (const BillSheet::Range &range : laid.merges()) {
             if (range.firstRow == row && range.firstColumn == column) {
-                error = worksheet_merge_range(ws, lxw_row_t(row - 1), lxw_col_t(column - 1), lxw_row_t(range.lastRow - 1),
-                                              lxw_col_t(range.lastColumn - 1), "", format);
+                error =
+                    worksheet_merge_range(ws, lxw_row_t(row - 1), lxw_col_t(column - 1), lxw_row_t(range.lastRow - 1),
+                                          lxw_col_t(range.lastColumn - 1), "", format);
                 merged = true;
             }
         }
         if (error)
             break;
         if (cell.value.typeId() == QMetaType::Double)
-            error = worksheet_write_number(ws, lxw_row_t(row - 1), lxw_col_t(column - 1), cell.value.toDouble(), format);
+            error =
+                worksheet_write_number(ws, lxw_row_t(row - 1), lxw_col_t(column - 1), cell.value.toDouble(), format);
         else
             error = worksheet_write_string(ws, lxw_row_t(row - 1), lxw_col_t(column - 1),
                                            cell.value.toString().toUtf8().constData(), format);
@@ -145,9 +150,9 @@ std::optional<QString> TContainerIterator::save(const QString &fileName)
 int TContainerIterator::print(QPrinter &printer)
 {
     const BillSheet &laid = sheet();
-    printer.setPageMargins(QMarginsF(m_margins.left * 10, m_margins.top * 10, m_margins.right * 10,
-                                     m_margins.bottom * 10),
-                           QPageLayout::Millimeter);
+    printer.setPageMargins(
+        QMarginsF(m_margins.left * 10, m_margins.top * 10, m_margins.right * 10, m_margins.bottom * 10),
+        QPageLayout::Millimeter);
     QPainter painter(&printer);
     if (!painter.isActive())
         return 0;

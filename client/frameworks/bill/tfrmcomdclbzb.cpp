@@ -4,8 +4,7 @@
 
 using namespace Qt::StringLiterals;
 
-TfrmComDclbzb::TfrmComDclbzb(QWidget *parent)
-    : TfrmComDczb(parent)
+TfrmComDclbzb::TfrmComDclbzb(QWidget *parent) : TfrmComDczb(parent)
 {
 }
 

@@ -15,8 +15,7 @@
 
 using namespace Qt::StringLiterals;
 
-TfrmComDcrq::TfrmComDcrq(QWidget *parent)
-    : TfrmComDczl(parent)
+TfrmComDcrq::TfrmComDcrq(QWidget *parent) : TfrmComDczl(parent)
 {
     chkDate = new QCheckBox(u"日期："_s, Panel1);
     chkDate->setObjectName(u"chkDate"_s);
@@ -109,5 +108,5 @@ QString TfrmComDcrq::dateFilterSql(const QString &field) const
     if (!dateFilterOn())
         return {};
     return u" and "_s + field + u" between "_s + SqlText::literal(dtpBegin->date()) + u" and "_s
-        + DateRanges::EndOfDayValue(dtpEnd->date().toString(u"yyyy-MM-dd"_s));
+           + DateRanges::EndOfDayValue(dtpEnd->date().toString(u"yyyy-MM-dd"_s));
 }

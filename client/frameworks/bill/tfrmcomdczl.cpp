@@ -13,8 +13,7 @@
 
 using namespace Qt::StringLiterals;
 
-TfrmComDczl::TfrmComDczl(QWidget *parent)
-    : TfrmComJbzl(parent)
+TfrmComDczl::TfrmComDczl(QWidget *parent) : TfrmComJbzl(parent)
 {
     DBGrid2 = new DatasetGrid(this);
     DBGrid2->setObjectName(u"DBGrid2"_s);
@@ -82,8 +81,8 @@ void TfrmComDczl::markFocusedGrid()
     for (DatasetGrid *grid : {DBGrid1, DBGrid2}) {
         QPalette palette = grid->palette();
         const bool focused = grid->hasFocus();
-        const QColor highlight = focused ? QApplication::palette().color(QPalette::Active, QPalette::Highlight)
-                                         : QColor(192, 192, 192);
+        const QColor highlight =
+            focused ? QApplication::palette().color(QPalette::Active, QPalette::Highlight) : QColor(192, 192, 192);
         for (auto group : {QPalette::Active, QPalette::Inactive})
             palette.setColor(group, QPalette::Highlight, highlight);
         grid->setPalette(palette);

@@ -3,6 +3,7 @@
 #include "billapproval.h"
 #include "billheader.h"
 #include "billlocalcopy.h"
+#include "billoutput.h"
 #include "billsnapshot.h"
 #include "billstorage.h"
 #include "datasetabort.h"
@@ -11,10 +12,9 @@
 #include "programfolder.h"
 #include "sqltext.h"
 #include "tdata.h"
-#include "tglobal.h"
-#include "billoutput.h"
 #include "tfrmmain.h"
 #include "tfrmtablecolumnsedit.h"
+#include "tglobal.h"
 #include "tshowmdiwindowobj.h"
 #include "uiservice.h"
 
@@ -57,8 +57,7 @@ QStringList upperList(const QString &fields)
 
 }
 
-TfrmComDj::TfrmComDj(QWidget *parent)
-    : TFrmLumoBase(parent)
+TfrmComDj::TfrmComDj(QWidget *parent) : TFrmLumoBase(parent)
 {
     setupUi();
     connectCommands();
@@ -272,18 +271,20 @@ void TfrmComDj::attachHandlers()
         if (m_quiet == 0 && field)
             SetCanSave(true);
     };
-    m_header->setDataChangeHandler([this, changed, previous = m_header->dataChangeHandler()](ClientDataset &ds, Field *f) {
-        if (previous)
-            previous(ds, f);
-        changed(ds, f);
-    });
-    m_lines->setDataChangeHandler([this, changed, previous = m_lines->dataChangeHandler()](ClientDataset &ds, Field *f) {
-        if (previous)
-            previous(ds, f);
-        changed(ds, f);
-        if (m_quiet == 0 && f)
-            sMxDataChange_Extend(f);
-    });
+    m_header->setDataChangeHandler(
+        [this, changed, previous = m_header->dataChangeHandler()](ClientDataset &ds, Field *f) {
+            if (previous)
+                previous(ds, f);
+            changed(ds, f);
+        });
+    m_lines->setDataChangeHandler(
+        [this, changed, previous = m_lines->dataChangeHandler()](ClientDataset &ds, Field *f) {
+            if (previous)
+                previous(ds, f);
+            changed(ds, f);
+            if (m_quiet == 0 && f)
+                sMxDataChange_Extend(f);
+        });
     for (auto event : {ClientDataset::Event::AfterPost, ClientDataset::Event::AfterDelete}) {
         m_lines->setHandler(event, [this, previous = m_lines->handler(event)](ClientDataset &ds) {
             if (previous)
@@ -356,8 +357,8 @@ bool TfrmComDj::IniRecord()
         return false;
     QuietScope quiet(m_quiet);
     const QString id = m_bill.exists() && !m_bill.isInserting() ? SqlText::literal(m_bill.id()) : u"NULL"_s;
-    const QString sql = m_detailQuery.isEmpty() ? u"select * from "_s + strMxDetailTables + u" where ZBID = %1 order by "_s
-                                                      + m_lineWork->lineField()
+    const QString sql = m_detailQuery.isEmpty() ? u"select * from "_s + strMxDetailTables
+                                                      + u" where ZBID = %1 order by "_s + m_lineWork->lineField()
                                                 : m_detailQuery;
 
     m_lines->close();
@@ -580,9 +581,9 @@ void TfrmComDj::cancelChanges()
 
 bool TfrmComDj::SaveQuery()
 {
-    const auto answer = UiService::current().question(u"是否保存对当前资料的修改?"_s, u"资料保存"_s,
-                                                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                                      QMessageBox::Yes);
+    const auto answer =
+        UiService::current().question(u"是否保存对当前资料的修改?"_s, u"资料保存"_s,
+                                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     if (answer == QMessageBox::Yes)
         return save();
     if (answer == QMessageBox::No) {

@@ -7,8 +7,8 @@
 // editors on headerPanel() and overrides the hooks its own rules need.
 #include "billcommands.h"
 #include "billheader.h"
-#include "billlocalcopy.h"
 #include "billlines.h"
+#include "billlocalcopy.h"
 #include "billrights.h"
 #include "billstorage.h"
 #include "clientdataset.h"
@@ -16,15 +16,14 @@
 #include "tfrmlumobase.h"
 #include "tfrmtablecolumnsedit.h"
 
-#include <QLabel>
-#include <QToolBar>
-
 #include <QHash>
+#include <QLabel>
 #include <QList>
 #include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QToolBar>
 
 #include <memory>
 

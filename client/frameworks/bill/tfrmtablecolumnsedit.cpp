@@ -103,8 +103,9 @@ bool TfrmTableColumnsEdit::store()
     for (int row = 0; row < count; ++row) {
         const int position = m_rows->valueAt(row, xh).toInt();
         if (position < 1 || position > count) {
-            UiService::current().message({position < 1 ? u"序号不能小于1"_s : u"序号不能大于"_s + QString::number(count),
-                                          u"格式设置失败"_s, QMessageBox::Critical});
+            UiService::current().message(
+                {position < 1 ? u"序号不能小于1"_s : u"序号不能大于"_s + QString::number(count), u"格式设置失败"_s,
+                 QMessageBox::Critical});
             return false;
         }
     }

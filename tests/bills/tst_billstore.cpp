@@ -2,6 +2,7 @@
 #include "billlocalcopy.h"
 #include "billnumber.h"
 #include "billtesting.h"
+#include "clientbatch.h"
 #include "scripteduiservice.h"
 #include "testrunner.h"
 
@@ -327,6 +328,26 @@ private Q_SLOTS:
         ui.expectMessage(u"单据处于插入状态，不能复制！"_s);
         w.copyBill();
         QVERIFY(ui.pending().isEmpty());
+    }
+
+    // A bill of more lines than one packet brings keeps all of them when one line is changed and saved.
+    void billOfManyLines()
+    {
+        storeBill(2026120001);
+        constexpr int lines = 2500;
+        auto connection = fx->server->connect();
+        ClientBatch batch(*connection);
+        for (int line = 3; line <= lines; ++line)
+            batch.statement(u"insert into FYKZ(ZBID, HH, SRZCLBID, JE, ZY) values(2026120001, %1, 1, 1, '行')"_s.arg(line));
+        QVERIFY(!batch.quiet().send());
+        ScriptedUiService ui;
+        TestBill w(*fx->data);
+        open(w);
+        QCOMPARE(w.lines.recordCount(), lines);
+        w.typeLine(0, u"103"_s, 5, u"改"_s);
+        QVERIFY(w.save());
+        QCOMPARE(linesOf(2026120001), lines);
+        QCOMPARE(fx->scalar(u"select JE from FYKZZB where ID = 2026120001"_s).toDouble(), 5.0 + 20 + (lines - 2));
     }
 
     // Two clerks drawing numbers at the same time never get the same one; the counter ends past all of them.

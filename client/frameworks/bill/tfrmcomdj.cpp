@@ -365,6 +365,8 @@ bool TfrmComDj::IniRecord()
     m_lines->setCommandText(sql.arg(id));
     try {
         m_lines->open();
+        // the save replaces the stored lines with those held here: every line has to be here
+        m_lines->fetchAll();
     } catch (const std::exception &e) {
         UiService::current().error(u"打开明细表错误："_s + QString::fromStdString(e.what()));
         return false;

@@ -74,12 +74,14 @@ bool BillLines::isBlank(int row) const
 
 void BillLines::dropBlank()
 {
+    m_lines->disableControls();
     for (int row = m_lines->recordCount() - 1; row >= 0; --row) {
         if (isBlank(row)) {
             m_lines->moveTo(row);
             m_lines->deleteRecord();
         }
     }
+    m_lines->enableControls();
 }
 
 QPair<int, QString> BillLines::firstMissing() const
@@ -100,6 +102,8 @@ void BillLines::renumber()
     Field *line = m_lines->findField(m_lineField);
     if (!line)
         return;
+    // one repaint for all of them: a salary table renumbers thousands of lines
+    m_lines->disableControls();
     for (int row = 0; row < m_lines->recordCount(); ++row) {
         if (m_lines->valueAt(row, line->index()).toInt() == row + 1)
             continue;
@@ -108,6 +112,7 @@ void BillLines::renumber()
         line->setValue(row + 1);
         m_lines->post();
     }
+    m_lines->enableControls();
 }
 
 double BillLines::total(const QString &name) const
@@ -199,6 +204,7 @@ void BillLines::copyLinks(ClientDataset &header, ClientDataset &outgoing) const
         if (source && target)
             copied.append({target, source->value()});
     }
+    outgoing.disableControls();
     for (int row = 0; row < outgoing.recordCount(); ++row) {
         outgoing.moveTo(row);
         outgoing.edit();
@@ -206,6 +212,7 @@ void BillLines::copyLinks(ClientDataset &header, ClientDataset &outgoing) const
             field->setValue(value);
         outgoing.post();
     }
+    outgoing.enableControls();
 }
 
 void BillLines::protectColumns()

@@ -98,3 +98,13 @@ void BillHeader::discard(ClientDataset &dataset)
         dataset.cancel();
     dataset.cancelUpdates();
 }
+
+QStringList BillHeader::upperNames(const QString &fields)
+{
+    QStringList names;
+    for (const QString &name : fields.split(u';', Qt::SkipEmptyParts)) {
+        if (!name.trimmed().isEmpty())
+            names << name.trimmed().toUpper();
+    }
+    return names;
+}

@@ -35,6 +35,8 @@ public:
     // The first required field left empty (no text, zero, no date); null when all are filled.
     Field *firstMissing() const;
     static bool isFilled(const Field &field);
+    // "a; b" as the lists of required fields are kept: ["A", "B"].
+    static QStringList upperNames(const QString &fields);
     // Ends an edit or insert and drops every pending change.
     static void discard(ClientDataset &dataset);
 

@@ -45,16 +45,6 @@ private:
     int &m_counter;
 };
 
-QStringList upperList(const QString &fields)
-{
-    QStringList names;
-    for (const QString &name : fields.split(u';', Qt::SkipEmptyParts)) {
-        if (!name.trimmed().isEmpty())
-            names << name.trimmed().toUpper();
-    }
-    return names;
-}
-
 }
 
 TfrmComDj::TfrmComDj(QWidget *parent) : TFrmLumoBase(parent)
@@ -144,18 +134,6 @@ void TfrmComDj::setHeaderTable(const QString &table)
         m_storage->setPrefix(BillStorage::prefixOf(table));
 }
 
-void TfrmComDj::setDetailTable(const QString &table)
-{
-    strMxDetailTables = table;
-    m_storage->setTables(m_headerTable, table);
-}
-
-void TfrmComDj::setBillPrefix(const QString &prefix)
-{
-    m_prefixSet = true;
-    m_storage->setPrefix(prefix);
-}
-
 void TfrmComDj::setHeaderDataset(ClientDataset *dataset)
 {
     m_header = dataset;
@@ -177,31 +155,6 @@ void TfrmComDj::setDetailColumns(const QStringList &fields)
     m_columns = fields;
     if (m_grid->datasetModel())
         m_grid->datasetModel()->setColumnFields(fields);
-}
-
-void TfrmComDj::setLinks(const QString &pairs)
-{
-    m_lineWork->setLinks(pairs);
-}
-
-void TfrmComDj::setHeaderRequired(const QString &fields)
-{
-    m_bill.setRequired(upperList(fields));
-}
-
-void TfrmComDj::setDetailRequired(const QString &fields)
-{
-    m_lineWork->setRequired(upperList(fields));
-}
-
-void TfrmComDj::setLineNumberField(const QString &field)
-{
-    m_lineWork->setLineField(field);
-}
-
-QString TfrmComDj::localCopyFile() const
-{
-    return ProgramPath(objectName() + u".cds"_s);
 }
 
 // ---- showing ----
@@ -761,11 +714,6 @@ bool TfrmComDj::prepareOutput()
     m_output->setBill(windowTitle(), number ? number->displayText() : QString(),
                       date && date->asDate().isValid() ? date->asDate().toString(u"yyyy-MM-dd"_s) : QString());
     return true;
-}
-
-void TfrmComDj::setPrintFile(const QString &fileName)
-{
-    m_output->setPrintFile(fileName);
 }
 
 void TfrmComDj::exportExcel()

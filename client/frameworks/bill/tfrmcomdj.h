@@ -9,9 +9,11 @@
 #include "billheader.h"
 #include "billlines.h"
 #include "billlocalcopy.h"
+#include "billoutput.h"
 #include "billrights.h"
 #include "billstorage.h"
 #include "clientdataset.h"
+#include "programfolder.h"
 #include "tablecolumnlayout.h"
 #include "tfrmlumobase.h"
 #include "tfrmtablecolumnsedit.h"
@@ -27,7 +29,6 @@
 
 #include <memory>
 
-class BillOutput;
 class DatasetGrid;
 class QWidget;
 
@@ -45,7 +46,11 @@ public:
     void setHeaderTable(const QString &table);
     QString headerTable() const { return m_headerTable; }
     // strMxDetailTables: the table of the lines.
-    void setDetailTable(const QString &table);
+    void setDetailTable(const QString &table)
+    {
+        strMxDetailTables = table;
+        m_storage->setTables(m_headerTable, table);
+    }
     // FObjectName: the key of the rights and of the column layout.
     void setFunctionObject(const QString &name) { FObjectName = name; }
     // The header dataset, behind the record navigation; the window does not own it.
@@ -60,13 +65,17 @@ public:
     // Grid columns: field names in order (all fields of the lines when none).
     void setDetailColumns(const QStringList &fields);
     // "ID,ZBID; RQ,RQ": header values copied into every line before it is sent.
-    void setLinks(const QString &pairs);
+    void setLinks(const QString &pairs) { m_lineWork->setLinks(pairs); }
     // Field names separated by ";".
-    void setHeaderRequired(const QString &fields);
+    void setHeaderRequired(const QString &fields) { m_bill.setRequired(BillHeader::upperNames(fields)); }
     // Lines kept at save must have these; default: the field of the grid's first column.
-    void setDetailRequired(const QString &fields);
-    void setLineNumberField(const QString &field);
-    void setBillPrefix(const QString &prefix);
+    void setDetailRequired(const QString &fields) { m_lineWork->setRequired(BillHeader::upperNames(fields)); }
+    void setLineNumberField(const QString &field) { m_lineWork->setLineField(field); }
+    void setBillPrefix(const QString &prefix)
+    {
+        m_prefixSet = true;
+        m_storage->setPrefix(prefix);
+    }
     void setOpenMode(OpenMode mode) { m_mode = mode; }
     OpenMode openMode() const { return m_mode; }
     // A bill opened from elsewhere: no moving to other bills.
@@ -78,7 +87,7 @@ public:
     void setContextMenuShown(bool shown) { m_contextMenu = shown; }
     void setRenumbering(bool on) { m_renumber = on; }
     // The file of the local copy: the window's object name + ".cds" in the program folder.
-    QString localCopyFile() const;
+    QString localCopyFile() const { return ProgramPath(objectName() + QStringLiteral(".cds")); }
 
     // ---- parts ----
     QWidget *headerPanel() const { return m_headerPanel; }
@@ -118,7 +127,7 @@ public:
     // 打印: the bill's sheet in a print preview (or into the print file).
     void print();
     // The file the next print goes to as PDF instead of the preview (tests, batch printing); empty: preview.
-    void setPrintFile(const QString &fileName);
+    void setPrintFile(const QString &fileName) { m_output->setPrintFile(fileName); }
 
     QString strMxDetailTables;
     QString FObjectName;

@@ -1,6 +1,7 @@
 #include "tfrmcomdj.h"
 
 #include "billapproval.h"
+#include "billframe.h"
 #include "billheader.h"
 #include "billlocalcopy.h"
 #include "billoutput.h"
@@ -19,14 +20,12 @@
 #include "uiservice.h"
 
 #include <QCloseEvent>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
 #include <QTimer>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -58,41 +57,15 @@ TfrmComDj::~TfrmComDj() = default;
 void TfrmComDj::setupUi()
 {
     m_commands = std::make_unique<BillCommands>(this);
-    m_title = new QLabel(this);
-    m_title->setObjectName(u"lblTitle"_s);
-    m_title->setAlignment(Qt::AlignCenter);
-    QFont titleFont = m_title->font();
-    titleFont.setPointSize(titleFont.pointSize() + 6);
-    titleFont.setBold(true);
-    m_title->setFont(titleFont);
-    m_status = new QLabel(this);
-    m_status->setObjectName(u"lblStatus"_s);
-    m_status->setStyleSheet(u"color: red; font-weight: bold"_s);
-    m_headerPanel = new QWidget(this);
-    m_headerPanel->setObjectName(u"PanelHead"_s);
-    m_grid = new DatasetGrid(this);
-    m_grid->setObjectName(u"DBGrid1"_s);
-    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_frame = std::make_unique<BillFrame>(this, *m_commands);
+    m_title = m_frame->title();
+    m_status = m_frame->status();
+    m_headerPanel = m_frame->headerPanel();
+    m_grid = m_frame->grid();
     m_grid->installEventFilter(this);
     m_lineWork = std::make_unique<BillLines>(m_grid, u"HH"_s);
     m_storage = std::make_unique<BillStorage>(*m_lineWork);
     m_output = std::make_unique<BillOutput>(*m_grid, m_headerPanel);
-    connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        if (m_contextMenu)
-            m_commands->contextMenu()->popup(m_grid->viewport()->mapToGlobal(at));
-    });
-
-    auto *titleRow = new QHBoxLayout;
-    titleRow->addStretch(1);
-    titleRow->addWidget(m_title, 2);
-    titleRow->addWidget(m_status, 1, Qt::AlignRight | Qt::AlignVCenter);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(m_commands->toolBar());
-    layout->addLayout(titleRow);
-    layout->addWidget(m_headerPanel);
-    layout->addWidget(m_grid, 1);
 }
 
 void TfrmComDj::connectCommands()

@@ -6,6 +6,7 @@
 // the bill's audit level since it was loaded. A module sets the tables, datasets and rules, places its header
 // editors on headerPanel() and overrides the hooks its own rules need.
 #include "billcommands.h"
+#include "billframe.h"
 #include "billheader.h"
 #include "billlines.h"
 #include "billlocalcopy.h"
@@ -84,7 +85,7 @@ public:
     // lines neither renumbered nor totalled at save.
     void setHeaderPanelShown(bool shown) { m_headerPanel->setVisible(shown); }
     void setToolBarShown(bool shown) { m_commands->toolBar()->setVisible(shown); }
-    void setContextMenuShown(bool shown) { m_contextMenu = shown; }
+    void setContextMenuShown(bool shown) { m_frame->setContextMenuShown(shown); }
     void setRenumbering(bool on) { m_renumber = on; }
     // The file of the local copy: the window's object name + ".cds" in the program folder.
     QString localCopyFile() const { return ProgramPath(objectName() + QStringLiteral(".cds")); }
@@ -194,6 +195,7 @@ private:
     QPointer<ClientDataset> m_header;
     QPointer<ClientDataset> m_lines;
     std::unique_ptr<BillCommands> m_commands;
+    std::unique_ptr<BillFrame> m_frame;
     BillRights m_rights;
     BillHeader m_bill;
     DatasetGrid *m_grid = nullptr;
@@ -209,7 +211,6 @@ private:
     QStringList m_columns;
     OpenMode m_mode = OpenMode::Modify;
     bool m_single = false;
-    bool m_contextMenu = true;
     bool m_renumber = true;
     QList<TableColumnLayout::Column> m_layout;
     bool m_canSave = false;

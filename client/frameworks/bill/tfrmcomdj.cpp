@@ -22,7 +22,6 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QProcess>
 #include <QTimer>
 #include <QToolBar>

@@ -1,6 +1,7 @@
 #include "billtesting.h"
 #include "ledgerfiguredelegate.h"
 #include "scripteduiservice.h"
+#include "sqltext.h"
 #include "testrunner.h"
 #include "xlsxreader.h"
 
@@ -9,6 +10,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <xlsxwriter.h>
 
 using namespace Qt::StringLiterals;
 
@@ -38,9 +41,10 @@ private Q_SLOTS:
     {
         fx = std::make_unique<BillFixture>();
         QVERIFY(fx->connected);
-        QCOMPARE(fx->server->execute(
-                     u"insert into FYKZZB(ID, DJBH, RQ, JSR, uFlag) values(1, 'KZ1', #2026-12-01#, '李四', 0)"_s),
-                 1);
+        QCOMPARE(
+            fx->server->execute(
+                u"insert into FYKZZB(ID, DJBH, RQ, JSR, uFlag, CZY) values(1, 'KZ1', #2026-12-01#, '李四', 0, '王五')"_s),
+            1);
         QCOMPARE(
             fx->server->execute(u"insert into FYKZ(ZBID, HH, SRZCLBID, JE, ZY) values(1, 1, 1, -1234.5, '0012')"_s), 1);
         QCOMPARE(fx->server->execute(u"insert into FYKZ(ZBID, HH, SRZCLBID, JE, ZY) values(1, 2, 2, 0, '零')"_s), 1);
@@ -100,6 +104,54 @@ private Q_SLOTS:
         QCOMPARE(sheet.text(8, 2), u"金额"_s);
         QCOMPARE(sheet.text(8, 3), u"摘要"_s);
         QVERIFY(!w.grid()->isColumnHidden(w.grid()->datasetModel()->columnOf(u"aBH"_s)));
+    }
+
+    // A Pub_PrintModal template for the caption: its copy filled, the header values right of their names, the lines
+    // from the first detail row with the template's lower rows moved below them, the maker after the lines.
+    void templateFilled()
+    {
+        const QString templateFile = dir.filePath(u"模板.xlsx"_s);
+        {
+            lxw_workbook *book = workbook_new(templateFile.toUtf8().constData());
+            lxw_worksheet *ws = workbook_add_worksheet(book, nullptr);
+            lxw_format *bold = workbook_add_format(book);
+            format_set_bold(bold);
+            worksheet_merge_range(ws, 0, 0, 0, 3, "测试费用单", bold);
+            worksheet_write_string(ws, 1, 0, "单号:", nullptr);
+            worksheet_write_string(ws, 1, 2, "日期：", nullptr);
+            worksheet_write_string(ws, 2, 0, "经办人:", nullptr);
+            worksheet_write_string(ws, 3, 0, "行", nullptr);
+            worksheet_write_string(ws, 4, 0, "制表人:", nullptr);
+            worksheet_write_string(ws, 5, 0, "页脚", nullptr);
+            QCOMPARE(workbook_close(book), LXW_NO_ERROR);
+        }
+        QCOMPARE(fx->server->execute(u"insert into Pub_PrintModal(ID, ObjectName, FileName, DetailRowBegin) values(1,"
+                                     " '测试费用单', %1, 5)"_s.arg(SqlText::quoted(templateFile))),
+                 1);
+        ScriptedUiService ui;
+        TestBill w(*fx->data);
+        open(w);
+        XlsxReader reader(exportTo(w, ui, u"filled.xlsx"_s));
+        QVERIFY(ui.messages().isEmpty());
+        const XlsxReader::Sheet &sheet = reader.sheet(0);
+        QCOMPARE(sheet.text(1, 1), u"测试费用单"_s);
+        QCOMPARE(sheet.text(2, 2), u"KZ1"_s);
+        QCOMPARE(sheet.text(2, 4), u"2026-12-01"_s);
+        QCOMPARE(sheet.text(3, 2), u"李四"_s);
+        QCOMPARE(sheet.text(4, 1), u"行"_s);
+        QCOMPARE(sheet.cell(5, 1).number, 1.0);
+        QCOMPARE(sheet.text(5, 2), u"101"_s);
+        QCOMPARE(sheet.cell(5, 3).number, -1234.5);
+        QCOMPARE(sheet.text(5, 4), u"0012"_s);
+        QCOMPARE(sheet.text(6, 4), u"零"_s);
+        QCOMPARE(sheet.cell(6, 3).kind, XlsxReader::Cell::Kind::Empty);
+        QCOMPARE(sheet.text(7, 1), u"合计"_s);
+        QCOMPARE(sheet.text(8, 1), u"制表人:"_s);
+        QCOMPARE(sheet.text(8, 2), u"王五"_s);
+        QCOMPARE(sheet.text(9, 1), u"页脚"_s);
+        // the template itself is untouched
+        XlsxReader original(templateFile);
+        QCOMPARE(original.sheet(0).text(5, 1), u"制表人:"_s);
     }
 
     // A workbook that cannot be written says why and leaves the file of that name as it was.

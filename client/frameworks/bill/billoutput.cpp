@@ -2,6 +2,7 @@
 
 #include "datasetgrid.h"
 #include "gridfileexport.h"
+#include "sheettemplate.h"
 #include "tcontaineriterator.h"
 #include "tglobal.h"
 #include "uiservice.h"
@@ -24,6 +25,11 @@ void BillOutput::prepare(TContainerIterator &writer) const
     writer.setDate(m_date);
 }
 
+bool BillOutput::usesTemplate() const
+{
+    return !m_templateFile.isEmpty() && m_firstDetailRow > 1 && QFile::exists(m_templateFile);
+}
+
 void BillOutput::exportExcel()
 {
     TContainerIterator writer(m_panel);
@@ -39,7 +45,22 @@ void BillOutput::exportExcel()
         fileName += u".xlsx"_s;
     const QString part = fileName + u".part"_s;
     TableColumnLayout::showFor(m_grid, m_layout, true);
-    const std::optional<QString> failure = writer.save(part);
+    std::optional<QString> failure;
+    if (usesTemplate()) {
+        QMap<QString, QString> pairs = m_extraPairs;
+        pairs.insert(u"单号"_s, m_number);
+        pairs.insert(u"日期"_s, m_date);
+        // a caption of the header panel names the value on its right
+        for (const QList<BillSheet::PanelCell> &row : BillSheet::readPanel(m_panel)) {
+            for (int i = 0; i + 1 < row.size(); ++i) {
+                if (row.at(i).caption && !row.at(i + 1).caption)
+                    pairs.insert(QString(row.at(i).text).remove(u':').remove(u'：').trimmed(), row.at(i + 1).text);
+            }
+        }
+        failure = SheetTemplate::fill(m_templateFile, part, m_firstDetailRow, pairs, writer.sheet());
+    } else {
+        failure = writer.save(part);
+    }
     TableColumnLayout::showFor(m_grid, m_layout, false);
     if (failure) {
         QFile::remove(part);

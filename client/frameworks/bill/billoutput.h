@@ -5,6 +5,7 @@
 #include "tablecolumnlayout.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 
 class DatasetGrid;
@@ -26,6 +27,16 @@ public:
         m_date = date;
     }
 
+    // A print template (Pub_PrintModal): the workbook is its copy filled with the bill; extra pairs such as
+    // "制表人" → the maker go below the lines. An empty file name, or one that does not exist: plain layout.
+    void setTemplate(const QString &fileName, int firstDetailRow, const QMap<QString, QString> &extraPairs)
+    {
+        m_templateFile = fileName;
+        m_firstDetailRow = firstDetailRow;
+        m_extraPairs = extraPairs;
+    }
+    bool usesTemplate() const;
+
     void exportExcel();
     void print(QWidget *parent);
 
@@ -39,4 +50,7 @@ private:
     QString m_title;
     QString m_number;
     QString m_date;
+    QString m_templateFile;
+    int m_firstDetailRow = 0;
+    QMap<QString, QString> m_extraPairs;
 };

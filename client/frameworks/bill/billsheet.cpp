@@ -140,6 +140,7 @@ void BillSheet::layOut(const QString &title, const QString &number, const QStrin
         put(row, column++,
             {grid.model()->headerData(logical, Qt::Horizontal).toString(), false, false, 0, Qt::AlignCenter, {}});
     }
+    m_firstLine = row + 1;
     writeLines(grid, row);
     m_bordered = {titles, 1, row, width};
 }

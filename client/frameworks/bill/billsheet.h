@@ -47,6 +47,8 @@ public:
     // The block that gets border lines: from the column titles to the last row.
     Range bordered() const { return m_bordered; }
     int rowCount() const { return m_rows; }
+    // The rows of the lines and their totals row (none without lines).
+    int firstLineRow() const { return m_firstLine; }
     int columnCount() const { return m_columns; }
     // In characters, fitted to the texts (the spreadsheet library cannot fit them).
     int columnWidth(int column) const { return m_widths.value(column, 8); }
@@ -60,5 +62,6 @@ private:
     Range m_bordered{0, 0, 0, 0};
     QMap<int, int> m_widths;
     int m_rows = 0;
+    int m_firstLine = 0;
     int m_columns = 0;
 };

@@ -183,6 +183,7 @@ bool TfrmComDj::prepareShow()
     try {
         m_layout = TableColumnLayout::load(*m_lines->connection(), FObjectName);
         TableColumnLayout::apply(*m_grid, m_layout);
+        findPrintTemplate();
     } catch (const std::exception &e) {
         ui.error(QString::fromStdString(e.what()));
     }
@@ -676,6 +677,17 @@ void TfrmComDj::importCds()
         loadLines(fileName);
 }
 
+void TfrmComDj::findPrintTemplate()
+{
+    ClientDataset found(m_lines->connection(), u"pTmp"_s);
+    found.setCommandText(u"select * from Pub_PrintModal where ObjectName="_s + SqlText::quoted(windowTitle()));
+    found.open();
+    if (found.isEmpty())
+        return;
+    m_templateFile = found.value(u"FileName"_s).toString();
+    m_templateRow = found.value(u"DetailRowBegin"_s).toInt();
+}
+
 bool TfrmComDj::prepareOutput()
 {
     if (!m_bill.exists() || !m_lines || m_lines->isEmpty())
@@ -683,6 +695,13 @@ bool TfrmComDj::prepareOutput()
     Field *number = m_header->findField(u"DJBH"_s);
     Field *date = m_header->findField(u"RQ"_s);
     m_output->setLayout(m_layout);
+    QMap<QString, QString> below;
+    for (const auto &[name, field] :
+         {std::pair{u"业务员"_s, u"YWY"_s}, {u"审核人"_s, u"AuditName"_s}, {u"制表人"_s, u"CZY"_s}}) {
+        if (Field *value = m_header->findField(field))
+            below.insert(name, value->asString());
+    }
+    m_output->setTemplate(m_templateFile, m_templateRow, below);
     m_output->setBill(windowTitle(), number ? number->displayText() : QString(),
                       date && date->asDate().isValid() ? date->asDate().toString(u"yyyy-MM-dd"_s) : QString());
     return true;

@@ -184,6 +184,8 @@ private:
     void loadLines(const QString &fileName);
     // The output takes the bill's title, number, date and layout; false without lines.
     bool prepareOutput();
+    // The Pub_PrintModal row of the window's caption, if any: its template file and first detail row.
+    void findPrintTemplate();
     // -1: the last bill
     void moveToBill(int row);
     void moveBy(int distance);
@@ -213,6 +215,8 @@ private:
     bool m_single = false;
     bool m_renumber = true;
     QList<TableColumnLayout::Column> m_layout;
+    QString m_templateFile;
+    int m_templateRow = 0;
     bool m_canSave = false;
     bool m_shown = false;
     int m_quiet = 0; // framework changes that are not the clerk's

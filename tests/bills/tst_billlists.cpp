@@ -55,7 +55,6 @@ protected:
         bill->header.setCommandText(u"select * from FYKZZB where ID = "_s + SqlText::literal(headers.value(u"ID"_s)));
         return bill;
     }
-
 };
 }
 

@@ -88,6 +88,26 @@ private Q_SLOTS:
         QCOMPARE(sheet.rowCount(), 11);
     }
 
+    // Titles of two levels: the shared group written once over its columns, the others reaching down.
+    void titlesOfTwoLevels()
+    {
+        ScriptedUiService ui;
+        TestBill w(*fx->data);
+        w.lines.fieldByName(u"JE"_s).setDisplayLabel(u"费用|金额"_s);
+        w.lines.fieldByName(u"ZY"_s).setDisplayLabel(u"费用|摘要"_s);
+        open(w);
+        XlsxReader reader(exportTo(w, ui, u"levels.xlsx"_s));
+        const XlsxReader::Sheet &sheet = reader.sheet(0);
+        QCOMPARE(sheet.text(8, 1), u"行号"_s);
+        QCOMPARE(sheet.text(8, 2), u"编号"_s);
+        QCOMPARE(sheet.text(8, 3), u"费用"_s);
+        QCOMPARE(sheet.cell(8, 4).kind, XlsxReader::Cell::Kind::Empty);
+        QCOMPARE(sheet.text(9, 3), u"金额"_s);
+        QCOMPARE(sheet.text(9, 4), u"摘要"_s);
+        QCOMPARE(sheet.cell(9, 1).kind, XlsxReader::Cell::Kind::Empty);
+        QCOMPARE(sheet.cell(10, 3).number, -1234.5);
+    }
+
     // The layout's print columns decide what the sheet shows; the screen keeps its own.
     void printColumnsOfTheLayout()
     {

@@ -338,7 +338,8 @@ private Q_SLOTS:
         auto connection = fx->server->connect();
         ClientBatch batch(*connection);
         for (int line = 3; line <= lines; ++line)
-            batch.statement(u"insert into FYKZ(ZBID, HH, SRZCLBID, JE, ZY) values(2026120001, %1, 1, 1, '行')"_s.arg(line));
+            batch.statement(
+                u"insert into FYKZ(ZBID, HH, SRZCLBID, JE, ZY) values(2026120001, %1, 1, 1, '行')"_s.arg(line));
         QVERIFY(!batch.quiet().send());
         ScriptedUiService ui;
         TestBill w(*fx->data);

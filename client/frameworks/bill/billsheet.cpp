@@ -130,19 +130,56 @@ void BillSheet::layOut(const QString &title, const QString &number, const QStrin
         put(row, 2 + place, written);
     }
 
-    ++row;
-    const int titles = row;
-    int column = 1;
+    const int titles = row + 1;
+    QList<QStringList> levels;
     for (int visual = 0; visual < header->count(); ++visual) {
         const int logical = header->logicalIndex(visual);
-        if (header->isSectionHidden(logical))
-            continue;
-        put(row, column++,
-            {grid.model()->headerData(logical, Qt::Horizontal).toString(), false, false, 0, Qt::AlignCenter, {}});
+        if (!header->isSectionHidden(logical))
+            levels << grid.model()->headerData(logical, Qt::Horizontal).toString().split(u'|');
     }
+    writeTitles(levels, row);
     m_firstLine = row + 1;
     writeLines(grid, row);
     m_bordered = {titles, 1, row, width};
+}
+
+void BillSheet::writeTitles(const QList<QStringList> &levels, int &row)
+{
+    // as many title rows as the first title with several levels has ("工资|基本")
+    int depth = 1;
+    for (const QStringList &title : levels) {
+        if (title.size() > 1) {
+            depth = int(title.size());
+            break;
+        }
+    }
+    const Cell plain{QVariant(), false, false, 0, Qt::AlignCenter, {}};
+    for (int level = 0; level < depth; ++level) {
+        for (int column = 1; column <= levels.size(); ++column) {
+            const QStringList &title = levels.at(column - 1);
+            if (level >= title.size())
+                continue;
+            // a group shared with the column before was written there
+            const auto group = [&](int other) {
+                return other >= 1 && other <= levels.size() && level < title.size() - 1
+                       && levels.at(other - 1).size() > level + 1
+                       && levels.at(other - 1).mid(0, level + 1) == title.mid(0, level + 1);
+            };
+            if (group(column - 1))
+                continue;
+            int last = column;
+            while (group(last + 1))
+                ++last;
+            Cell cell = plain;
+            cell.value = title.at(level);
+            put(row + 1 + level, column, cell);
+            // a column with fewer levels reaches down over the remaining title rows
+            const int bottom = level == title.size() - 1 ? row + depth : row + 1 + level;
+            if (last > column || bottom > row + 1 + level)
+                m_merges.append({row + 1 + level, column, bottom, last});
+        }
+    }
+    row += depth;
 }
 
 void BillSheet::writeLines(const DatasetGrid &grid, int &row)

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class DatasetGrid;
@@ -55,6 +56,8 @@ public:
 
 private:
     void put(int row, int column, const Cell &cell);
+    // Titles of one or more levels separated by "|"; row is the last row written, before and after.
+    void writeTitles(const QList<QStringList> &levels, int &row);
     void writeLines(const DatasetGrid &grid, int &row);
 
     QMap<QPair<int, int>, Cell> m_cells;

@@ -181,10 +181,16 @@ int TContainerIterator::print(QPrinter &printer)
         }
         for (int column = 1; column <= laid.columnCount(); ++column) {
             QRectF box = rect(row, column, row, column);
+            bool covered = false;
             for (const BillSheet::Range &range : laid.merges()) {
                 if (range.firstRow == row && range.firstColumn == column)
                     box = rect(row, column, range.lastRow, range.lastColumn);
+                else if (inRange(range, row, column))
+                    covered = true;
             }
+            // the merged area is drawn from its first cell
+            if (covered)
+                continue;
             if (inRange(laid.bordered(), row, column))
                 painter.drawRect(box);
             if (!laid.cells().contains({row, column}))

@@ -7,6 +7,7 @@
 #include "billoutput.h"
 #include "billsnapshot.h"
 #include "billstorage.h"
+#include "billwatch.h"
 #include "datasetabort.h"
 #include "datasetgrid.h"
 #include "fieldlink.h"
@@ -30,18 +31,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 constexpr int BlankLinesOfNewBill = 15;
-
-// Framework changes (loading, numbering) are not the clerk's and set no can-save flag.
-class QuietScope {
-public:
-    explicit QuietScope(int &counter) : m_counter(counter) { ++m_counter; }
-    ~QuietScope() { --m_counter; }
-    QuietScope(const QuietScope &) = delete;
-    QuietScope &operator=(const QuietScope &) = delete;
-
-private:
-    int &m_counter;
-};
 
 }
 
@@ -162,7 +151,7 @@ bool TfrmComDj::prepareShow()
     m_storage->setTables(m_headerTable, strMxDetailTables);
     m_lineWork->protectColumns();
     attachHandlers();
-    QuietScope quiet(m_quiet);
+    const auto quiet = m_watch.quiet();
     try {
         if (!m_header->isActive())
             m_header->open();
@@ -193,34 +182,12 @@ bool TfrmComDj::prepareShow()
 
 void TfrmComDj::attachHandlers()
 {
-    const auto changed = [this](ClientDataset &, Field *field) {
-        if (m_quiet == 0 && field)
-            SetCanSave(true);
-    };
-    m_header->setDataChangeHandler(
-        [this, changed, previous = m_header->dataChangeHandler()](ClientDataset &ds, Field *f) {
-            if (previous)
-                previous(ds, f);
-            changed(ds, f);
-        });
-    m_lines->setDataChangeHandler(
-        [this, changed, previous = m_lines->dataChangeHandler()](ClientDataset &ds, Field *f) {
-            if (previous)
-                previous(ds, f);
-            changed(ds, f);
-            if (m_quiet == 0 && f)
-                sMxDataChange_Extend(f);
-        });
-    for (auto event : {ClientDataset::Event::AfterPost, ClientDataset::Event::AfterDelete}) {
-        m_lines->setHandler(event, [this, previous = m_lines->handler(event)](ClientDataset &ds) {
-            if (previous)
-                previous(ds);
-            if (m_quiet == 0) {
-                SetCanSave(true);
-                SetButton();
-            }
-        });
-    }
+    m_watch.attach(*m_header, *m_lines,
+                   {[this] { SetCanSave(true); }, [this](Field *field) { sMxDataChange_Extend(field); },
+                    [this] {
+                        SetCanSave(true);
+                        SetButton();
+                    }});
 }
 
 // ---- state of the commands ----
@@ -281,7 +248,7 @@ bool TfrmComDj::IniRecord()
 {
     if (!m_lines)
         return false;
-    QuietScope quiet(m_quiet);
+    const auto quiet = m_watch.quiet();
     const QString id = m_bill.exists() && !m_bill.isInserting() ? SqlText::literal(m_bill.id()) : u"NULL"_s;
     const QString sql = m_detailQuery.isEmpty() ? u"select * from "_s + strMxDetailTables
                                                       + u" where ZBID = %1 order by "_s + m_lineWork->lineField()
@@ -351,7 +318,7 @@ void TfrmComDj::newBill()
     if (m_canSave && !SaveQuery())
         return;
     {
-        QuietScope quiet(m_quiet);
+        const auto quiet = m_watch.quiet();
         TData *data = TData::instance();
         m_bill.startNew(data ? data->serverDate() : QDate::currentDate(), m_rights.userName());
         try {
@@ -386,7 +353,7 @@ bool TfrmComDj::save()
         return false;
     }
     {
-        QuietScope quiet(m_quiet);
+        const auto quiet = m_watch.quiet();
         m_lineWork->dropBlank();
     }
     if (const auto [row, field] = m_lineWork->firstMissing(); row >= 0) {
@@ -399,7 +366,7 @@ bool TfrmComDj::save()
         return false;
     }
     if (m_renumber) {
-        QuietScope quiet(m_quiet);
+        const auto quiet = m_watch.quiet();
         m_lineWork->renumber();
         TotalField();
     }
@@ -407,7 +374,7 @@ bool TfrmComDj::save()
         return false;
     BillStorage::Result result;
     {
-        QuietScope quiet(m_quiet);
+        const auto quiet = m_watch.quiet();
         const bool isNew = m_bill.isInserting();
         result = m_storage->save(isNew, isNew ? 0 : m_bill.id(), m_bill.storedLevel(),
                                  [this](ClientDataset &outgoing) { MxBeforeApplyUpdates(outgoing); });
@@ -417,7 +384,7 @@ bool TfrmComDj::save()
         return false;
     }
     {
-        QuietScope quiet(m_quiet);
+        const auto quiet = m_watch.quiet();
         if (m_mode == OpenMode::Add || m_mode == OpenMode::Insert)
             m_mode = OpenMode::Modify;
         IniRecord();
@@ -483,7 +450,7 @@ void TfrmComDj::reloadAfterConflict()
 {
     UiService::current().error(u"单据已被其他用户修改，请重新打开！"_s);
     {
-        QuietScope quiet(m_quiet);
+        const auto quiet = m_watch.quiet();
         BillHeader::discard(*m_lines);
         BillHeader::discard(*m_header);
         m_header->refresh();
@@ -496,7 +463,7 @@ void TfrmComDj::reloadAfterConflict()
 void TfrmComDj::cancelChanges()
 {
     {
-        QuietScope quiet(m_quiet);
+        const auto quiet = m_watch.quiet();
         BillHeader::discard(*m_lines);
         BillHeader::discard(*m_header);
         if (m_mode == OpenMode::Add || m_mode == OpenMode::Insert)
@@ -551,7 +518,7 @@ bool TfrmComDj::changeStoredHeader(qint64 id, int storedFlag, const QString &fai
 {
     BillStorage::Result result;
     {
-        QuietScope quiet(m_quiet);
+        const auto quiet = m_watch.quiet();
         result = m_storage->changeHeader(id, storedFlag, linesStatement);
     }
     tell(result, failureText);
@@ -571,7 +538,7 @@ void TfrmComDj::deleteBill()
         return;
     const qint64 id = m_bill.id();
     {
-        QuietScope quiet(m_quiet);
+        const auto quiet = m_watch.quiet();
         BillHeader::discard(*m_lines);
         BillHeader::discard(*m_header);
         m_header->deleteRecord();
@@ -579,7 +546,7 @@ void TfrmComDj::deleteBill()
     if (!changeStoredHeader(id, 0, u"主表保存失败！"_s, m_storage->deleteLinesStatement(id)))
         return;
     {
-        QuietScope quiet(m_quiet);
+        const auto quiet = m_watch.quiet();
         IniRecord();
     }
     m_canSave = true;
@@ -591,7 +558,7 @@ void TfrmComDj::changeAuditLevel(int level)
     const qint64 id = m_bill.id();
     const int stored = m_bill.storedLevel();
     {
-        QuietScope quiet(m_quiet);
+        const auto quiet = m_watch.quiet();
         m_bill.setLevel(level, m_rights.userName());
     }
     changeStoredHeader(id, stored, u"主表保存出错！"_s);
@@ -620,7 +587,7 @@ void TfrmComDj::moveToBill(int row)
     if (m_canSave && !SaveQuery())
         return;
     {
-        QuietScope quiet(m_quiet);
+        const auto quiet = m_watch.quiet();
         if (row < 0)
             m_header->last();
         else
@@ -657,7 +624,7 @@ void TfrmComDj::copyBill()
     newBill();
     if (!m_bill.isInserting())
         return;
-    QuietScope quiet(m_quiet);
+    const auto quiet = m_watch.quiet();
     snapshot.applyTo(*m_header, *m_lines);
 }
 

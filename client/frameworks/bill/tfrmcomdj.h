@@ -13,6 +13,7 @@
 #include "billoutput.h"
 #include "billrights.h"
 #include "billstorage.h"
+#include "billwatch.h"
 #include "clientdataset.h"
 #include "programfolder.h"
 #include "tablecolumnlayout.h"
@@ -219,5 +220,5 @@ private:
     int m_templateRow = 0;
     bool m_canSave = false;
     bool m_shown = false;
-    int m_quiet = 0; // framework changes that are not the clerk's
+    BillWatch m_watch;
 };

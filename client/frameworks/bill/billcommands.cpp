@@ -54,6 +54,8 @@ BillCommands::BillCommands(QWidget *window)
     exportExcel = makeAction(window, u"acExportExcel"_s, u"导出Excel"_s);
     importCds = makeAction(window, u"acImportCds"_s, u"导入cds文件"_s);
     selectBill = makeAction(window, u"acSelectBill"_s, u"选择单据"_s);
+    // what it chooses from is the bill's own business: off until a bill connects and enables it
+    selectBill->setEnabled(false);
     print = makeAction(window, u"acPrint"_s, u"打印(&P)"_s, QKeySequence(u"Ctrl+P"_s));
     close = makeAction(window, u"acExit"_s, u"退出"_s, QKeySequence(Qt::Key_Escape));
     modify = makeAction(window, u"acModify"_s, u"修改"_s);

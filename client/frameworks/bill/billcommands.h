@@ -69,7 +69,7 @@ public:
     QAction *copyBill = nullptr;
     QAction *exportExcel = nullptr;
     QAction *importCds = nullptr;
-    QAction *selectBill = nullptr;
+    QAction *selectBill = nullptr; // off unless the bill enables it
     QAction *print = nullptr;
     QAction *close = nullptr;
     QAction *modify = nullptr;

@@ -161,7 +161,8 @@ void BillLines::moveOn(const LineSetup &setup)
     m_grid->setCurrentIndex(m_grid->model()->index(row, first));
 }
 
-std::unique_ptr<ClientDataset> BillLines::outgoing(RemoteConnection &connection, const QString &table) const
+std::unique_ptr<ClientDataset> BillLines::outgoing(RemoteConnection &connection, const QString &table,
+                                                   const ClientDataset &header) const
 {
     auto out = std::make_unique<ClientDataset>(&connection, u"pTmp"_s);
     out->setObjectName(table);
@@ -172,11 +173,21 @@ std::unique_ptr<ClientDataset> BillLines::outgoing(RemoteConnection &connection,
         if (Field *source = m_lines->findField(field->name()); source && !source->isCalculated())
             copied.append({field, source->index()});
     }
+    // the header's values last, so that a link wins over the line's own value
+    QList<QPair<Field *, QVariant>> linked;
+    for (const auto &[headerName, lineName] : m_links) {
+        Field *source = header.findField(headerName);
+        Field *target = out->findField(lineName);
+        if (source && target)
+            linked.append({target, source->value()});
+    }
     out->disableControls();
     for (int row = 0; row < m_lines->recordCount(); ++row) {
         out->append();
         for (const auto &[field, source] : copied)
             field->setValue(m_lines->valueAt(row, source));
+        for (const auto &[field, value] : linked)
+            field->setValue(value);
         out->post();
     }
     out->enableControls();
@@ -193,26 +204,6 @@ void BillLines::setLinks(const QString &pairs)
     }
     if (m_links.isEmpty())
         m_links.append({u"ID"_s, u"ZBID"_s});
-}
-
-void BillLines::copyLinks(ClientDataset &header, ClientDataset &outgoing) const
-{
-    QList<QPair<Field *, QVariant>> copied;
-    for (const auto &[headerName, lineName] : m_links) {
-        Field *source = header.findField(headerName);
-        Field *target = outgoing.findField(lineName);
-        if (source && target)
-            copied.append({target, source->value()});
-    }
-    outgoing.disableControls();
-    for (int row = 0; row < outgoing.recordCount(); ++row) {
-        outgoing.moveTo(row);
-        outgoing.edit();
-        for (const auto &[field, value] : copied)
-            field->setValue(value);
-        outgoing.post();
-    }
-    outgoing.enableControls();
 }
 
 void BillLines::protectColumns()

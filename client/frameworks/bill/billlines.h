@@ -27,8 +27,6 @@ public:
     const QString &lineField() const { return m_lineField; }
     // "ID,ZBID; RQ,RQ": header fields copied into the line fields; "ID,ZBID" when none are given.
     void setLinks(const QString &pairs);
-    // The header's linked values into every line about to be sent.
-    void copyLinks(ClientDataset &header, ClientDataset &outgoing) const;
     // Line numbers and goods texts are not typed (HH, aPM, aGG, aDW).
     void protectColumns();
     // Once the lines are open: sums of the amount columns ("JE" in the name) in the footer under "合计", and the
@@ -55,8 +53,10 @@ public:
     // end) at its first editable cell.
     void moveOn(const LineSetup &setup);
 
-    // The lines as they will be stored: a dataset of the table's own fields holding every line as new.
-    std::unique_ptr<ClientDataset> outgoing(RemoteConnection &connection, const QString &table) const;
+    // The lines as they will be stored: a dataset of the table's own fields holding every line as new, the
+    // header's linked values copied in.
+    std::unique_ptr<ClientDataset> outgoing(RemoteConnection &connection, const QString &table,
+                                            const ClientDataset &header) const;
 
 private:
     bool editableColumn(int column) const;

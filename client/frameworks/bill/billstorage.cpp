@@ -96,7 +96,7 @@ BillStorage::Result BillStorage::save(bool isNew, qint64 id, int storedFlag,
                 batch.guard(id, storedFlag).statement(deleteLinesStatement(id));
             ensureEditing(*m_header);
             m_header->post();
-            const std::unique_ptr<ClientDataset> outgoing = m_lines.outgoing(connection, m_lineTable);
+            const std::unique_ptr<ClientDataset> outgoing = m_lines.outgoing(connection, m_lineTable, *m_header);
             if (prepare)
                 prepare(*outgoing);
             failure = batch.lines(*outgoing).header(*m_header).send();

@@ -441,11 +441,6 @@ bool TfrmComDj::checkHeaderRequired()
     return false;
 }
 
-void TfrmComDj::MxBeforeApplyUpdates(ClientDataset &outgoing)
-{
-    m_lineWork->copyLinks(*m_header, outgoing);
-}
-
 void TfrmComDj::reloadAfterConflict()
 {
     UiService::current().error(u"单据已被其他用户修改，请重新打开！"_s);

@@ -150,8 +150,8 @@ protected:
     virtual void SetModify();
     // Sums the lines' amounts into the header at save.
     virtual void TotalField();
-    // The lines about to be sent, as they will be stored: copies the linked header values into them.
-    virtual void MxBeforeApplyUpdates(ClientDataset &outgoing);
+    // The lines about to be sent, as they will be stored (the linked header values are in them already).
+    virtual void MxBeforeApplyUpdates(ClientDataset &outgoing) { Q_UNUSED(outgoing) }
     // A line's field changed.
     virtual void sMxDataChange_Extend(Field *field) { Q_UNUSED(field) }
     virtual void SetReprotBuildParam() {}

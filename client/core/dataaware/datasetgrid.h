@@ -41,6 +41,13 @@ public:
     // Shown in the first column's footer cell (unless that column has a sum).
     QString footerCaption() const { return m_footerCaption; }
     void setFooterCaption(const QString &caption);
+    // The format of every sum in the footer ("#,0.00"); empty: each field's display format.
+    QString footerFormat() const { return m_footerFormat; }
+    void setFooterFormat(const QString &format)
+    {
+        m_footerFormat = format;
+        refreshFooter();
+    }
     DatasetGridFooter *footer() const { return m_footer; }
     // What the footer shows under a column; empty for a column without a sum or caption.
     QString footerText(int column) const;
@@ -74,6 +81,7 @@ private:
     DatasetGridFooter *m_footer;
     QStringList m_footerFields;
     QString m_footerCaption;
+    QString m_footerFormat;
     bool m_sortsOnTitleClick = false;
     bool m_readOnly = false;
     bool m_following = false;

@@ -34,8 +34,11 @@ QString DatasetGridFooter::text(int column) const
     const Field *field = model->fieldAt(column);
     const ClientDataset *dataset = model->dataset();
     if (field && dataset && dataset->isActive() && field->isNumeric()
-        && m_grid->footerFields().contains(field->name(), Qt::CaseInsensitive))
+        && m_grid->footerFields().contains(field->name(), Qt::CaseInsensitive)) {
+        if (!m_grid->footerFormat().isEmpty())
+            return NumberFormat::format(dataset->sum(field->name()), m_grid->footerFormat());
         return formatSum(dataset->sum(field->name()), *field);
+    }
     const QHeaderView *header = m_grid->horizontalHeader();
     for (int visual = 0; visual < header->count(); ++visual) {
         const int logical = header->logicalIndex(visual);

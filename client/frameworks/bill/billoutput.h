@@ -1,0 +1,56 @@
+#pragma once
+// A bill window's sheet going out: 导出Excel writes it as a workbook under a name the clerk chooses (through a
+// part file, so that a failure leaves an existing file alone), 打印 shows it in a print preview or prints it into
+// a PDF file. The grid shows its print columns while the sheet is laid out.
+#include "tablecolumnlayout.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+class DatasetGrid;
+class QWidget;
+class TContainerIterator;
+
+class BillOutput {
+public:
+    BillOutput(DatasetGrid &grid, QWidget *headerPanel) : m_grid(grid), m_panel(headerPanel) {}
+
+    void setLayout(const QList<TableColumnLayout::Column> &layout) { m_layout = layout; }
+    // The file the next print goes to as PDF instead of the preview; empty: preview.
+    void setPrintFile(const QString &fileName) { m_printFile = fileName; }
+    // What goes over the lines.
+    void setBill(const QString &title, const QString &number, const QString &date)
+    {
+        m_title = title;
+        m_number = number;
+        m_date = date;
+    }
+
+    // A print template (Pub_PrintModal): the workbook is its copy filled with the bill; extra pairs such as
+    // "制表人" → the maker go below the lines. An empty file name, or one that does not exist: plain layout.
+    void setTemplate(const QString &fileName, int firstDetailRow, const QMap<QString, QString> &extraPairs)
+    {
+        m_templateFile = fileName;
+        m_firstDetailRow = firstDetailRow;
+        m_extraPairs = extraPairs;
+    }
+    bool usesTemplate() const;
+
+    void exportExcel();
+    void print(QWidget *parent);
+
+private:
+    void prepare(TContainerIterator &writer) const;
+
+    DatasetGrid &m_grid;
+    QWidget *m_panel;
+    QList<TableColumnLayout::Column> m_layout;
+    QString m_printFile;
+    QString m_title;
+    QString m_number;
+    QString m_date;
+    QString m_templateFile;
+    int m_firstDetailRow = 0;
+    QMap<QString, QString> m_extraPairs;
+};

@@ -6,6 +6,7 @@
 #include "datasetfailure.h"
 #include "datasetgrid.h"
 #include "functionrightstree.h"
+#include "hiddencategoriespage.h"
 #include "sqltext.h"
 #include "tdata.h"
 #include "tfrmusergroupedit.h"
@@ -98,8 +99,8 @@ void TfrmPopedom::setupUi()
     };
     aAddGroup = command(u"aAddGroup"_s, u"增加用户组"_s, QKeySequence(Qt::Key_Insert), &TfrmPopedom::addGroup);
     aEditGroup = command(u"aEditGroup"_s, u"修改用户组"_s, {}, &TfrmPopedom::editGroup);
-    aDelGroup = command(u"aDelGroup"_s, u"删除用户组"_s, QKeySequence(Qt::CTRL | Qt::Key_Delete),
-                        &TfrmPopedom::deleteGroup);
+    aDelGroup =
+        command(u"aDelGroup"_s, u"删除用户组"_s, QKeySequence(Qt::CTRL | Qt::Key_Delete), &TfrmPopedom::deleteGroup);
     toolBar->addSeparator();
     aExit = new QAction(u"返回"_s, this);
     aExit->setObjectName(u"aExit"_s);
@@ -138,6 +139,8 @@ void TfrmPopedom::setupUi()
     functionsLayout->setContentsMargins(2, 2, 2, 2);
     functionsLayout->addWidget(split);
     PageControl1->addTab(functionsPage, u"功能权限"_s);
+    m_categories = new HiddenCategoriesPage;
+    PageControl1->addTab(m_categories, u"货品类别权限"_s);
 
     btnApply = new QPushButton(u"应用[&A]"_s, this);
     btnApply->setObjectName(u"btnApply"_s);
@@ -209,13 +212,14 @@ void TfrmPopedom::loadRights()
             u"select F.FuncNodeNo,F.FuncNodeName,F.PrevNodeNo,F.ObjectType,F.ObjectName,U.UserGroupNo,U.FuncItems "
             "from Sys_FuncTree_hr F left outer join (select * from Sys_GroupFuncRight where CompanyCode=%1 and "
             "UserGroupNo=%2) U on F.FuncNodeNo=U.FuncNodeNo order by F.FuncNodeNo"_s.arg(SqlText::quoted(CompanyCode),
-                                                                                       m_loadedGroup);
+                                                                                         m_loadedGroup);
         const QString group = m_loadedGroup;
         m_tree->load(readRows<FunctionRightsTree::Function>(sql, [group](const ClientDataset &ds, int row) {
-            return FunctionRightsTree::Function{text(ds, row, 0), text(ds, row, 1), text(ds, row, 2),
-                                                text(ds, row, 3), text(ds, row, 4), text(ds, row, 6),
+            return FunctionRightsTree::Function{text(ds, row, 0),         text(ds, row, 1), text(ds, row, 2),
+                                                text(ds, row, 3),         text(ds, row, 4), text(ds, row, 6),
                                                 text(ds, row, 5) == group};
         }));
+        m_categories->load(m_loadedGroup);
     } catch (...) {
         DatasetFailure::report();
     }
@@ -304,6 +308,23 @@ bool TfrmPopedom::confirmOwnLockOut(const QStringList &grantedObjects)
 }
 
 void TfrmPopedom::apply()
+{
+    if (PageControl1->currentWidget() == m_categories)
+        applyCategories();
+    else
+        applyFunctions();
+}
+
+void TfrmPopedom::applyCategories()
+{
+    if (const std::optional<StepFailure> failure = CommonRoutines::ExecBatch(m_categories->statements())) {
+        UiService::current().error(failure->message, windowTitle());
+        return;
+    }
+    UiService::current().information(u"保存成功！"_s, windowTitle());
+}
+
+void TfrmPopedom::applyFunctions()
 {
     const QString id = groupId();
     const QList<FunctionRightsTree::Grant> grants = m_tree->grants();

@@ -9,6 +9,7 @@
 class ClientDataset;
 class DatasetGrid;
 class FunctionRightsTree;
+class HiddenCategoriesPage;
 class QAction;
 class QPushButton;
 class QTabWidget;
@@ -21,10 +22,11 @@ public:
     ~TfrmPopedom() override;
 
     FunctionRightsTree &rightsTree() const { return *m_tree; }
+    HiddenCategoriesPage &categoriesPage() const { return *m_categories; }
     // The group shown, "0" when there is none.
     QString groupId() const;
 
-    // The toolbar's commands and 应用, as their buttons run them.
+    // The toolbar's commands and 应用 (of the page shown), as their buttons run them.
     void addGroup();
     void editGroup();
     void deleteGroup();
@@ -39,6 +41,8 @@ private:
     void loadRights();
     void enableCommands();
     void openGroupDialog(const QString &mode);
+    void applyFunctions();
+    void applyCategories();
     // A clerk who is no administrator is asked before 应用 takes 权限设置 from a group of his own.
     bool confirmOwnLockOut(const QStringList &grantedObjects);
 
@@ -54,6 +58,7 @@ private:
     QPushButton *btnApply = nullptr;
     QPushButton *btnClose = nullptr;
     FunctionRightsTree *m_tree = nullptr;
+    HiddenCategoriesPage *m_categories = nullptr;
     QString m_loadedGroup;
     bool m_shown = false;
 };

@@ -6,17 +6,21 @@
 #include "dblineedit.h"
 #include "dblookupcombobox.h"
 #include "functionrightstree.h"
+#include "hiddencategoriespage.h"
 #include "modalwatcher.h"
 #include "scripteduiservice.h"
 #include "testrunner.h"
 #include "tfrmpopedom.h"
 #include "tfrmusergroupedit.h"
+#include "tsearchmodalfrm.h"
 #include "widgetlookup.h"
 
 #include <QDate>
 #include <QInputMethodEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -63,8 +67,11 @@ class TestPopedom : public QObject {
         for (QTreeWidgetItemIterator it(functions(window)); *it; ++it) {
             const QString node = (*it)->data(0, Qt::UserRole).toString();
             const QVariant items = fx->server->scalar(
-                u"select FuncItems from Sys_GroupFuncRight where UserGroupNo = %1 and FuncNodeNo = '%2'"_s.arg(group).arg(node));
-            if (count(u"select count(*) from Sys_GroupFuncRight where UserGroupNo = %1 and FuncNodeNo = '%2'"_s.arg(group).arg(node)))
+                u"select FuncItems from Sys_GroupFuncRight where UserGroupNo = %1 and FuncNodeNo = '%2'"_s.arg(group)
+                    .arg(node));
+            if (count(
+                    u"select count(*) from Sys_GroupFuncRight where UserGroupNo = %1 and FuncNodeNo = '%2'"_s.arg(group)
+                        .arg(node)))
                 rows << node + u'=' + items.toString();
         }
         return rows;
@@ -182,9 +189,10 @@ private Q_SLOTS:
             const QString state = line.section(u'=', 1);
             QTreeWidgetItem *node = tree.node(nodeNo);
             QVERIFY2(node, qPrintable(nodeNo));
-            const QString actual = node->checkState(0) == Qt::Checked
-                                       ? u"checked:"_s + (state.endsWith(u':') ? QString() : FunctionRightsTree::itemsOf(node))
-                                       : u"unchecked"_s;
+            const QString actual =
+                node->checkState(0) == Qt::Checked
+                    ? u"checked:"_s + (state.endsWith(u':') ? QString() : FunctionRightsTree::itemsOf(node))
+                    : u"unchecked"_s;
             QCOMPARE(nodeNo + u'=' + actual, line);
         }
         QVERIFY(ui.messages().isEmpty());
@@ -205,11 +213,13 @@ private Q_SLOTS:
         ui.expectMessage(u"保存成功！"_s);
         child<QPushButton>(w, u"btnApply"_s)->click();
         QVERIFY(ui.pending().isEmpty());
-        QCOMPARE(storedRights(3), (QStringList{u"0105="_s, u"0201=Insert,Delete,Print"_s,
-                                               u"0307=Insert,Print,Auditing1,UnAudit"_s}));
-        QCOMPARE(fx->server->scalar(u"select GrantDate from Sys_GroupFuncRight where UserGroupNo = 3 and FuncNodeNo = '0307'"_s)
-                     .toString(),
-                 QDate::currentDate().toString(u"yyyy-MM-dd"_s));
+        QCOMPARE(storedRights(3),
+                 (QStringList{u"0105="_s, u"0201=Insert,Delete,Print"_s, u"0307=Insert,Print,Auditing1,UnAudit"_s}));
+        QCOMPARE(
+            fx->server
+                ->scalar(u"select GrantDate from Sys_GroupFuncRight where UserGroupNo = 3 and FuncNodeNo = '0307'"_s)
+                .toString(),
+            QDate::currentDate().toString(u"yyyy-MM-dd"_s));
         QCOMPARE(count(u"select count(*) from Sys_GroupFuncRight where UserGroupNo = 3 and CompanyCode = 'LUMO' and "
                        "ObjectName = 'mnuGz_Month'"_s),
                  1);
@@ -282,7 +292,9 @@ private Q_SLOTS:
         QCOMPARE(fx->server->execute(u"insert into Sys_GroupFuncRight values('LUMO', %1, '0102', 'mnuBm', '', "
                                      "'2026-01-01')"_s.arg(group)),
                  1);
-        QCOMPARE(fx->server->execute(u"insert into Sys_GroupUnRight_HPLB(UserGroupNo, ItemType) values(%1, '01')"_s.arg(group)), 1);
+        QCOMPARE(fx->server->execute(
+                     u"insert into Sys_GroupUnRight_HPLB(UserGroupNo, ItemType) values(%1, '01')"_s.arg(group)),
+                 1);
         ScriptedUiService ui;
         if (deleted) {
             ui.expectMessage(u"确定要删除此用户组别吗?"_s, QMessageBox::Yes);
@@ -301,14 +313,17 @@ private Q_SLOTS:
         }
         const int left = deleted ? 0 : 1;
         QCOMPARE(count(u"select count(*) from AppUserGroup where ID = %1"_s.arg(group)), left);
-        QCOMPARE(count(u"select count(*) from Sys_GroupFuncRight where UserGroupNo = %1 and FuncNodeNo = '0102'"_s.arg(group)), left);
+        QCOMPARE(count(u"select count(*) from Sys_GroupFuncRight where UserGroupNo = %1 and FuncNodeNo = '0102'"_s.arg(
+                     group)),
+                 left);
         QCOMPARE(count(u"select count(*) from Sys_GroupUnRight_HPLB where UserGroupNo = %1"_s.arg(group)), left);
     }
 
     // A group added after the last one was deleted gets its number and starts without rights or categories.
     void newGroupReusingANumberStartsClean()
     {
-        QCOMPARE(fx->server->execute(u"update AppUser set gID = '(5)', gName = '生产部组' where uCode = 'WANGJG'"_s), 1);
+        QCOMPARE(fx->server->execute(u"update AppUser set gID = '(5)', gName = '生产部组' where uCode = 'WANGJG'"_s),
+                 1);
         QCOMPARE(fx->server->execute(u"insert into Sys_GroupUnRight_HPLB(UserGroupNo, ItemType) values(8, '01')"_s), 1);
         ScriptedUiService ui;
         ui.expectMessage(u"确定要删除此用户组别吗?"_s, QMessageBox::Yes);
@@ -344,6 +359,49 @@ private Q_SLOTS:
         QCOMPARE(count(u"select count(*) from Sys_GroupUnRight_HPLB where UserGroupNo = 8"_s), 0);
     }
 
+    // 货品类别权限: the group's hidden categories with their names; a category picked from the tree and one
+    // dropped reach the server together with 应用 on that page.
+    void hiddenCategories()
+    {
+        QCOMPARE(fx->server->execute(
+                     u"insert into Pub_ItemType(ItemType, TypeName, ParentCode) values(11, '电子元件', 0)"_s),
+                 1);
+        QCOMPARE(fx->server->execute(
+                     u"insert into Pub_ItemType(ItemType, TypeName, ParentCode) values(12, '包装材料', 0)"_s),
+                 1);
+        QCOMPARE(fx->server->execute(u"insert into Sys_GroupUnRight_HPLB(UserGroupNo, ItemType) values(3, '11')"_s), 1);
+        QCOMPARE(fx->server->execute(u"insert into Sys_GroupUnRight_HPLB(UserGroupNo, ItemType) values(4, '11')"_s), 1);
+        ScriptedUiService ui;
+        TfrmPopedom *w = open(3);
+        child<QTabWidget>(w, u"PageControl1"_s)->setCurrentIndex(1);
+        auto *grid = child<QTableWidget>(w, u"DBGridHPLB"_s);
+        QCOMPARE(grid->rowCount(), 1);
+        QCOMPARE(grid->item(0, 1)->text(), u"电子元件"_s);
+
+        ModalWatcher watcher;
+        watcher.onNext<TSearchModalFrm>([](TSearchModalFrm *picker) {
+            auto *tree = child<QTreeWidget>(picker, u"tvTree"_s);
+            const auto found = tree->findItems(u"包装材料"_s, Qt::MatchExactly | Qt::MatchRecursive);
+            QCOMPARE(found.size(), 1);
+            tree->setCurrentItem(found.first());
+            child<QPushButton>(picker, u"btnSelect"_s)->click();
+        });
+        w->categoriesPage().addCategory();
+        QVERIFY(watcher.acted());
+        QCOMPARE(w->categoriesPage().categories(), (QStringList{u"11"_s, u"12"_s}));
+        grid->setCurrentCell(0, 0);
+        w->categoriesPage().deleteCategory();
+        ui.expectMessage(u"保存成功！"_s);
+        child<QPushButton>(w, u"btnApply"_s)->click();
+        QVERIFY(ui.pending().isEmpty());
+        QCOMPARE(fx->server->scalar(u"select ItemType from Sys_GroupUnRight_HPLB where UserGroupNo = 3"_s).toString(),
+                 u"12"_s);
+        QCOMPARE(count(u"select count(*) from Sys_GroupUnRight_HPLB where UserGroupNo = 3"_s), 1);
+        QCOMPARE(count(u"select count(*) from Sys_GroupUnRight_HPLB where UserGroupNo = 4"_s), 1);
+        // the function rights were not part of it
+        QCOMPARE(count(u"select count(*) from Sys_GroupFuncRight where UserGroupNo = 3"_s), 8);
+    }
+
     // A clerk taking 权限设置 from his own group is asked first (No by default); No stores nothing.
     void ownLockOutIsAsked_data()
     {
@@ -367,8 +425,9 @@ private Q_SLOTS:
         w->apply();
         QVERIFY(ui.pending().isEmpty());
         QCOMPARE(ui.messages().first().defaultButton, QMessageBox::No);
-        QCOMPARE(count(u"select count(*) from Sys_GroupFuncRight where UserGroupNo = 3 and ObjectName = 'mnuPopedom'"_s),
-                 answer == QMessageBox::Yes ? 0 : 1);
+        QCOMPARE(
+            count(u"select count(*) from Sys_GroupFuncRight where UserGroupNo = 3 and ObjectName = 'mnuPopedom'"_s),
+            answer == QMessageBox::Yes ? 0 : 1);
     }
 };
 

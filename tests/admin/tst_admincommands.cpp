@@ -11,8 +11,8 @@
 #include "tfrmsysuser.h"
 
 #include <QMdiSubWindow>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 

@@ -7,6 +7,7 @@
 #include "dblookupcombobox.h"
 #include "functionrightstree.h"
 #include "hiddencategoriespage.h"
+#include "mainwindowfixture.h"
 #include "modalwatcher.h"
 #include "scripteduiservice.h"
 #include "testrunner.h"
@@ -15,6 +16,7 @@
 #include "tsearchmodalfrm.h"
 #include "widgetlookup.h"
 
+#include <QAction>
 #include <QDate>
 #include <QInputMethodEvent>
 #include <QPointer>
@@ -233,6 +235,19 @@ private Q_SLOTS:
         QVERIFY(rights.isAllowed(u"mnuPassword"_s));
         QVERIFY(!rights.isAllowed(u"mnuYgll"_s));
         QVERIFY(!rights.isAllowed(u"mnuPopedom"_s));
+        {
+            MainWindowFixture main(rights.menuRights());
+            rights.ApplyMenuRights(main.main.get());
+            QStringList enabled;
+            for (const QString &command :
+                 {u"mnuYgdy"_s, u"mnuYgll"_s, u"mnuGz_Month"_s, u"mnuPopedom"_s, u"mnuUser"_s}) {
+                auto *action = main.main->findChild<QAction *>(command);
+                QVERIFY2(action, qPrintable(command));
+                if (action->isEnabled())
+                    enabled << command;
+            }
+            QCOMPARE(enabled, (QStringList{u"mnuYgdy"_s, u"mnuGz_Month"_s}));
+        }
         rights.LoadObjectRights(u"(3)"_s, u"ZHANG"_s, CommonRoutines::PoolDataset(), u"mnuGz_Month"_s);
         QVERIFY(rights.FCanInsert && rights.FCanPrint && rights.FCanAudit && rights.FCanUnAudit);
         QVERIFY(!rights.FCanDelete);

@@ -119,6 +119,32 @@ private Q_SLOTS:
         QVERIFY(ui.messages().isEmpty());
     }
 
+    // The group box follows the record: 后一 and 前一 reload its IDs for the picker, 新增 starts it empty.
+    void groupsFollowTheRecord()
+    {
+        ScriptedUiService ui;
+        TfrmSysUser *w = open(u"SYS"_s);
+        goTo(w, u"ZHANG"_s);
+        QStringList hints;
+        QVERIFY(inDialog([w] { child<QToolButton>(w, u"btnModify"_s)->click(); },
+                         [&hints](TfrmSysUserEdit *dialog) {
+                             auto *groups = child<ButtonEdit>(dialog, u"RzDBButtonEdit_Group"_s);
+                             hints << groups->hint();
+                             child<QPushButton>(dialog, u"btnNext_New"_s)->click();
+                             hints << groups->hint() + groups->text();
+                             child<QPushButton>(dialog, u"btnPrior_New"_s)->click();
+                             hints << groups->hint();
+                             QVERIFY(child<QWidget>(dialog, u"TabSheet_JBXX"_s)->isEnabled());
+                             // the administrator's row can be passed, not changed
+                             child<QPushButton>(dialog, u"btnPrior_New"_s)->click();
+                             hints << groups->hint();
+                             QVERIFY(!child<QWidget>(dialog, u"TabSheet_JBXX"_s)->isEnabled());
+                             dialog->reject();
+                         }));
+        QCOMPARE(hints, (QStringList{u"(3)"_s, u"(4)财务部组"_s, u"(3)"_s, u"(1)"_s}));
+        QVERIFY(ui.messages().isEmpty());
+    }
+
     // The administrator's row is neither opened nor deleted (any spelling of SYS), nor does a clerk delete himself.
     void protectedRowsAreRefused_data()
     {

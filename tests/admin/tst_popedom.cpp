@@ -417,6 +417,32 @@ private Q_SLOTS:
         QCOMPARE(count(u"select count(*) from Sys_GroupFuncRight where UserGroupNo = 3"_s), 8);
     }
 
+    // A double click on a group opens it for 修改; the new department's name shows once the list is read again.
+    void editGroupByDoubleClick()
+    {
+        ScriptedUiService ui;
+        TfrmPopedom *w = open(3);
+        ModalWatcher watcher;
+        watcher.onNext<TfrmUserGroupEdit>([](TfrmUserGroupEdit *dialog) {
+            QCOMPARE(dialog->FMode, u"M"_s);
+            auto *department = child<DbLookupComboBox>(dialog, u"RzDBLookupComboBox_bmid"_s);
+            const int index = department->findText(u"财务部"_s);
+            QVERIFY(index >= 0);
+            department->setCurrentIndex(index);
+            Q_EMIT department->activated(index);
+            child<QPushButton>(dialog, u"btnOk_New"_s)->click();
+        });
+        auto *grid = child<DatasetGrid>(w, u"DBGrid1"_s);
+        const QRect cell = grid->visualRect(grid->model()->index(grid->dataset()->currentRow(), 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QVERIFY(watcher.acted());
+        QVERIFY(ui.messages().isEmpty());
+        QCOMPARE(fx->server->scalar(u"select bmid from AppUserGroup where ID = 3"_s).toInt(), 4);
+        QCOMPARE(w->groupId(), u"3"_s);
+        QCOMPARE(grid->dataset()->value(u"mc"_s).toString(), u"财务部"_s);
+    }
+
     // A clerk taking 权限设置 from his own group is asked first (No by default); No stores nothing.
     void ownLockOutIsAsked_data()
     {

@@ -199,7 +199,8 @@ private Q_SLOTS:
         QTest::newRow("department key that is no number") << "DEPT" << "1 or 1=1" << false << "";
         QTest::newRow("group in use") << "YHZ" << "GROUP" << true << "用户组被【用户管理】引用,不能删除！";
         QTest::newRow("group nobody uses") << "YHZ" << "O'Brien组" << false << "";
-        QTest::newRow("department of a group only") << "DEPT" << "GROUPDEPT" << true << "部门可能被【仓库，员工，用户组】引用,不能删除！";
+        QTest::newRow("department of a group only")
+            << "DEPT" << "GROUPDEPT" << true << "部门可能被【仓库，员工，用户组】引用,不能删除！";
         QTest::newRow("group number first in a list") << "YHZID" << "5" << true << "用户组被【用户管理】引用,不能删除！";
         QTest::newRow("group number last in a list") << "yhzid" << "8" << true << "用户组被【用户管理】引用,不能删除！";
         QTest::newRow("group number alone") << "YHZID" << "3" << true << "用户组被【用户管理】引用,不能删除！";

@@ -75,9 +75,10 @@ std::optional<SqlFragments::ReferenceCheck> SqlFragments::referenceCheck(const Q
             throw std::invalid_argument(QStringLiteral("group key '%1' is no number").arg(id).toStdString());
         // the number as one whole member of the list "(2,3)": first, inside, last or alone
         const QString n = QString::number(key);
-        return ReferenceCheck{QStringLiteral(" select top 1 1 from AppUser where gID = ") + SqlText::quoted(u'(' + n + u')')
-                                  + QStringLiteral(" or gID like ") + SqlText::quoted(u'(' + n + QStringLiteral(",%"))
-                                  + QStringLiteral(" or gID like ") + SqlText::quoted(QStringLiteral("%,") + n + QStringLiteral(",%"))
+        return ReferenceCheck{QStringLiteral(" select top 1 1 from AppUser where gID = ")
+                                  + SqlText::quoted(u'(' + n + u')') + QStringLiteral(" or gID like ")
+                                  + SqlText::quoted(u'(' + n + QStringLiteral(",%")) + QStringLiteral(" or gID like ")
+                                  + SqlText::quoted(QStringLiteral("%,") + n + QStringLiteral(",%"))
                                   + QStringLiteral(" or gID like ") + SqlText::quoted(QStringLiteral("%,") + n + u')'),
                               QStringLiteral("用户组被【用户管理】引用,不能删除！")};
     }

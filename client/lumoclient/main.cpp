@@ -1,5 +1,6 @@
 // LumoClient: the clerk's program. Start-up asks for the server, the account set and the user, then opens the
 // main window.
+#include "adminmodules.h"
 #include "clientstartup.h"
 #include "corecommands.h"
 #include "hrmodules.h"
@@ -43,6 +44,7 @@ int main(int argc, char **argv)
     CoreCommands::registerAll();
     HrModules::registerAll();
     PayrollModules::registerAll();
+    AdminModules::registerAll();
 
     // the forms are laid out for 宋体 9 pt; the closest installed CJK font stands in for it
     QFont font;

@@ -199,6 +199,13 @@ private Q_SLOTS:
         QTest::newRow("department key that is no number") << "DEPT" << "1 or 1=1" << false << "";
         QTest::newRow("group in use") << "YHZ" << "GROUP" << true << "用户组被【用户管理】引用,不能删除！";
         QTest::newRow("group nobody uses") << "YHZ" << "O'Brien组" << false << "";
+        QTest::newRow("department of a group only")
+            << "DEPT" << "GROUPDEPT" << true << "部门可能被【仓库，员工，用户组】引用,不能删除！";
+        QTest::newRow("group number first in a list") << "YHZID" << "5" << true << "用户组被【用户管理】引用,不能删除！";
+        QTest::newRow("group number last in a list") << "yhzid" << "8" << true << "用户组被【用户管理】引用,不能删除！";
+        QTest::newRow("group number alone") << "YHZID" << "3" << true << "用户组被【用户管理】引用,不能删除！";
+        QTest::newRow("group number inside others") << "YHZID" << "2" << false << "";
+        QTest::newRow("group key that is no number") << "YHZID" << "5 or 1=1" << false << "";
         QTest::newRow("trade kind") << "CK" << "1" << false << "";
         QTest::newRow("empty ID") << "DEPT" << " " << true << "请选择网格内一条记录！";
     }
@@ -212,6 +219,14 @@ private Q_SLOTS:
             id = server->scalar(u"select top 1 BMID from YG"_s).toString();
         if (id == u"GROUP"_s)
             id = server->scalar(u"select top 1 gName from AppUser where gName <> '' and gName not like '%,%'"_s).toString();
+        if (id == u"GROUPDEPT"_s) {
+            QCOMPARE(server->execute(u"insert into BM(ID, MC, ParentCode) values(730, '只有用户组', 0)"_s), 1);
+            QCOMPARE(server->execute(u"insert into AppUserGroup(ID, gName, bmid) values(30, '孤组', 730)"_s), 1);
+            id = u"730"_s;
+        }
+        // numbers that merely contain the one looked for
+        if (kind == u"YHZID"_s && id == u"2"_s)
+            QCOMPARE(server->execute(u"insert into AppUser(ID, uCode, gID) values(40, 'MANY', '(12,22,20)')"_s), 1);
         ScriptedUiService ui;
         if (!message.isEmpty())
             ui.expectMessage(message);

@@ -63,8 +63,24 @@ std::optional<SqlFragments::ReferenceCheck> SqlFragments::referenceCheck(const Q
         return ReferenceCheck{QStringLiteral(" select top 1 1 from CK where BMID = ") + number
                                   + QStringLiteral(" union  select top 1 1 from AppUserGroup where gMemo = ")
                                   + SqlText::quoted(number)
+                                  // the group's department: the group list joins bm, so the group would vanish
+                                  + QStringLiteral(" union  select top 1 1 from AppUserGroup where bmid = ") + number
                                   + QStringLiteral(" union  select top 1 1 from YG where bmid = ") + number,
                               QStringLiteral("部门可能被【仓库，员工，用户组】引用,不能删除！")};
+    }
+    if (upper == QLatin1String("YHZID")) {
+        bool ok = false;
+        const qint64 key = id.trimmed().toLongLong(&ok);
+        if (!ok)
+            throw std::invalid_argument(QStringLiteral("group key '%1' is no number").arg(id).toStdString());
+        // the number as one whole member of the list "(2,3)": first, inside, last or alone
+        const QString n = QString::number(key);
+        return ReferenceCheck{QStringLiteral(" select top 1 1 from AppUser where gID = ")
+                                  + SqlText::quoted(u'(' + n + u')') + QStringLiteral(" or gID like ")
+                                  + SqlText::quoted(u'(' + n + QStringLiteral(",%")) + QStringLiteral(" or gID like ")
+                                  + SqlText::quoted(QStringLiteral("%,") + n + QStringLiteral(",%"))
+                                  + QStringLiteral(" or gID like ") + SqlText::quoted(QStringLiteral("%,") + n + u')'),
+                              QStringLiteral("用户组被【用户管理】引用,不能删除！")};
     }
     if (upper == QLatin1String("YHZ"))
         return ReferenceCheck{QStringLiteral(" select top 1 1 from AppUser where gName = ") + SqlText::quoted(id),

@@ -19,7 +19,8 @@ QString codeListSql(const QString &category);
 
 // Before a delete: the query whose rows (first column > 0) say the record is still referenced, and the message
 // then shown. Kinds in any case: "DEPT" (a department's numeric ID; throws std::invalid_argument for any other
-// text), "YHZ" (a user group's name). Nothing for other kinds, whose tables belong to the trade modules.
+// text), "YHZ" (a user group's name), "YHZID" (a user group's ID, found as a member of the users' gID lists;
+// throws like "DEPT"). Nothing for other kinds, whose tables belong to the trade modules.
 struct ReferenceCheck {
     QString sql;
     QString message;

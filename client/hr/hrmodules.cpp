@@ -6,6 +6,7 @@
 #include "tdepartfrm.h"
 #include "tfrmeemployee.h"
 #include "tfrmmain.h"
+#include "tfrmrptrstx.h"
 #include "tprocallbuttonobj.h"
 #include "tpub_projectfrm.h"
 #include "trs_singlefrm.h"
@@ -29,6 +30,8 @@ void HrModules::registerAll()
     commands.set(u"mnuBm"_s, [](TfrmMain &main) { main.windows().showModule(u"TDepartFrm"_s, main); });
     commands.set(u"mnuProject"_s, [](TfrmMain &main) { main.windows().showModal(u"TPub_ProjectFrm"_s, u"lumohr"_s); });
     commands.set(u"mnuYgdy"_s, [](TfrmMain &main) { main.windows().showModule(u"TfrmEemployee"_s, main); });
+    TShowMDIWindowObj::registerClass(u"TFrmRptRsTx"_s, [](const QString &) { return new TFrmRptRsTx; });
+    commands.set(u"mnuYgsrtx"_s, [](TfrmMain &main) { main.windows().showModule(u"TFrmRptRsTx"_s, main); });
 
     // the HR records share one window, switched to the command's function
     HrFunctionTable::addHrFunctions();

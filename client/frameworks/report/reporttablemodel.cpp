@@ -2,6 +2,8 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QGuiApplication>
+#include <QPalette>
 
 using namespace Qt::StringLiterals;
 
@@ -16,6 +18,8 @@ QVariant ReportTableModel::data(const QModelIndex &index, int role) const
 {
     if (role == Qt::ForegroundRole && index.isValid()) {
         const QString first = CaptionedTableModel::data(this->index(index.row(), 0), Qt::DisplayRole).toString();
+        if (m_zeroHidden && CaptionedTableModel::data(index, Qt::DisplayRole).toString() == u"0"_s)
+            return QGuiApplication::palette().base();
         if (first.trimmed() == u"小计"_s)
             return QBrush(QColor(Qt::blue));
     }

@@ -16,6 +16,7 @@
 #include "tprocallbuttonobj.h"
 #include "uiservice.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -126,7 +127,8 @@ void TFrmRptModal::setupUi()
     layout->addWidget(m_topPanel);
 
     m_body = new QSplitter(Qt::Horizontal, this);
-    auto *gridArea = new QWidget(m_body);
+    m_gridArea = new QWidget(m_body);
+    QWidget *gridArea = m_gridArea;
     auto *gridLayout = new QVBoxLayout(gridArea);
     gridLayout->setContentsMargins(0, 0, 0, 0);
     gridLayout->setSpacing(0);
@@ -179,11 +181,42 @@ void TFrmRptModal::setSideWidget(QWidget *widget)
     m_body->insertWidget(0, widget);
     m_body->setStretchFactor(0, 0);
     m_body->setStretchFactor(1, 1);
+    const int side = std::max(widget->minimumWidth(), 200);
+    m_body->setSizes({side, std::max(side, width() - side)});
 }
 
 QToolButton *TFrmRptModal::toolButton(const QString &name) const
 {
     return m_toolBar->findChild<QToolButton *>(name);
+}
+
+QToolButton *TFrmRptModal::addToolButton(const QString &name, const QString &text)
+{
+    auto *button = new QToolButton(m_toolBar);
+    button->setObjectName(name);
+    button->setText(text);
+    QAction *exit = nullptr;
+    for (QAction *action : m_toolBar->actions()) {
+        if (m_toolBar->widgetForAction(action) == toolButton(u"btnExit"_s))
+            exit = action;
+    }
+    m_toolBar->insertWidget(exit, button);
+    return button;
+}
+
+void TFrmRptModal::addToBody(QWidget *widget)
+{
+    m_body->addWidget(widget);
+    m_body->setStretchFactor(m_body->indexOf(widget), 1);
+}
+
+void TFrmRptModal::setToolButtonVisible(const QString &name, bool visible)
+{
+    // a widget on a tool bar shows and hides through its action
+    for (QAction *action : m_toolBar->actions()) {
+        if (m_toolBar->widgetForAction(action) == toolButton(name))
+            action->setVisible(visible);
+    }
 }
 
 void TFrmRptModal::choosePeriod(const QString &name)
@@ -299,9 +332,8 @@ QString TFrmRptModal::printedPeriod() const
     return u"日期: "_s + dateFrom().toString(u"yyyy-MM-dd"_s) + u" 至 "_s + dateTo().toString(u"yyyy-MM-dd"_s);
 }
 
-void TFrmRptModal::print()
+GridPrintout::Frame TFrmRptModal::printFrame() const
 {
-    GridPrintout printout(*m_grid, windowTitle());
     GridPrintout::Frame frame;
     frame.captionPoints = 14;
     frame.subCaption = printedPeriod();
@@ -312,7 +344,13 @@ void TFrmRptModal::print()
     }
     const QString user = TGlobal::instance() ? TGlobal::instance()->FRights.FUserName : QString();
     frame.closingLine = u"制单: "_s + user + u"\t\t打印日期："_s + DateRanges::today().toString(u"yyyy-MM-dd"_s);
-    printout.setFrame(frame);
+    return frame;
+}
+
+void TFrmRptModal::print()
+{
+    GridPrintout printout(*m_grid, windowTitle());
+    printout.setFrame(printFrame());
     if (!m_printFile.isEmpty()) {
         if (!printout.printToPdf(m_printFile))
             UiService::current().error(GridFileExport::writeFailedText());

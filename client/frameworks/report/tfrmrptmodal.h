@@ -3,6 +3,7 @@
 // the window's own dataset on pQryPub with every row fetched, and a grid with a filter row under its titles, a
 // sort over several columns, number formats, sums, a saved column layout, printing and export. A module sets its
 // SQL (and columns) and runs OpenDataSet; its rules go into the protected hooks.
+#include "gridprintout.h"
 #include "reportsort.h"
 #include "tfrmlumobase.h"
 
@@ -87,6 +88,8 @@ protected:
     virtual QString printedPeriod() const;
     // After every successful run, once the grid shows the new columns.
     virtual void afterOpen() {}
+    // How 打印 frames the grid: the caption in 14 pt, the period, the sums row, the signature line.
+    virtual GridPrintout::Frame printFrame() const;
 
     void showEvent(QShowEvent *event) override;
 
@@ -98,6 +101,14 @@ protected:
     // A widget to the grid's left (a tree of entries).
     void setSideWidget(QWidget *widget);
     QToolButton *toolButton(const QString &name) const;
+    // A button of the module's own, before 退出.
+    QToolButton *addToolButton(const QString &name, const QString &text);
+    // The grid with its filter row, for a module that shows it on a page of its own; addToBody puts what holds it
+    // back into the window.
+    QWidget *gridArea() const { return m_gridArea; }
+    void addToBody(QWidget *widget);
+    ReportTableModel *tableModel() const { return m_model; }
+    void setToolButtonVisible(const QString &name, bool visible);
     QMenu *operationMenu() const { return m_operations; }
 
     ClientDataset *cdsQry;
@@ -126,6 +137,7 @@ private:
     QLabel *m_periodLabel = nullptr;
     QComboBox *m_period = nullptr;
     QSplitter *m_body = nullptr;
+    QWidget *m_gridArea = nullptr;
     DatasetGrid *m_grid = nullptr;
     ReportTableModel *m_model = nullptr;
     ReportFilterRow *m_filterRow = nullptr;

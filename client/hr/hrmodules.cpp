@@ -6,6 +6,7 @@
 #include "tdepartfrm.h"
 #include "tfrmeemployee.h"
 #include "tfrmmain.h"
+#include "tfrmrptmodal_tu_rs.h"
 #include "tfrmrptrstx.h"
 #include "tprocallbuttonobj.h"
 #include "tpub_projectfrm.h"
@@ -32,6 +33,16 @@ void HrModules::registerAll()
     commands.set(u"mnuYgdy"_s, [](TfrmMain &main) { main.windows().showModule(u"TfrmEemployee"_s, main); });
     TShowMDIWindowObj::registerClass(u"TFrmRptRsTx"_s, [](const QString &) { return new TFrmRptRsTx; });
     commands.set(u"mnuYgsrtx"_s, [](TfrmMain &main) { main.windows().showModule(u"TFrmRptRsTx"_s, main); });
+    TShowMDIWindowObj::registerClass(u"TFrmRptModal_Tu_Rs"_s, [](const QString &) {
+        auto *w = new TFrmRptModal_Tu_Rs;
+        w->setWindowTitle(u"员工信息分析图表"_s);
+        w->setSeriesKind(u"barseries"_s);
+        w->setDimension(u"部门"_s);
+        w->setCountColumn(u"员工信息分析图表"_s);
+        w->Statistics();
+        return w;
+    });
+    commands.set(u"mnuYgxxfx"_s, [](TfrmMain &main) { main.windows().showModule(u"TFrmRptModal_Tu_Rs"_s, main); });
 
     // the HR records share one window, switched to the command's function
     HrFunctionTable::addHrFunctions();

@@ -420,8 +420,13 @@ void TFrmRptModal::prepareControls()
             fillCombo(*combo);
     }
     for (ButtonEdit *edit : findChildren<ButtonEdit *>()) {
-        connect(edit, &ButtonEdit::buttonClicked, this, [edit] { TProcAllButtonObj::instance().ButtonClick(*edit); });
+        connect(edit, &ButtonEdit::buttonClicked, this, [this, edit] { buttonEditClicked(*edit); });
     }
+}
+
+void TFrmRptModal::buttonEditClicked(ButtonEdit &edit)
+{
+    TProcAllButtonObj::instance().ButtonClick(edit);
 }
 
 void TFrmRptModal::fillCombo(QComboBox &combo)

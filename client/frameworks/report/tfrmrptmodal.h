@@ -14,6 +14,7 @@
 
 #include <functional>
 
+class ButtonEdit;
 class ClientDataset;
 class DatasetGrid;
 class QComboBox;
@@ -88,6 +89,8 @@ protected:
     virtual QString printedPeriod() const;
     // After every successful run, once the grid shows the new columns.
     virtual void afterOpen() {}
+    // A picker button of the window's button edits; by default the shared picker object answers it.
+    virtual void buttonEditClicked(ButtonEdit &edit);
     // How 打印 frames the grid: the caption in 14 pt, the period, the sums row, the signature line.
     virtual GridPrintout::Frame printFrame() const;
 

@@ -3,6 +3,7 @@
 #include "commandtable.h"
 #include "hrfunctiontable.h"
 #include "hrrecorddialogs.h"
+#include "tcalendarexfrm.h"
 #include "tdepartfrm.h"
 #include "tfrmeemployee.h"
 #include "tfrmmain.h"
@@ -32,6 +33,7 @@ void HrModules::registerAll()
     commands.set(u"mnuProject"_s, [](TfrmMain &main) { main.windows().showModal(u"TPub_ProjectFrm"_s, u"lumohr"_s); });
     commands.set(u"mnuYgdy"_s, [](TfrmMain &main) { main.windows().showModule(u"TfrmEemployee"_s, main); });
     TShowMDIWindowObj::registerClass(u"TFrmRptRsTx"_s, [](const QString &) { return new TFrmRptRsTx; });
+    TShowMDIWindowObj::registerClass(u"TCalendarExFrm"_s, [](const QString &) { return new TCalendarExFrm; });
     commands.set(u"mnuYgsrtx"_s, [](TfrmMain &main) { main.windows().showModule(u"TFrmRptRsTx"_s, main); });
     TShowMDIWindowObj::registerClass(u"TFrmRptModal_Tu_Rs"_s, [](const QString &) {
         auto *w = new TFrmRptModal_Tu_Rs;

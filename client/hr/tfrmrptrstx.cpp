@@ -11,12 +11,19 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QToolButton>
 #include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+QPointer<TFrmRptRsTx> &current()
+{
+    static QPointer<TFrmRptRsTx> window;
+    return window;
+}
+
 const QString LunarBirthdayField = u"NLSRTEXT"_s;
 
 QString idList(const QList<int> &ids)
@@ -44,6 +51,7 @@ const QList<TFrmRptRsTx::Entry> &TFrmRptRsTx::entries()
 TFrmRptRsTx::TFrmRptRsTx(QWidget *parent) : TFrmRptModal(parent)
 {
     setObjectName(u"FrmRptRsTx"_s);
+    current() = this;
     setWindowTitle(u"人事信息提醒"_s);
     showOnlyToPicker(u"日  期："_s);
     setToolButtonVisible(u"btnRun"_s, false);
@@ -78,6 +86,22 @@ TFrmRptRsTx::TFrmRptRsTx(QWidget *parent) : TFrmRptModal(parent)
     m_lunar->setText(LunarCalendar::label(reminderDate()));
     connect(toPicker(), &QDateEdit::dateChanged, this, &TFrmRptRsTx::dateChanged);
     resize(980, 560);
+}
+
+TFrmRptRsTx::~TFrmRptRsTx()
+{
+    if (current() == this)
+        current() = nullptr;
+}
+
+TFrmRptRsTx *TFrmRptRsTx::openWindow()
+{
+    return current();
+}
+
+void TFrmRptRsTx::setReminderDate(const QDate &date)
+{
+    toPicker()->setDate(date);
 }
 
 QDate TFrmRptRsTx::reminderDate() const

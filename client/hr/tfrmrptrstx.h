@@ -23,8 +23,13 @@ public:
     static const QList<Entry> &entries();
 
     explicit TFrmRptRsTx(QWidget *parent = nullptr);
+    ~TFrmRptRsTx() override;
 
     QDate reminderDate() const;
+    // As the clerk sets the picker: the counts and the shown list follow.
+    void setReminderDate(const QDate &date);
+    // The reminder window open now (there is one at most); null when none is.
+    static TFrmRptRsTx *openWindow();
     // The SQL condition of an entry for the reminder date, lunar birthdays included.
     QString conditionOf(int entry) const;
     int countOf(int entry) const { return m_counts.value(entry, 0); }

@@ -7,12 +7,16 @@
 #include "scripteduiservice.h"
 #include "sqltext.h"
 #include "testrunner.h"
+#include "lunarcalendarwidget.h"
+#include "tcalendarexfrm.h"
 #include "tfrmrptrstx.h"
+#include "tshowmdiwindowobj.h"
 
 #include <QDateEdit>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -258,6 +262,50 @@ private Q_SLOTS:
         QVERIFY2(out.contains(u"人事信息提醒"_s), qPrintable(out));
         QVERIFY2(out.contains(period), qPrintable(out));
         QVERIFY2(!out.contains(u" 至 "_s), qPrintable(out));
+    }
+
+    void calendarDays_data()
+    {
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("first of 二月") << QDate(2024, 3, 10) << u"二月"_s;
+        QTest::newRow("first of 闰二月") << QDate(2023, 3, 22) << u"闰二月"_s;
+        QTest::newRow("初二") << QDate(2024, 3, 11) << u"初二"_s;
+        QTest::newRow("廿九 of 腊月") << QDate(2025, 1, 28) << u"廿九"_s;
+        QTest::newRow("三十") << QDate(2021, 2, 11) << u"三十"_s;
+    }
+    void calendarDays()
+    {
+        QFETCH(QDate, day);
+        QFETCH(QString, shown);
+        QCOMPARE(LunarCalendarWidget::lunarText(day), shown);
+    }
+
+    // 万年历 marks the reminder date, and a day chosen in it becomes the reminder date: counts and list follow.
+    void calendarSetsTheReminderDate()
+    {
+        ScriptedUiService ui;
+        QVERIFY(TShowMDIWindowObj::hasClass(u"TCalendarExFrm"_s));
+        TFrmRptRsTx *w = openOn(QDate(2024, 3, 14));
+        click(w, leaf(w, BirthdaysToday));
+        auto *calendar = new TCalendarExFrm;
+        windows << calendar;
+        calendar->show();
+        QCOMPARE(calendar->calendar()->markedDate(), QDate(2024, 3, 14));
+        calendar->calendar()->setSelectedDate(QDate(2024, 3, 15));
+        QCOMPARE(child<QLabel>(calendar, u"lblChosen"_s)->text(), u"2024-03-15  二月初六"_s);
+        child<QPushButton>(calendar, u"btnSetReminder"_s)->click();
+        QCOMPARE(w->reminderDate(), QDate(2024, 3, 15));
+        QCOMPARE(calendar->calendar()->markedDate(), QDate(2024, 3, 15));
+        QCOMPARE(leaf(w, BirthdaysToday)->text(0), u"本日过生日人员(2)"_s);
+        QCOMPARE(names(w), (QStringList{u"孙三"_s, u"李四"_s}));
+        QVERIFY(calendar->grab().save(hrScreenshot(u"LunarCalendar.png"_s)));
+
+        // without a reminder window there is nothing to set
+        delete w;
+        auto *alone = new TCalendarExFrm;
+        windows << alone;
+        QVERIFY(!child<QPushButton>(alone, u"btnSetReminder"_s)->isEnabled());
     }
 
     void openedByItsCommand()

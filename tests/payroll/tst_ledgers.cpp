@@ -3,6 +3,10 @@
 #include "datasetgrid.h"
 #include "hrmodules.h"
 #include "mainwindowfixture.h"
+#include "modalwatcher.h"
+#include "navigationentry.h"
+#include "tcalendarexfrm.h"
+#include "tfrmmdiclient.h"
 #include "payrollfixture.h"
 #include "payrollmodules.h"
 #include "scripteduiservice.h"
@@ -11,6 +15,7 @@
 #include "tfrmrpt_ygmx.h"
 
 #include <QHeaderView>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
 
@@ -244,6 +249,60 @@ private Q_SLOTS:
         main.main->runCommand(u"mnuGz_Rpt_ygtz"_s);
         QCOMPARE(main.children().size(), 2);
         QVERIFY(qobject_cast<TFrmRpt_Ygmx *>(main.children().last()->widget()));
+    }
+
+    // Each navigation tile of the reports opens its window, the one 工资台账汇总 as a dialog in department mode.
+    void tilesOpenTheirWindows_data()
+    {
+        QTest::addColumn<QString>("tile");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("人事信息提醒") << u"mnuYgsrtx"_s << u"FrmRptRsTx"_s;
+        QTest::newRow("员工信息分析图表") << u"mnuYgxxfx"_s << u"FrmRptModal_Tu_Rs"_s;
+        QTest::newRow("部门工资台帐汇总") << u"mnuGz_Rpt_bmhztz"_s << u"FrmRpt_bmhztz"_s;
+        QTest::newRow("员工工资台帐汇总") << u"mnuGz_Rpt_yghztz"_s << u"FrmRpt_bmhztz"_s;
+        QTest::newRow("员工工资台帐") << u"mnuGz_Rpt_ygtz"_s << u"FrmRpt_Ygmx"_s;
+    }
+    void tilesOpenTheirWindows()
+    {
+        QFETCH(QString, tile);
+        QFETCH(QString, window);
+        ScriptedUiService ui;
+        MainWindowFixture main;
+        QVERIFY(main.exposed);
+        TfrmMDIClient *navigation = main.main->openNavigation();
+        auto *entry = navigation->findChild<NavigationEntry *>(tile);
+        QVERIFY(entry && entry->isEnabled());
+        QTest::mouseClick(entry->picture(), Qt::LeftButton);
+        QTRY_VERIFY(main.main->windows().findModule(window));
+    }
+
+    void modalCommands()
+    {
+        ScriptedUiService ui;
+        MainWindowFixture main;
+        QVERIFY(main.exposed);
+        QString caption;
+        bool departmentMode = false;
+        ModalWatcher watcher;
+        watcher.onNext<TFrmRpt_bmhztz>([&](TFrmRpt_bmhztz *d) {
+            caption = d->windowTitle();
+            departmentMode = d->mode() == TFrmRpt_bmhztz::Mode::Department;
+            d->reject();
+        });
+        TfrmMDIClient *navigation = main.main->openNavigation();
+        auto *entry = navigation->findChild<NavigationEntry *>(u"mnuGz_MonthHz"_s);
+        QVERIFY(entry);
+        QTest::mouseClick(entry->picture(), Qt::LeftButton);
+        QTRY_COMPARE(caption, u"部门工资台帐汇总"_s);
+        QVERIFY(departmentMode);
+
+        bool calendarShown = false;
+        watcher.onNext<TCalendarExFrm>([&](TCalendarExFrm *d) {
+            calendarShown = d->windowTitle() == u"万年历"_s;
+            child<QPushButton>(d, u"btnClose"_s)->click();
+        });
+        main.main->runCommand(u"Tool_mnu"_s);
+        QTRY_VERIFY(calendarShown);
     }
 };
 

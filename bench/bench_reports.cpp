@@ -8,8 +8,8 @@
 #include "wallclock.h"
 
 #include <QCoreApplication>
-#include <benchmark/benchmark.h>
 
+#include <benchmark/benchmark.h>
 #include <cstdlib>
 
 namespace {
@@ -34,9 +34,10 @@ void fillSalaries()
                            .arg(id)
                            .arg(SqlText::quoted(QStringLiteral("部门%1").arg(id))));
         for (int m = 1; m <= Months; ++m)
-            db.execute(QStringLiteral("insert into Gz_MonthZb(ID, F_Year, F_Month, F_TableName) values(%1, 2024, %1, %2)")
-                           .arg(m)
-                           .arg(SqlText::quoted(QStringLiteral("2024年%1月工资表").arg(m))));
+            db.execute(
+                QStringLiteral("insert into Gz_MonthZb(ID, F_Year, F_Month, F_TableName) values(%1, 2024, %1, %2)")
+                    .arg(m)
+                    .arg(SqlText::quoted(QStringLiteral("2024年%1月工资表").arg(m))));
         QStringList columns;
         QStringList values;
         for (int n = 1; n <= 40; ++n) {
@@ -99,10 +100,22 @@ void throughShell(benchmark::State &state, bool byEmployee)
     }
 }
 
-void departmentSummaryThroughServer(benchmark::State &state) { throughServer(state, false); }
-void departmentSummaryThroughSqliteShell(benchmark::State &state) { throughShell(state, false); }
-void employeeSummaryThroughServer(benchmark::State &state) { throughServer(state, true); }
-void employeeSummaryThroughSqliteShell(benchmark::State &state) { throughShell(state, true); }
+void departmentSummaryThroughServer(benchmark::State &state)
+{
+    throughServer(state, false);
+}
+void departmentSummaryThroughSqliteShell(benchmark::State &state)
+{
+    throughShell(state, false);
+}
+void employeeSummaryThroughServer(benchmark::State &state)
+{
+    throughServer(state, true);
+}
+void employeeSummaryThroughSqliteShell(benchmark::State &state)
+{
+    throughShell(state, true);
+}
 BENCHMARK(departmentSummaryThroughServer)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(departmentSummaryThroughSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(employeeSummaryThroughServer)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -115,8 +128,9 @@ int main(int argc, char **argv)
     WallClock::pinProcessZone();
     benchmark::Initialize(&argc, argv);
     // the employee summary's goal is ours: it returns 10000 rows where the department summary returns 12
-    PairedRuns runs({{"department_summary", "departmentSummaryThroughServer", "departmentSummaryThroughSqliteShell", 1.3},
-                     {"employee_summary", "employeeSummaryThroughServer", "employeeSummaryThroughSqliteShell", 1.5}});
+    PairedRuns runs(
+        {{"department_summary", "departmentSummaryThroughServer", "departmentSummaryThroughSqliteShell", 1.3},
+         {"employee_summary", "employeeSummaryThroughServer", "employeeSummaryThroughSqliteShell", 1.5}});
     runs.run();
     benchmark::Shutdown();
     return 0;

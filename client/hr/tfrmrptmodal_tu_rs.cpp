@@ -1,8 +1,8 @@
 #include "tfrmrptmodal_tu_rs.h"
 
 #include "clientdataset.h"
-#include "dateranges.h"
 #include "datasetgrid.h"
+#include "dateranges.h"
 #include "field.h"
 #include "reporttablemodel.h"
 
@@ -22,8 +22,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 using namespace Qt::StringLiterals;
 
@@ -173,8 +173,10 @@ void TFrmRptModal_Tu_Rs::runReport()
         m_sql = sql;
     QChart *c = chart();
     c->removeAllSeries();
-    for (QAbstractAxis *axis : c->axes())
-        c->removeAxis(axis), delete axis;
+    for (QAbstractAxis *axis : c->axes()) {
+        c->removeAxis(axis);
+        delete axis;
+    }
     m_series = nullptr;
     setColumns({{m_dimension, {}, 100}, {m_countColumn, {}, 100, u"0"_s, true}});
     setReportSql(m_sql);

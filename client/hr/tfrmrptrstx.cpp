@@ -38,12 +38,12 @@ QString idList(const QList<int> &ids)
 const QList<TFrmRptRsTx::Entry> &TFrmRptRsTx::entries()
 {
     static const QList<Entry> list = {
-        {u"本日过生日人员"_s, u"CSRQ"_s, true},     {u"本日入职人员"_s, u"RZRQ"_s, true},
-        {u"本日离职人员"_s, u"LZRQ"_s, true},       {u"本日转正人员"_s, u"ZZRQ"_s, true},
-        {u"本日签订合同人员"_s, u"QDRQ"_s, true},   {u"本日合同到期人员"_s, u"HTDQSJ"_s, true},
-        {u"本月过生日人员"_s, u"CSRQ"_s, false},    {u"本月入职人员"_s, u"RZRQ"_s, false},
-        {u"本月离职人员"_s, u"LZRQ"_s, false},      {u"本月转正人员"_s, u"ZZRQ"_s, false},
-        {u"本月签订合同人员"_s, u"QDRQ"_s, false},  {u"本月合同到期人员"_s, u"HTDQSJ"_s, false},
+        {u"本日过生日人员"_s, u"CSRQ"_s, true},    {u"本日入职人员"_s, u"RZRQ"_s, true},
+        {u"本日离职人员"_s, u"LZRQ"_s, true},      {u"本日转正人员"_s, u"ZZRQ"_s, true},
+        {u"本日签订合同人员"_s, u"QDRQ"_s, true},  {u"本日合同到期人员"_s, u"HTDQSJ"_s, true},
+        {u"本月过生日人员"_s, u"CSRQ"_s, false},   {u"本月入职人员"_s, u"RZRQ"_s, false},
+        {u"本月离职人员"_s, u"LZRQ"_s, false},     {u"本月转正人员"_s, u"ZZRQ"_s, false},
+        {u"本月签订合同人员"_s, u"QDRQ"_s, false}, {u"本月合同到期人员"_s, u"HTDQSJ"_s, false},
     };
     return list;
 }
@@ -152,19 +152,33 @@ QList<int> TFrmRptRsTx::lunarBirthdays(bool daily) const
 
 QString TFrmRptRsTx::conditionOf(int entry) const
 {
+    return conditionFor(entry, reminderDate(), entries().at(entry).daily ? m_lunarToday : m_lunarMonth);
+}
+
+QString TFrmRptRsTx::conditionFor(int entry, const QDate &day, const QList<int> &lunarIds)
+{
     const Entry &e = entries().at(entry);
-    const QDate day = reminderDate();
     const QString field = u"Y."_s + e.field;
     QString civil = u"month("_s + field + u")="_s + QString::number(day.month());
     if (e.daily)
         civil += u" and day("_s + field + u") = "_s + QString::number(day.day());
     if (!isBirthdayEntry(e))
         return u" and "_s + civil;
-    const QList<int> &lunar = e.daily ? m_lunarToday : m_lunarMonth;
     QString condition = u" and (((Y.NLSR is null or Y.NLSR = False) and "_s + civil + u")"_s;
-    if (!lunar.isEmpty())
-        condition += u" or Y.ID in ("_s + idList(lunar) + u")"_s;
+    if (!lunarIds.isEmpty())
+        condition += u" or Y.ID in ("_s + idList(lunarIds) + u")"_s;
     return condition + u")"_s;
+}
+
+QString TFrmRptRsTx::countSql(const QString &condition)
+{
+    return u" select count(*) as N from YG Y left join BM C on Y.BMID = C.ID where 1=1 "_s + condition;
+}
+
+QString TFrmRptRsTx::listSql(const QString &condition)
+{
+    return u" select Y.*, C.MC as aBMMC  from YG Y left join BM C on Y.BMID = C.ID where 1=1 "_s + condition
+           + u" order by XM "_s;
 }
 
 void TFrmRptRsTx::recount()
@@ -180,8 +194,7 @@ void TFrmRptRsTx::recount()
                 ClientDataset &rows = data->poolDataset();
                 rows.close();
                 // the same rows the list shows, an employee outside any department included
-                rows.setCommandText(u" select count(*) as N from YG Y left join BM C on Y.BMID = C.ID where 1=1 "_s
-                                    + conditionOf(i));
+                rows.setCommandText(countSql(conditionOf(i)));
                 rows.open();
                 count = rows.field(0).value().toInt();
                 rows.close();
@@ -200,17 +213,24 @@ void TFrmRptRsTx::showEntry(int entry)
         return;
     m_shown = entry;
     QList<Column> columns = {
-        {u"BH"_s, u"编号"_s, 51},          {u"XM"_s, u"姓名"_s, 54},         {u"aBMMC"_s, u"部门名称"_s, 103},
-        {u"ZW"_s, u"职务"_s, 76},          {u"CSRQ"_s, u"出生日期"_s, 69},   {u"RZRQ"_s, u"入单位日期"_s, 84},
+        {u"BH"_s, u"编号"_s, 51},
+        {u"XM"_s, u"姓名"_s, 54},
+        {u"aBMMC"_s, u"部门名称"_s, 103},
+        {u"ZW"_s, u"职务"_s, 76},
+        {u"CSRQ"_s, u"出生日期"_s, 69},
+        {u"RZRQ"_s, u"入单位日期"_s, 84},
         {u"QDRQ"_s, u"签合同日期"_s, 62, {}, false, true},
-        {u"HTDQSJ"_s, u"合同到期日"_s, 84}, {u"LZRQ"_s, u"离职日期"_s, 78}, {u"MOVEPHONE"_s, u"手机号码"_s, 81},
-        {u"ZZ"_s, u"住址"_s, 79},          {u"SFZCODE"_s, u"身份证号"_s, 106}, {u"SBH"_s, u"社保号"_s, 94},
+        {u"HTDQSJ"_s, u"合同到期日"_s, 84},
+        {u"LZRQ"_s, u"离职日期"_s, 78},
+        {u"MOVEPHONE"_s, u"手机号码"_s, 81},
+        {u"ZZ"_s, u"住址"_s, 79},
+        {u"SFZCODE"_s, u"身份证号"_s, 106},
+        {u"SBH"_s, u"社保号"_s, 94},
     };
     if (isBirthdayEntry(entries().at(entry)))
         columns.insert(5, {LunarBirthdayField, u"农历生日"_s, 72});
     setColumns(columns);
-    setReportSql(u" select Y.*, C.MC as aBMMC  from YG Y left join BM C on Y.BMID = C.ID where 1=1 "_s
-                 + conditionOf(entry) + u" order by XM "_s);
+    setReportSql(listSql(conditionOf(entry)));
     OpenDataSet();
 }
 

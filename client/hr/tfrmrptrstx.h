@@ -32,6 +32,12 @@ public:
     static TFrmRptRsTx *openWindow();
     // The SQL condition of an entry for the reminder date, lunar birthdays included.
     QString conditionOf(int entry) const;
+    // The same for any day, with the IDs of the lunar-birthday employees whose birthday falls on it (a 日 entry)
+    // or in its month (a 月 entry).
+    static QString conditionFor(int entry, const QDate &day, const QList<int> &lunarIds);
+    // The count and the list of an entry's condition: the same rows, an employee outside any department included.
+    static QString countSql(const QString &condition);
+    static QString listSql(const QString &condition);
     int countOf(int entry) const { return m_counts.value(entry, 0); }
     // The entry whose list is shown; -1 for none.
     int shownEntry() const { return m_shown; }

@@ -19,8 +19,8 @@ QString TFrmRpt_Ygmx::ledgerSql() const
     const QString values = valueList(false);
     if (!values.isEmpty())
         sql += u","_s + values;
-    return sql + sourceTables() + periodCondition() + u" and Y.ID = "_s
-           + QString::number(employeeId().toLongLong()) + u" order by F_Year,F_Month"_s;
+    return sql + sourceTables() + periodCondition() + u" and Y.ID = "_s + QString::number(employeeId().toLongLong())
+           + u" order by F_Year,F_Month"_s;
 }
 
 void TFrmRpt_Ygmx::runReport()

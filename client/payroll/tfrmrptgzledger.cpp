@@ -97,10 +97,22 @@ void TFrmRptGzLedger::setPeriod(int fromYear, int fromMonth, int toYear, int toM
     m_toMonth->setValue(toMonth);
 }
 
-int TFrmRptGzLedger::fromYear() const { return m_fromYear->value(); }
-int TFrmRptGzLedger::fromMonth() const { return m_fromMonth->value(); }
-int TFrmRptGzLedger::toYear() const { return m_toYear->value(); }
-int TFrmRptGzLedger::toMonth() const { return m_toMonth->value(); }
+int TFrmRptGzLedger::fromYear() const
+{
+    return m_fromYear->value();
+}
+int TFrmRptGzLedger::fromMonth() const
+{
+    return m_fromMonth->value();
+}
+int TFrmRptGzLedger::toYear() const
+{
+    return m_toYear->value();
+}
+int TFrmRptGzLedger::toMonth() const
+{
+    return m_toMonth->value();
+}
 
 void TFrmRptGzLedger::setEmployee(const QVariant &id, const QString &name)
 {

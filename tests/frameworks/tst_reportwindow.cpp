@@ -40,8 +40,8 @@ public:
                      "iif(ID = 9003, '', 'FY') as LX, iif(ID = 9002, 0, ID) as ZBID from YG where ID >= 9000 "
                      "order by ID"_s);
     }
-    using TFrmRptModal::toolButton;
     using TFrmRptModal::operationMenu;
+    using TFrmRptModal::toolButton;
 };
 } // namespace
 
@@ -82,9 +82,10 @@ private Q_SLOTS:
             double pay;
         } staff[] = {{9000, u"赵一", 1200.5}, {9001, u"钱二", 3000}, {9002, u"孙三", 800.25}, {9003, u"李四", 1000}};
         for (const auto &e : staff) {
-            QCOMPARE(server->execute(u"insert into YG(ID, BH, XM, BMID, JBGZ) values(%1, %2, %3, 1, %4)"_s.arg(e.id)
-                                         .arg(SqlText::quoted(QString::number(e.id)), SqlText::quoted(QString::fromUtf16(e.name)))
-                                         .arg(e.pay)),
+            QCOMPARE(server->execute(
+                         u"insert into YG(ID, BH, XM, BMID, JBGZ) values(%1, %2, %3, 1, %4)"_s.arg(e.id)
+                             .arg(SqlText::quoted(QString::number(e.id)), SqlText::quoted(QString::fromUtf16(e.name)))
+                             .arg(e.pay)),
                      1);
         }
         report = open<SampleReport>();
@@ -214,7 +215,8 @@ private Q_SLOTS:
     void subtotalRowsBlue()
     {
         ScriptedUiService ui;
-        report->setReportSql(u"select iif(ID = 9001, '小计', XM) as MC, JBGZ as JE from YG where ID >= 9000 order by ID"_s);
+        report->setReportSql(
+            u"select iif(ID = 9001, '小计', XM) as MC, JBGZ as JE from YG where ID >= 9000 order by ID"_s);
         QVERIFY(report->OpenDataSet());
         QAbstractItemModel *model = report->grid()->model();
         QCOMPARE(model->index(1, 1).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::blue));
@@ -253,11 +255,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("written");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("csv") << 2 << "a" << "a.csv" << "9001,钱二";
-        QTest::newRow("csv, extension of another format") << 2 << "b.txt" << "b.txt.csv" << "9001,钱二";
-        QTest::newRow("html") << 3 << "c" << "c.htm" << "<td>钱二</td>";
-        QTest::newRow("rtf") << 4 << "d.RTF" << "d.RTF" << "\\u-27471?"; // 钱, as a signed 16-bit number
-        QTest::newRow("text") << 5 << "e" << "e.txt" << "9001\t钱二";
+        QTest::newRow("csv") << 2 << "a"
+                             << "a.csv"
+                             << "9001,钱二";
+        QTest::newRow("csv, extension of another format") << 2 << "b.txt"
+                                                          << "b.txt.csv"
+                                                          << "9001,钱二";
+        QTest::newRow("html") << 3 << "c"
+                              << "c.htm"
+                              << "<td>钱二</td>";
+        QTest::newRow("rtf") << 4 << "d.RTF"
+                             << "d.RTF"
+                             << "\\u-27471?"; // 钱, as a signed 16-bit number
+        QTest::newRow("text") << 5 << "e"
+                              << "e.txt"
+                              << "9001\t钱二";
     }
     void exports()
     {

@@ -3,12 +3,12 @@
 #include "dateranges.h"
 #include "hrfixture.h"
 #include "hrmodules.h"
+#include "lunarcalendarwidget.h"
 #include "mainwindowfixture.h"
 #include "scripteduiservice.h"
 #include "sqltext.h"
-#include "testrunner.h"
-#include "lunarcalendarwidget.h"
 #include "tcalendarexfrm.h"
+#include "testrunner.h"
 #include "tfrmrptrstx.h"
 #include "tshowmdiwindowobj.h"
 
@@ -177,13 +177,14 @@ private Q_SLOTS:
         QTest::newRow("2024-03-15") << QDate(2024, 3, 15) << QStringList{u"孙三"_s, u"李四"_s}
                                     << QStringList{u"孙三"_s, u"李四"_s, u"赵一"_s};
         // his civil birthday is nothing to him
-        QTest::newRow("2024-03-27") << QDate(2024, 3, 27) << QStringList{} << QStringList{u"孙三"_s, u"李四"_s, u"赵一"_s};
+        QTest::newRow("2024-03-27") << QDate(2024, 3, 27) << QStringList{}
+                                    << QStringList{u"孙三"_s, u"李四"_s, u"赵一"_s};
         // 周五's 腊月三十 falls on 9 February 2024, 廿九 of a 腊月 of 29 days
         QTest::newRow("29 February") << QDate(2024, 2, 29) << QStringList{u"钱二"_s}
                                      << QStringList{u"周五"_s, u"钱二"_s};
         QTest::newRow("28 February of a common year") << QDate(2023, 2, 28) << QStringList{} << QStringList{u"钱二"_s};
-        QTest::newRow("1 March of a common year") << QDate(2023, 3, 1) << QStringList{}
-                                                  << QStringList{u"孙三"_s, u"李四"_s, u"赵一"_s};
+        QTest::newRow("1 March of a common year")
+            << QDate(2023, 3, 1) << QStringList{} << QStringList{u"孙三"_s, u"李四"_s, u"赵一"_s};
         // 周五's 腊月三十 falls on 廿九 of a 腊月 of 29 days, in January; February, his civil month, has nothing
         QTest::newRow("2025-01-28") << QDate(2025, 1, 28) << QStringList{u"周五"_s} << QStringList{u"周五"_s};
         QTest::newRow("2025-02-11") << QDate(2025, 2, 11) << QStringList{} << QStringList{u"钱二"_s};

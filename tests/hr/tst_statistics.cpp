@@ -55,8 +55,12 @@ private Q_SLOTS:
     {
         fx = std::make_unique<HrFixture>();
         QVERIFY(fx->connected);
-        QCOMPARE(fx->server->execute(u"insert into YG(ID, BH, XM, BMID, XB, MZ, CB) values(9001, '9001', '游离', 999, '男', '汉族', null)"_s), 1);
-        QCOMPARE(fx->server->execute(u"insert into YG(ID, BH, XM, BMID, CB) values(9002, '9002', '无名', 1, True)"_s), 1);
+        QCOMPARE(
+            fx->server->execute(
+                u"insert into YG(ID, BH, XM, BMID, XB, MZ, CB) values(9001, '9001', '游离', 999, '男', '汉族', null)"_s),
+            1);
+        QCOMPARE(fx->server->execute(u"insert into YG(ID, BH, XM, BMID, CB) values(9002, '9002', '无名', 1, True)"_s),
+                 1);
     }
     void cleanup()
     {

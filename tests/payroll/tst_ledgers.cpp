@@ -5,12 +5,12 @@
 #include "mainwindowfixture.h"
 #include "modalwatcher.h"
 #include "navigationentry.h"
-#include "tcalendarexfrm.h"
-#include "tfrmmdiclient.h"
 #include "payrollfixture.h"
 #include "payrollmodules.h"
 #include "scripteduiservice.h"
+#include "tcalendarexfrm.h"
 #include "testrunner.h"
+#include "tfrmmdiclient.h"
 #include "tfrmrpt_bmhztz.h"
 #include "tfrmrpt_ygmx.h"
 
@@ -93,12 +93,18 @@ private Q_SLOTS:
         s.execute(u"insert into YG(ID, BH, XM, BMID) values(9003, 'B1', '李娜', 903)"_s);
         s.execute(u"insert into YG(ID, BH, XM, BMID) values(9004, 'C1', '王五', 999)"_s);
         for (const Month &m : Months) {
-            QCOMPARE(s.execute(u"insert into Gz_MonthZb(ID, F_Year, F_Month, F_TableName) values(%1, %2, %3, '%2年%3月工资表')"_s
-                                   .arg(m.id).arg(m.year).arg(m.month)),
-                     1);
+            QCOMPARE(
+                s.execute(
+                    u"insert into Gz_MonthZb(ID, F_Year, F_Month, F_TableName) values(%1, %2, %3, '%2年%3月工资表')"_s
+                        .arg(m.id)
+                        .arg(m.year)
+                        .arg(m.month)),
+                1);
             for (int e : Staff) {
                 QCOMPARE(s.execute(u"insert into Gz_Month(ZBID, YGID, F01, F35, F41) values(%1, %2, %3, 10, '第%1号')"_s
-                                       .arg(m.id).arg(e).arg(basePay(m.id, e))),
+                                       .arg(m.id)
+                                       .arg(e)
+                                       .arg(basePay(m.id, e))),
                          1);
             }
         }
@@ -154,7 +160,8 @@ private Q_SLOTS:
         QCOMPARE(w->grid()->footerText(model->columnOf(u"F35_1"_s)), u"120.00"_s);
 
         // a department takes its sub-departments with it
-        const QString subtree = Global().FRights.DepartmentSubtree(u"901"_s, u"id"_s, TSystemFunctionRight::DepartmentRowsSQL);
+        const QString subtree =
+            Global().FRights.DepartmentSubtree(u"901"_s, u"id"_s, TSystemFunctionRight::DepartmentRowsSQL);
         w->setDepartment(u"销售部"_s, u" and C.ID in ("_s + subtree + u")"_s);
         child<QToolButton>(w, u"btnRun"_s)->click();
         QCOMPARE(rows->recordCount(), 2);

@@ -7,7 +7,7 @@
 class LunarCalendar {
 public:
     struct Date {
-        int year = 0; // the extended year of ICU's Chinese calendar (a lunar year, counted on)
+        int year = 0;  // the extended year of ICU's Chinese calendar (a lunar year, counted on)
         int month = 0; // 1 … 12
         int day = 0;   // 1 … 30
         bool leap = false;

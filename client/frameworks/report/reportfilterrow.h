@@ -1,7 +1,7 @@
 #pragma once
 // The filter row under the report grid's titles (the grid's title band): a box per column, placed under its title
-// and following it as columns are resized, moved or scrolled. Typing filters the rows at once: a row stays when, in every column
-// with text typed, its shown text contains that text (case ignored).
+// and following it as columns are resized, moved or scrolled. Typing filters the rows at once: a row stays when,
+// in every column with text typed, its shown text contains that text (case ignored).
 #include <QHash>
 #include <QList>
 #include <QString>

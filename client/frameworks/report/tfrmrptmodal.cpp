@@ -117,8 +117,8 @@ void TFrmRptModal::setupUi()
     m_periodLabel = new QLabel(u"时段"_s, m_topPanel);
     m_period = new QComboBox(m_topPanel);
     m_period->setObjectName(u"cbPeriod"_s);
-    m_period->addItems({u"今天"_s, u"昨天"_s, u"前天"_s, u"本周"_s, u"上周"_s, u"本月"_s, u"上月"_s, u"本年"_s,
-                        u"上年"_s});
+    m_period->addItems(
+        {u"今天"_s, u"昨天"_s, u"前天"_s, u"本周"_s, u"上周"_s, u"本月"_s, u"上月"_s, u"本年"_s, u"上年"_s});
     m_period->setCurrentIndex(-1);
     connect(m_period, &QComboBox::textActivated, this, &TFrmRptModal::choosePeriod);
     for (QWidget *w : std::initializer_list<QWidget *>{m_dateLabel, m_from, m_toLabel, m_to, m_periodLabel, m_period})

@@ -36,6 +36,9 @@ public:
         auto *departments = new QComboBox(topPanel());
         departments->setObjectName(u"CombDept"_s);
         topPanelLayout()->insertWidget(topPanelLayout()->count() - 1, departments);
+        auto *employees = new QComboBox(topPanel());
+        employees->setObjectName(u"CombEmp"_s);
+        topPanelLayout()->insertWidget(topPanelLayout()->count() - 1, employees);
         setReportSql(u"select BH, XM, JBGZ as JE, JBGZ*2 as DJ, JBGZ/4 as SL, 3.14159 as UPRICE, "
                      "iif(ID = 9003, '', 'FY') as LX, iif(ID = 9002, 0, ID) as ZBID from YG where ID >= 9000 "
                      "order by ID"_s);
@@ -380,16 +383,21 @@ private Q_SLOTS:
         QVERIFY(ui.pending().isEmpty());
     }
 
-    void departmentDropDownFilledOnce()
+    void dropDownsFilledOnce()
     {
         auto *combo = child<QComboBox>(report, u"CombDept"_s);
         QVERIFY(combo->count() > 1);
         QCOMPARE(combo->itemText(0), u"所有"_s);
         const int count = combo->count();
         QCOMPARE(count - 1, server->scalar(u"select count(*) from BM"_s).toInt());
+        auto *employees = child<QComboBox>(report, u"CombEmp"_s);
+        QCOMPARE(employees->itemText(0), u"所有"_s);
+        QCOMPARE(employees->count() - 1, server->scalar(u"select count(*) from YG"_s).toInt());
+        QVERIFY(employees->findText(u"钱二"_s) > 0);
         report->hide();
         report->show();
         QCOMPARE(combo->count(), count);
+        QCOMPARE(employees->count(), server->scalar(u"select count(*) from YG"_s).toInt() + 1);
     }
 
     void screenshot()

@@ -13,11 +13,14 @@
 #include "tfrmmdiclient.h"
 #include "tfrmrpt_bmhztz.h"
 #include "tfrmrpt_ygmx.h"
+#include "tprocallbuttonobj.h"
+#include "tsearchmodalfrm.h"
 
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
+#include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
 
@@ -174,6 +177,39 @@ private Q_SLOTS:
         child<QToolButton>(w, u"btnRun"_s)->click();
         QCOMPARE(text(rows, rowOf(rows, u"MC"_s, u"财务部"_s), u"F01_1"_s), sumText(basePay(905, 9003)));
         QVERIFY(w->grab().save(hrScreenshot(u"Ledger_DepartmentSummary.png"_s)));
+    }
+
+    // A department picked in the window stays the window's, whatever another window picks afterwards.
+    void departmentPickedKeptInTheWindow()
+    {
+        ScriptedUiService ui;
+        auto *w = open<TFrmRpt_bmhztz>();
+        w->setPeriod(2023, 11, 2024, 2);
+        ModalWatcher watcher;
+        watcher.onNext<TSearchModalFrm>([](TSearchModalFrm *d) {
+            auto *tree = d->findChild<QTreeWidget *>(u"tvTree"_s);
+            const auto found = tree->findItems(u"销售部"_s, Qt::MatchExactly | Qt::MatchRecursive);
+            QTreeWidgetItem *item = found.value(0);
+            if (!item) {
+                qWarning("销售部 not offered");
+                return d->reject();
+            }
+            tree->setCurrentItem(item);
+            const QRect rect = tree->visualItemRect(item);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
+            QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
+        });
+        child<ButtonEdit>(w, u"RzButtonEdit_Dept"_s)->clickButton();
+        QCOMPARE(child<ButtonEdit>(w, u"RzButtonEdit_Dept"_s)->text(), u"销售部"_s);
+        TProcAllButtonObj::instance().FFilterSQL = u" and C.ID in (903)"_s; // another window's pick
+        child<QToolButton>(w, u"btnRun"_s)->click();
+        ClientDataset *rows = w->dataset();
+        QStringList shown;
+        for (int r = 0; r < rows->recordCount(); ++r)
+            shown << text(rows, r, u"MC"_s);
+        shown.sort();
+        QCOMPARE(shown, (QStringList{u"华南组"_s, u"销售部"_s}));
+        TProcAllButtonObj::instance().FFilterSQL.clear();
     }
 
     // Namesakes stay apart, each under his number; the picked one alone when picked.

@@ -26,6 +26,8 @@ TableDef employees()
     };
     for (int i = 1; i <= 5; ++i)
         columns << C::text(u"V"_s + QString::number(i), 50);
+    // the birthday is kept by the lunar calendar: reminders find it on the civil day its lunar day falls on
+    columns << C::boolean(u"NLSR"_s);
     // the employee list is read in number order: the first rows come without sorting the whole table
     return {u"YG"_s, columns, {u"ID"_s}, {{u"BH"_s}}};
 }

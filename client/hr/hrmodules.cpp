@@ -3,10 +3,13 @@
 #include "commandtable.h"
 #include "hrfunctiontable.h"
 #include "hrrecorddialogs.h"
+#include "tcalendarexfrm.h"
 #include "tdepartfrm.h"
 #include "tfrmeemployee.h"
 #include "tfrmmain.h"
 #include "tfrmtranexcel.h"
+#include "tfrmrptmodal_tu_rs.h"
+#include "tfrmrptrstx.h"
 #include "tprocallbuttonobj.h"
 #include "tpub_projectfrm.h"
 #include "trs_singlefrm.h"
@@ -37,6 +40,19 @@ void HrModules::registerAll()
         if (UiService::current().yesNo(u"本次操作将清除以前的【员工资料】，继续吗？"_s))
             main.windows().showModal(u"TFrmTranExcel"_s);
     });
+    TShowMDIWindowObj::registerClass(u"TFrmRptRsTx"_s, [](const QString &) { return new TFrmRptRsTx; });
+    TShowMDIWindowObj::registerClass(u"TCalendarExFrm"_s, [](const QString &) { return new TCalendarExFrm; });
+    commands.set(u"mnuYgsrtx"_s, [](TfrmMain &main) { main.windows().showModule(u"TFrmRptRsTx"_s, main); });
+    TShowMDIWindowObj::registerClass(u"TFrmRptModal_Tu_Rs"_s, [](const QString &) {
+        auto *w = new TFrmRptModal_Tu_Rs;
+        w->setWindowTitle(u"员工信息分析图表"_s);
+        w->setSeriesKind(u"barseries"_s);
+        w->setDimension(u"部门"_s);
+        w->setCountColumn(u"员工信息分析图表"_s);
+        w->Statistics();
+        return w;
+    });
+    commands.set(u"mnuYgxxfx"_s, [](TfrmMain &main) { main.windows().showModule(u"TFrmRptModal_Tu_Rs"_s, main); });
 
     // the HR records share one window, switched to the command's function
     HrFunctionTable::addHrFunctions();

@@ -144,7 +144,20 @@ void TfrmEmployeeEdit::setupUi(ClientDataset *dataset)
     place(u"学    历"_s, codes(u"XL"_s, u"XL"_s), 3, 0);
     place(u"技术职称"_s, codes(u"JSZC"_s, u"JSZC"_s), 3, 2);
     place(u"学历类别"_s, codes(u"XLLB"_s, u"XLLB"_s), 3, 4);
-    place(u"出生日期"_s, date(u"CSRQ"_s), 4, 0);
+    {
+        // the lunar flag belongs with the date it reads
+        QWidget *born = date(u"CSRQ"_s);
+        born->setMinimumWidth(112);
+        auto *box = new QHBoxLayout;
+        box->setSpacing(6);
+        box->addWidget(born, 1);
+        box->addWidget(check(u"农历生日"_s, u"NLSR"_s));
+        auto *caption = new QLabel(u"出生日期"_s, page);
+        caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        caption->setBuddy(born);
+        grid->addWidget(caption, 4, 0);
+        grid->addLayout(box, 4, 1);
+    }
     place(u"毕业时间"_s, date(u"BYRQ"_s), 4, 2);
     place(u"座 机 号"_s, line(u"RzDBEdit_PYXS"_s, u"PYXS"_s), 4, 4);
     place(u"毕业院校"_s, line(u"RzDBEdit_XUEXIAO"_s, u"XUEXIAO"_s), 5, 0);

@@ -5,6 +5,8 @@
 #include "payrollcodelists.h"
 #include "tfrmgz_itemedit.h"
 #include "tfrmgzworkedit.h"
+#include "tfrmrpt_bmhztz.h"
+#include "tfrmrpt_ygmx.h"
 #include "tfrmmain.h"
 #include "tshowmdiwindowobj.h"
 
@@ -17,6 +19,17 @@ void PayrollModules::registerAll()
     TShowMDIWindowObj::registerClass(u"TfrmGz_ItemEdit"_s,
                                      [](const QString &mode) { return new TfrmGz_ItemEdit(mode); });
     CommandTable &commands = CommandTable::defaults();
+    // the summaries share one window, switched to the command's grouping
+    TShowMDIWindowObj::registerClass(u"TFrmRpt_bmhztz"_s, [](const QString &) { return new TFrmRpt_bmhztz; });
+    TShowMDIWindowObj::registerClass(u"TFrmRpt_Ygmx"_s, [](const QString &) { return new TFrmRpt_Ygmx; });
+    const auto summary = [](TfrmMain &main, TFrmRpt_bmhztz::Mode mode) {
+        if (auto *w = qobject_cast<TFrmRpt_bmhztz *>(main.windows().showModule(u"TFrmRpt_bmhztz"_s, main)))
+            w->setMode(mode);
+    };
+    commands.set(u"mnuGz_Rpt_bmhztz"_s, [summary](TfrmMain &main) { summary(main, TFrmRpt_bmhztz::Mode::Department); });
+    commands.set(u"mnuGz_Rpt_yghztz"_s, [summary](TfrmMain &main) { summary(main, TFrmRpt_bmhztz::Mode::Employee); });
+    commands.set(u"mnuGz_Rpt_ygtz"_s, [](TfrmMain &main) { main.windows().showModule(u"TFrmRpt_Ygmx"_s, main); });
+    commands.set(u"mnuGz_MonthHz"_s, [](TfrmMain &main) { main.windows().showModal(u"TFrmRpt_bmhztz"_s); });
     // mnuGzxm opens TfrmGz_ItemEdit with its mode through the main window's own table
     commands.set(u"mnuCpgz"_s, [](TfrmMain &main) { PayrollCodeLists::OpenCodeList(u"计件工种"_s, main); });
     commands.set(u"mnuCpgx"_s, [](TfrmMain &main) { PayrollCodeLists::OpenCodeList(u"计件工序"_s, main); });

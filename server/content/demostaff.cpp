@@ -180,7 +180,7 @@ struct Employee {
     QDate forcedZzrq, forcedQdrq, forcedHtdq; // set by the reminder cases
     double jbgz = 0;
     int dwgl = 0, gl = 0, yglb = 1;
-    bool hf = true, cb = false, ywy = false, lz = false;
+    bool hf = true, cb = false, ywy = false, lz = false, nlsr = false;
 };
 
 QString digits(DemoRandom &rnd, int count)
@@ -444,6 +444,8 @@ void finish(QVector<Employee> &people, const QDate &today)
         e.dah = u"DA%1-%2"_s.arg(e.rzrq.year()).arg(e.bh);
         e.email = e.foreign ? u"sean.obrien@langmu-dz.com"_s : e.zjm.toLower() + e.bh + u"@langmu-dz.com"_s;
         e.grjl = resume(e);
+        // a few of the older staff keep their birthday by the lunar calendar (not drawn, so the rest stays as it was)
+        e.nlsr = e.csrq.year() < 1975 && e.id % 3 == 0;
         if (!e.region.isEmpty())
             e.sfz = identityNumber(e.region, e.csrq, e.sequence);
     }
@@ -478,7 +480,7 @@ void writeEmployees(RowWriter &w, const QVector<Employee> &people)
             {u"PYXS"_s, e.landline}, {u"S2"_s, e.email}, {u"LAIYUAN"_s, e.laiyuan}, {u"RZRQ"_s, e.rzrq},
             {u"ZZRQ"_s, e.zzrq}, {u"QDRQ"_s, e.qdrq}, {u"HTDQSJ"_s, e.htdq}, {u"GZKH"_s, e.gzkh},
             {u"JBGZ"_s, e.jbgz}, {u"YBH"_s, e.ybh}, {u"SBH"_s, e.sbh}, {u"DAH"_s, e.dah}, {u"DWGL"_s, e.dwgl},
-            {u"GL"_s, e.gl}, {u"HF"_s, e.hf}, {u"CB"_s, e.cb}, {u"YWYBZ"_s, e.ywy}, {u"LZ"_s, e.lz},
+            {u"GL"_s, e.gl}, {u"HF"_s, e.hf}, {u"CB"_s, e.cb}, {u"NLSR"_s, e.nlsr}, {u"YWYBZ"_s, e.ywy}, {u"LZ"_s, e.lz},
             {u"LZRQ"_s, e.lz ? QVariant(e.lzrq) : QVariant()}, {u"LZLX"_s, e.lz ? QVariant(e.lzlx) : QVariant()},
             {u"LZYY"_s, e.lz ? QVariant(e.lzyy) : QVariant()}, {u"GRJL"_s, e.grjl}, {u"BZ"_s, e.bz},
             {u"JSFF"_s, e.pieceRate ? 2 : 1},

@@ -106,6 +106,7 @@ private Q_SLOTS:
             {u"JSZC"_s, u"技术职称"_s, u"JSZC"_s},
             {u"XLLB"_s, u"学历类别"_s, u"XLLB"_s},
             {u"RzDBDateTimeEdit_CSRQ"_s, u"出生日期"_s, u"CSRQ"_s},
+            {u"RzDBCheckBox_NLSR"_s, u"农历生日"_s, u"NLSR"_s},
             {u"RzDBDateTimeEdit_BYRQ"_s, u"毕业时间"_s, u"BYRQ"_s},
             {u"RzDBEdit_PYXS"_s, u"座 机 号"_s, u"PYXS"_s},
             {u"RzDBEdit_XUEXIAO"_s, u"毕业院校"_s, u"XUEXIAO"_s},

@@ -186,7 +186,7 @@ private Q_SLOTS:
         row("YG YGIMAGE", "YG", 53, "YGIMAGE", FieldType::Blob, 0);
         row("YG F3 integer", "YG", 57, "F3", FieldType::Integer, 0);
         row("YG V1", "YG", 61, "V1", FieldType::Text, 50);
-        row("YG last", "YG", -1, "V5", FieldType::Text, 50);
+        row("YG last", "YG", -1, "NLSR", FieldType::Boolean, 0);
         row("Gz_Month F01", "Gz_Month", 4, "F01", FieldType::Float, 0);
         row("Gz_Month F40", "Gz_Month", 43, "F40", FieldType::Float, 0);
         row("Gz_Month F41", "Gz_Month", 44, "F41", FieldType::Text, 50);

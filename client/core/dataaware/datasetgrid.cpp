@@ -295,17 +295,39 @@ QString DatasetGrid::footerText(int column) const
     return m_footer->text(column);
 }
 
+void DatasetGrid::setTitleBand(QWidget *band)
+{
+    if (m_titleBand && m_titleBand != band)
+        delete m_titleBand.data();
+    m_titleBand = band;
+    if (band) {
+        band->setParent(this);
+        band->show();
+    }
+    updateGeometries();
+}
+
 void DatasetGrid::updateGeometries()
 {
     QTableView::updateGeometries();
-    // the table view lays out its margins for the headers only; the footer takes a strip below the rows
-    if (m_footer->isHidden())
-        return;
+    // the table view lays out its margins for the headers only; the title band takes a strip under the titles,
+    // the footer one below the rows
     const QMargins margins = viewportMargins();
-    const int height = m_footer->sizeHint().height();
-    if (margins.bottom() != height)
-        setViewportMargins(margins.left(), margins.top(), margins.right(), height);
-    placeFooter();
+    const int band = m_titleBand ? m_titleBand->sizeHint().height() : 0;
+    const int footer = m_footer->isHidden() ? 0 : m_footer->sizeHint().height();
+    if (band == 0 && footer == 0)
+        return;
+    const int titles = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->height();
+    if (margins.top() != titles + band || margins.bottom() != footer)
+        setViewportMargins(margins.left(), titles + band, margins.right(), footer);
+    if (m_titleBand) {
+        const QRect rows = viewport()->geometry();
+        horizontalHeader()->setGeometry(rows.left(), rows.top() - band - titles, rows.width(), titles);
+        m_titleBand->setGeometry(contentsRect().left(), rows.top() - band, rows.right() - contentsRect().left() + 1,
+                                 band);
+    }
+    if (footer > 0)
+        placeFooter();
 }
 
 void DatasetGrid::placeFooter()

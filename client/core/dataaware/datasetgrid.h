@@ -52,6 +52,11 @@ public:
     // What the footer shows under a column; empty for a column without a sum or caption.
     QString footerText(int column) const;
 
+    // A strip right under the column titles (a row of filter boxes); the grid places it, its width the titles'
+    // and its height its size hint. The grid takes it; null removes it.
+    void setTitleBand(QWidget *band);
+    QWidget *titleBand() const { return m_titleBand; }
+
 Q_SIGNALS:
     void titleClicked(const QString &fieldName);
     void rowDoubleClicked(int row);
@@ -79,6 +84,7 @@ private:
     DatasetTableModel *m_ownModel = nullptr;
     QPointer<ClientDataset> m_watched;
     DatasetGridFooter *m_footer;
+    QPointer<QWidget> m_titleBand;
     QStringList m_footerFields;
     QString m_footerCaption;
     QString m_footerFormat;

@@ -181,7 +181,7 @@ QVector<DatasetDef> hrDatasets()
                     column(u"HTDQSJ"_s, u"合同到期"_s), column(u"GZKH"_s, u"工资卡号"_s),
                     column(u"JBGZ"_s, u"基本工资"_s, Money), column(u"YBH"_s, u"医保号"_s), column(u"SBH"_s, u"社保号"_s),
                     column(u"DAH"_s, u"员工档案号"_s), column(u"DWGL"_s, u"本单位工龄"_s), column(u"GL"_s, u"工龄"_s),
-                    column(u"HF"_s, u"已参保"_s), column(u"CB"_s, u"已婚"_s), column(u"YWYBZ"_s, salesperson),
+                    column(u"HF"_s, u"已参保"_s), column(u"CB"_s, u"已婚"_s), column(u"NLSR"_s, u"农历生日"_s), column(u"YWYBZ"_s, salesperson),
                     column(u"LZ"_s, hasLeft), column(u"LZRQ"_s, u"离职日期"_s), column(u"LZLX"_s, u"离职类型"_s),
                     column(u"LZYY"_s, u"离职原因"_s), column(u"GRJL"_s, u"个人简历"_s), column(u"BZ"_s, remarks),
                     shown(u"JSFF"_s, Kind::WageMethod, wageMethod), column(u"DH"_s, u"联系电话"_s),

@@ -61,15 +61,20 @@ int GridPrintout::print(QPrinter &printer)
     if (!painter.begin(&printer))
         return 0;
     const QRect page = painter.viewport();
-    const QFont captionFont = songti(12, true);
+    const QFont captionFont = songti(m_frame.captionPoints, true);
+    const QFont lineFont = songti(11);
     const QFont footerFont = songti(10);
     const QFont gridFont = songti(9);
     const QFont titleFont = songti(9, true);
     const int captionHeight = QFontMetrics(captionFont, &printer).height() * 2;
-    const int footerHeight = QFontMetrics(footerFont, &printer).height() * 2;
+    const int lineHeight = QFontMetrics(lineFont, &printer).height() * 3 / 2;
+    const int subHeight = m_frame.subCaption.isEmpty() ? 0 : lineHeight;
+    const int footerHeight = m_frame.pageNumbers ? QFontMetrics(footerFont, &printer).height() * 2 : 0;
     const int rowHeight = QFontMetrics(gridFont, &printer).height() * 3 / 2;
-    const int top = page.top() + captionHeight;
+    const int top = page.top() + captionHeight + subHeight;
     const int bottom = page.bottom() - footerHeight;
+    // the last page keeps room for the sums row and the closing line
+    const int tail = (m_frame.totals.isEmpty() ? 0 : rowHeight) + (m_frame.closingLine.isEmpty() ? 0 : lineHeight);
     const int pad = std::max(2, printer.resolution() / 25); // about a millimetre
     const int rows = model->rowCount();
 
@@ -98,13 +103,16 @@ int GridPrintout::print(QPrinter &printer)
         heights[r] = std::min(heights[r], bottom - top - rowHeight);
     }
     QList<int> pageStarts{0};
-    for (int r = 0, y = top + rowHeight; r < rows; ++r) {
-        if (y + heights[r] > bottom && r > pageStarts.last()) {
+    int lastY = top + rowHeight;
+    for (int r = 0; r < rows; ++r) {
+        if (lastY + heights[r] > bottom && r > pageStarts.last()) {
             pageStarts << r;
-            y = top + rowHeight;
+            lastY = top + rowHeight;
         }
-        y += heights[r];
+        lastY += heights[r];
     }
+    if (tail > 0 && lastY + tail > bottom && rows > pageStarts.last())
+        pageStarts << rows;
     const int pages = int(pageStarts.size());
 
     for (int p = 0; p < pages; ++p) {
@@ -113,6 +121,11 @@ int GridPrintout::print(QPrinter &printer)
         painter.setFont(captionFont);
         painter.drawText(QRect(page.left(), page.top(), page.width(), captionHeight), Qt::AlignCenter, m_caption);
         painter.drawLine(page.left(), top - captionHeight / 8, page.right(), top - captionHeight / 8);
+        if (subHeight > 0) {
+            painter.setFont(lineFont);
+            painter.drawText(QRect(page.left(), page.top() + captionHeight, page.width(), subHeight), Qt::AlignCenter,
+                             m_frame.subCaption);
+        }
 
         painter.setFont(titleFont);
         int y = top;
@@ -134,9 +147,28 @@ int GridPrintout::print(QPrinter &printer)
             }
             y += heights[r];
         }
-        painter.setFont(footerFont);
-        painter.drawText(QRect(page.left(), bottom, page.width(), footerHeight), Qt::AlignCenter,
-                         pageFooter(p + 1, pages));
+        if (p + 1 == pages) {
+            if (!m_frame.totals.isEmpty()) {
+                painter.setFont(titleFont);
+                for (int c = 0; c < cells.size(); ++c) {
+                    const QRect cell(cells[c].left(), y, cells[c].width(), rowHeight);
+                    painter.drawRect(cell);
+                    const QString text = m_frame.totals.value(columns[c]);
+                    painter.drawText(cell.adjusted(pad, 0, -pad, 0), Qt::AlignVCenter | Qt::AlignRight, text);
+                }
+                y += rowHeight;
+            }
+            if (!m_frame.closingLine.isEmpty()) {
+                painter.setFont(lineFont);
+                painter.drawText(QRect(page.left(), y, page.width(), lineHeight), Qt::AlignCenter | Qt::TextExpandTabs,
+                                 m_frame.closingLine);
+            }
+        }
+        if (m_frame.pageNumbers) {
+            painter.setFont(footerFont);
+            painter.drawText(QRect(page.left(), bottom, page.width(), footerHeight), Qt::AlignCenter,
+                             pageFooter(p + 1, pages));
+        }
     }
     painter.end();
     return pages;

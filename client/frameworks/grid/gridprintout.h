@@ -1,9 +1,11 @@
 #pragma once
 // A grid on paper: the caption centred over every page (宋体 12 pt bold) with a line under it, the column titles
 // repeated on each page, the rows in the grid's shown columns scaled to the page width, and "第n页，共m页"
-// (宋体 10 pt) at the foot of every page. Prints to any QPrinter: the preview, a printer, a PDF file.
+// (宋体 10 pt) at the foot of every page. Prints to any QPrinter: the preview, a printer, a PDF file. A report
+// changes the frame: a larger caption, a line under it (its period), the grid's sums row, a closing line.
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QPrinter;
 class QTableView;
@@ -14,7 +16,17 @@ public:
     // The footer's pattern, as the grid printer of the old forms wrote it.
     static const QString PageFooterPattern;
 
+    struct Frame {
+        int captionPoints = 12;
+        QString subCaption; // 11 pt, under the caption
+        // Under the rows of the last page, one text per model column (the grid's sums and "合计"); empty: none.
+        QStringList totals;
+        QString closingLine; // 11 pt, under the last row
+        bool pageNumbers = true;
+    };
+
     GridPrintout(QTableView &view, const QString &caption);
+    void setFrame(const Frame &frame) { m_frame = frame; }
 
     // "第&[Page]页，共&[Pages]页" filled in.
     static QString pageFooter(int page, int pages);
@@ -28,4 +40,5 @@ public:
 private:
     QTableView &m_view;
     QString m_caption;
+    Frame m_frame;
 };

@@ -284,6 +284,7 @@ CREATE TABLE YG (
   V3 citext CHECK (length(V3) <= 50),
   V4 citext CHECK (length(V4) <= 50),
   V5 citext CHECK (length(V5) <= 50),
+  NLSR boolean,
   PRIMARY KEY (ID)
 );
 

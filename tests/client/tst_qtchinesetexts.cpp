@@ -3,8 +3,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QFileDialog>
-#include <QLabel>
+#include <QCoreApplication>
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
@@ -41,18 +40,24 @@ private Q_SLOTS:
         QCOMPARE(QLocale().toString(QDate(2026, 12, 13), QStringLiteral("MMM")), QStringLiteral("12月"));
     }
 
-    void fileDialogLabels()
+    // The file dialog's own texts (a dialog is not made here: its file system model outlives it and would slow
+    // later dialogs of the process).
+    void fileDialogTexts_data()
     {
-        QFileDialog dialog(nullptr, QStringLiteral("导入数据"));
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        QStringList texts;
-        for (const QAbstractButton *button : dialog.findChildren<QAbstractButton *>())
-            texts << button->text();
-        for (const QWidget *label : dialog.findChildren<QLabel *>())
-            texts << static_cast<const QLabel *>(label)->text();
-        QVERIFY2(texts.contains(QStringLiteral("取消")), qPrintable(texts.join(u'|')));
-        QVERIFY2(!texts.contains(QStringLiteral("Cancel")), qPrintable(texts.join(u'|')));
-        QVERIFY2(!texts.contains(QStringLiteral("Look in:")), qPrintable(texts.join(u'|')));
+        QTest::addColumn<QString>("source");
+        QTest::newRow("look in") << "Look in:";
+        QTest::newRow("file name") << "File &name:";
+        QTest::newRow("files of type") << "Files of type:";
+    }
+    void fileDialogTexts()
+    {
+        QFETCH(QString, source);
+        const QString shown = QCoreApplication::translate("QFileDialog", source.toUtf8().constData());
+        QVERIFY2(shown != source, qPrintable(shown));
+        bool chinese = false;
+        for (const QChar c : shown)
+            chinese = chinese || (c.unicode() >= 0x4e00 && c.unicode() <= 0x9fff);
+        QVERIFY2(chinese, qPrintable(shown));
     }
 };
 

@@ -153,6 +153,25 @@ private Q_SLOTS:
         QCOMPARE(currentId(), 9005);
     }
 
+    // The condition list names a field by the title the clerk chose it by, also where the field has no label of
+    // its own (已离职 over LZ, 编号 over ID).
+    void conditionsNameTheColumnTitle()
+    {
+        ScriptedUiService ui;
+        QVERIFY(ds->fieldByName(u"LZ"_s).displayLabel() == u"LZ"_s);
+        TKingFilter dialog(*ds, columns);
+        dialog.show();
+        edit(dialog, 3, 0, u"等于"_s, u"True"_s);
+        click(dialog, u"btnAdd"_s);
+        edit(dialog, 0, 0, u"大于"_s, u"9003"_s);
+        click(dialog, u"btnAdd"_s);
+        auto *list = child<QListWidget>(dialog, u"lstConditions"_s);
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->item(0)->text(), u"已离职 等于 True ;"_s);
+        QCOMPARE(list->item(1)->text(), u"并且 编号 大于 9003 ;"_s);
+        dialog.reject();
+    }
+
     void filterThroughTheDialog()
     {
         ScriptedUiService ui;

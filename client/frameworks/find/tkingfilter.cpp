@@ -125,6 +125,11 @@ bool TKingFilter::FilterGrid(const GridColumns &columns, ClientDataset *dataset,
 
 QString TKingFilter::captionOf(const QString &field) const
 {
+    // the title the clerk chose it by, then the field's label; never the bare field name where either exists
+    for (const GridColumn &c : m_columns) {
+        if (!c.caption.isEmpty() && c.field.compare(field, Qt::CaseInsensitive) == 0)
+            return c.caption;
+    }
     if (const Field *f = m_dataset.findField(field))
         return f->displayLabel();
     return field;

@@ -1,4 +1,5 @@
 #include "datasetgrid.h"
+#include "gridexport.h"
 #include "gridprintout.h"
 #include "listwindowfixture.h"
 #include "modalwatcher.h"
@@ -94,7 +95,8 @@ private Q_SLOTS:
         QVERIFY(ui.saveRequests().isEmpty());
     }
 
-    // The spreadsheet export reopens with the grid's titles and texts.
+    // The spreadsheet export reopens with the grid's titles and texts; number fields as numbers (sums work on them),
+    // codes kept as text stay text.
     void excelExport()
     {
         ScriptedUiService ui;
@@ -108,11 +110,33 @@ private Q_SLOTS:
         QAbstractItemModel *model = child<DatasetGrid>(list, u"DBGrid1"_s)->model();
         QCOMPARE(sheet.rowCount(), model->rowCount() + 1);
         QCOMPARE(sheet.columnCount(), model->columnCount());
+        int numbers = 0;
         for (int c = 0; c < model->columnCount(); ++c) {
             QCOMPARE(sheet.text(1, c + 1), model->headerData(c, Qt::Horizontal).toString());
-            for (int r = 0; r < model->rowCount(); ++r)
-                QCOMPARE(sheet.text(r + 2, c + 1), model->index(r, c).data().toString());
+            for (int r = 0; r < model->rowCount(); ++r) {
+                const QModelIndex index = model->index(r, c);
+                const QVariant number = index.data(GridExport::NumberRole);
+                const XlsxReader::Cell &cell = sheet.cell(r + 2, c + 1);
+                if (number.isValid()) {
+                    QCOMPARE(cell.kind, XlsxReader::Cell::Kind::Number);
+                    QCOMPARE(cell.number, number.toDouble());
+                    ++numbers;
+                } else {
+                    QCOMPARE(cell.text, index.data().toString());
+                }
+            }
         }
+        QVERIFY(numbers > 0);
+        // 编号 is text of digits: "0001" keeps its zeros
+        const int code = [&] {
+            for (int c = 0; c < model->columnCount(); ++c) {
+                if (model->headerData(c, Qt::Horizontal).toString() == u"编号"_s)
+                    return c;
+            }
+            return -1;
+        }();
+        if (code >= 0)
+            QCOMPARE(sheet.cell(2, code + 1).kind, XlsxReader::Cell::Kind::Text);
 
         // 导出为Excel2010 writes the same workbook through its own dialog
         ui.expectFile({files.filePath(u"2010"_s), 1});

@@ -305,7 +305,9 @@ private Q_SLOTS:
         QCOMPARE(sheet.rowCount(), 5);
         QCOMPARE(sheet.text(1, columnOf(u"XM"_s) + 1), u"XM"_s);
         QCOMPARE(sheet.text(3, columnOf(u"XM"_s) + 1), u"钱二"_s);
-        QCOMPARE(sheet.text(2, columnOf(u"JE"_s) + 1), u"1,200.50"_s);
+        // amounts leave as numbers, so the sheet sums them
+        QCOMPARE(sheet.cell(2, columnOf(u"JE"_s) + 1).kind, XlsxReader::Cell::Kind::Number);
+        QCOMPARE(sheet.cell(2, columnOf(u"JE"_s) + 1).number, 1200.5);
 
         ui.expectFile({files.filePath(u"missing/a"_s), 2});
         ui.expectMessage(u"生成文件时发生错误，请确保文件路径正确且没被锁定!"_s);

@@ -5,6 +5,7 @@
 #include "field.h"
 #include "fieldinput.h"
 #include "fieldvalue.h"
+#include "gridexport.h"
 #include "uiservice.h"
 
 
@@ -168,6 +169,17 @@ QVariant DatasetTableModel::data(const QModelIndex &index, int role) const
     }
     case Qt::TextAlignmentRole:
         return QVariant(int(f->alignment()));
+    case GridExport::NumberRole: {
+        // numbers leave as numbers; a code kept as text stays text, and a field with its own texts stays its text
+        if (!f->isNumeric() || f->textHandler())
+            return QVariant();
+        const QVariant value = m_dataset->valueAt(index.row(), f->index());
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        return value.isNull() || !ok ? QVariant() : QVariant(number);
+    }
+    case GridExport::NumberFormatRole:
+        return GridExport::spreadsheetFormat(f->displayFormat());
     default:
         return QVariant();
     }

@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHeaderView>
+#include <QHash>
 #include <QTableView>
 #include <algorithm>
 
@@ -95,6 +96,14 @@ QString GridExport::columnLetters(int n)
     return letters;
 }
 
+QString GridExport::spreadsheetFormat(const QString &displayFormat)
+{
+    QString format = displayFormat;
+    // our grouping is written "#,0"; the spreadsheet wants the group of three spelled out
+    format.replace(QLatin1String("#,0"), QLatin1String("#,##0"));
+    return format;
+}
+
 QString GridExport::rangeName(int rows, int columns)
 {
     return QStringLiteral("A1:") + columnLetters(columns) + QString::number(rows);
@@ -176,9 +185,30 @@ GridExport::Result GridExport::writeWorkbook(QAbstractItemModel &model, const QS
         if (const lxw_error error = write(0, c, title))
             return failAt(0, c, error);
     }
+    QHash<QString, lxw_format *> numberFormats;
+    const auto numberFormat = [&](const QString &pattern) -> lxw_format * {
+        if (pattern.isEmpty())
+            return nullptr;
+        lxw_format *&format = numberFormats[pattern];
+        if (!format) {
+            format = workbook_add_format(book.get());
+            format_set_num_format(format, pattern.toUtf8().constData());
+        }
+        return format;
+    };
     for (int r = 1; r < rows; ++r) {
         for (int c = 0; c < columnCount; ++c) {
-            const QString text = cellText(model.index(r - 1, shown[c]).data(Qt::DisplayRole));
+            const QModelIndex index = model.index(r - 1, shown[c]);
+            const QString text = cellText(index.data(Qt::DisplayRole));
+            const QVariant number = index.data(NumberRole);
+            if (number.isValid() && !text.isEmpty()) {
+                widths[c] = std::max(widths[c], textWidth(text));
+                lxw_format *format = numberFormat(index.data(NumberFormatRole).toString());
+                if (const lxw_error error = worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c),
+                                                                   number.toDouble(), format))
+                    return failAt(r, c, error);
+                continue;
+            }
             if (const lxw_error error = write(r, c, text))
                 return failAt(r, c, error);
         }

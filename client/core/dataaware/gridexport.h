@@ -1,6 +1,7 @@
 #pragma once
 // A grid's rows as an .xlsx workbook: row 1 the column titles, then every row's display texts, carriage
-// returns removed. Written with libxlsxwriter; nothing needs a spreadsheet program.
+// returns removed; a cell the model gives a number for (NumberRole) is written as that number in the model's
+// spreadsheet format (NumberFormatRole), so sums work on it. Written with libxlsxwriter.
 #include <QList>
 #include <QString>
 #include <Qt>
@@ -10,6 +11,12 @@ class QTableView;
 
 class GridExport {
 public:
+    // Roles a model answers for number cells: the value as a double, and its format as a spreadsheet writes it.
+    static constexpr int NumberRole = Qt::UserRole + 40;
+    static constexpr int NumberFormatRole = Qt::UserRole + 41;
+    // A display format of ours ("#,0.00", "0.##") as the spreadsheet's number format ("#,##0.00", "0.##").
+    static QString spreadsheetFormat(const QString &displayFormat);
+
     struct Result {
         bool written = false; // false when the save dialog was cancelled or writing failed
         QString fileName;

@@ -1,12 +1,17 @@
 #pragma once
-// Writes a cursor's cells as wire values straight into a packet being built.
+// Writes a cursor's cells as wire values straight onto the end of encoded rows. The common items are encoded here
+// byte by byte, as Qt's CBOR writer would encode them, without a device write per item; values of engines that
+// hand over QVariants go through Qt's writer.
 #include "cellsink.h"
 
-class QCborStreamWriter;
+#include <QByteArray>
 
 class CborCellSink : public CellSink {
 public:
-    explicit CborCellSink(QCborStreamWriter &writer) : m_writer(writer) {}
+    explicit CborCellSink(QByteArray &out) : m_out(out) {}
+
+    // The array holding one row of columns values.
+    void startRow(int columns);
 
     void null() override;
     void boolean(bool value) override;
@@ -19,5 +24,8 @@ public:
     void value(const QVariant &value) override;
 
 private:
-    QCborStreamWriter &m_writer;
+    // The head of an item: major type and its argument, in the shortest form.
+    void head(quint8 major, quint64 argument);
+
+    QByteArray &m_out;
 };

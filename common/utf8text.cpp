@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+#include <cstring>
+
 QString Utf8Text::decode(QByteArrayView utf8, bool *valid)
 {
     // only a leading EF BB BF needs the decoder's care; the plain conversion replaces malformed bytes alike
@@ -19,6 +21,12 @@ bool Utf8Text::isValid(QByteArrayView text)
     const auto *p = reinterpret_cast<const uchar *>(text.data());
     const auto *end = p + text.size();
     while (p < end) {
+        // eight ASCII bytes at a time, the common case
+        quint64 word;
+        if (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ull) == 0)) {
+            p += 8;
+            continue;
+        }
         const uchar lead = *p;
         if (lead < 0x80) {
             ++p;

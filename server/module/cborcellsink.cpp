@@ -22,11 +22,44 @@ constexpr char Null = char(0xf6);
 constexpr char Double = char(0xfb);
 }
 
+CborCellSink::CborCellSink(QByteArray &out) : m_out(out), m_size(out.size())
+{
+    m_out.resize(qMax(m_out.capacity(), m_size + 4096));
+    m_data = m_out.data();
+}
+
+CborCellSink::~CborCellSink()
+{
+    m_out.resize(m_size);
+}
+
+char *CborCellSink::room(qsizetype bytes)
+{
+    if (m_out.size() - m_size < bytes) {
+        m_out.resize(qMax(2 * m_out.size(), m_size + bytes + 4096));
+        m_data = m_out.data();
+    }
+    char *at = m_data + m_size;
+    m_size += bytes;
+    return at;
+}
+
+void CborCellSink::put(char byte)
+{
+    *room(1) = byte;
+}
+
+void CborCellSink::put(const char *bytes, qsizetype size)
+{
+    if (size > 0)
+        std::memcpy(room(size), bytes, size_t(size));
+}
+
 void CborCellSink::head(quint8 major, quint64 argument)
 {
     const char type = char(major << 5);
     if (argument < 24) {
-        m_out.append(char(type | char(argument)));
+        put(char(type | char(argument)));
         return;
     }
     char bytes[9];
@@ -48,7 +81,7 @@ void CborCellSink::head(quint8 major, quint64 argument)
         qToBigEndian(argument, bytes + 1);
         size = 9;
     }
-    m_out.append(bytes, size);
+    put(bytes, size);
 }
 
 void CborCellSink::startRow(int columns)
@@ -58,12 +91,12 @@ void CborCellSink::startRow(int columns)
 
 void CborCellSink::null()
 {
-    m_out.append(Null);
+    put(Null);
 }
 
 void CborCellSink::boolean(bool value)
 {
-    m_out.append(value ? True : False);
+    put(value ? True : False);
 }
 
 void CborCellSink::integer(qint64 value)
@@ -81,7 +114,7 @@ void CborCellSink::real(double value)
     quint64 bits;
     std::memcpy(&bits, &value, sizeof bits);
     qToBigEndian(bits, bytes + 1);
-    m_out.append(bytes, sizeof bytes);
+    put(bytes, sizeof bytes);
 }
 
 void CborCellSink::text(QByteArrayView utf8)
@@ -90,17 +123,17 @@ void CborCellSink::text(QByteArrayView utf8)
         // repaired rather than sent, since the peer would refuse the packet
         const QByteArray repaired = Utf8Text::decode(utf8).toUtf8();
         head(TextMajor, quint64(repaired.size()));
-        m_out.append(repaired);
+        put(repaired.constData(), repaired.size());
         return;
     }
     head(TextMajor, quint64(utf8.size()));
-    m_out.append(utf8.data(), utf8.size());
+    put(utf8.data(), utf8.size());
 }
 
 void CborCellSink::bytes(QByteArrayView value)
 {
     head(BytesMajor, quint64(value.size()));
-    m_out.append(value.data(), value.size());
+    put(value.data(), value.size());
 }
 
 void CborCellSink::date(QDate value)
@@ -114,9 +147,9 @@ void CborCellSink::dateTime(QDate date, QTime time)
     const qsizetype size = WallClock::format(date, time, 'T', text);
     if (size == 0)
         throw RemoteError(RemoteError::Kind::Protocol, QStringLiteral("The date %1 cannot cross the wire").arg(date.toString()));
-    m_out.append(DateTimeTag);
+    put(DateTimeTag);
     head(TextMajor, quint64(size));
-    m_out.append(text, size);
+    put(text, size);
 }
 
 void CborCellSink::value(const QVariant &value)
@@ -125,5 +158,5 @@ void CborCellSink::value(const QVariant &value)
     QByteArray encoded;
     QCborStreamWriter writer(&encoded);
     RowStream::writeValue(writer, value);
-    m_out.append(encoded);
+    put(encoded.constData(), encoded.size());
 }

@@ -8,7 +8,14 @@
 
 class CborCellSink : public CellSink {
 public:
-    explicit CborCellSink(QByteArray &out) : m_out(out) {}
+    // out is grown ahead in large steps while the sink writes, and cut to what was written when it goes.
+    explicit CborCellSink(QByteArray &out);
+    ~CborCellSink() override;
+    CborCellSink(const CborCellSink &) = delete;
+    CborCellSink &operator=(const CborCellSink &) = delete;
+
+    // Bytes in the output so far.
+    qsizetype size() const { return m_size; }
 
     // The array holding one row of columns values.
     void startRow(int columns);
@@ -24,8 +31,14 @@ public:
     void value(const QVariant &value) override;
 
 private:
+    // Bytes more at the end of the output: QByteArray's own append costs more than the bytes.
+    char *room(qsizetype bytes);
+    void put(char byte);
+    void put(const char *bytes, qsizetype size);
     // The head of an item: major type and its argument, in the shortest form.
     void head(quint8 major, quint64 argument);
 
     QByteArray &m_out;
+    qsizetype m_size;
+    char *m_data;
 };

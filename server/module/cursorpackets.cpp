@@ -22,7 +22,7 @@ bool CursorPackets::stream(int count, QByteArray &out, QVector<qsizetype> *ends)
         for (int i = 0; i < m_columns; ++i)
             m_cursor->write(i, sink);
         if (ends)
-            ends->append(out.size());
+            ends->append(sink.size());
     }
     return false;
 }

@@ -16,7 +16,10 @@ struct Declined {};
 
 class Bytes {
 public:
-    explicit Bytes(QByteArrayView body) : m_p(reinterpret_cast<const uchar *>(body.data())), m_begin(m_p), m_end(m_p + body.size()) {}
+    explicit Bytes(QByteArrayView body)
+        : m_p(reinterpret_cast<const uchar *>(body.data())), m_begin(m_p), m_end(m_p + body.size())
+    {
+    }
 
     qsizetype offset() const { return m_p - m_begin; }
     qsizetype left() const { return m_end - m_p; }

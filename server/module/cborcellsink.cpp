@@ -146,7 +146,8 @@ void CborCellSink::dateTime(QDate date, QTime time)
     char text[WallClock::MaxTextSize];
     const qsizetype size = WallClock::format(date, time, 'T', text);
     if (size == 0)
-        throw RemoteError(RemoteError::Kind::Protocol, QStringLiteral("The date %1 cannot cross the wire").arg(date.toString()));
+        throw RemoteError(RemoteError::Kind::Protocol,
+                          QStringLiteral("The date %1 cannot cross the wire").arg(date.toString()));
     put(DateTimeTag);
     head(TextMajor, quint64(size));
     put(text, size);

@@ -3,7 +3,6 @@
 // read ahead (readAhead, from the instance's idle time) into encoded rows kept with their row boundaries, so that
 // a later fetch of any count takes exactly the rows it asks for: first those read ahead, then from the cursor.
 #include "database.h"
-#include "protocol.h"
 
 #include <QByteArray>
 #include <QString>
@@ -27,7 +26,6 @@ public:
     bool writeRows(int count, PacketWriter &packet);
     // Reads the next packet's rows now, when none are waiting; a failure is kept for the next writeRows.
     void readAhead();
-    bool hasReadAhead() const { return m_ahead.valid; }
 
 private:
     // Encodes up to count rows straight from the engine onto out; true once the cursor has no more rows.

@@ -7,4 +7,6 @@
 namespace Utf8Text {
 // Malformed sequences become U+FFFD; *valid (when given) tells whether there were any.
 QString decode(QByteArrayView utf8, bool *valid = nullptr);
+// Well-formed UTF-8: no overlong form, surrogate or code point past U+10FFFF.
+bool isValid(QByteArrayView utf8);
 }

@@ -44,6 +44,15 @@ void readAsAnswer(QByteArrayView body)
         } catch (const RemoteError &) {
         }
     }
+    // a fetch answer read with a cursor's fields, as the client reads every packet after the first
+    static const QVector<FieldDescription> fields = {{QStringLiteral("ID"), FieldType::Integer, 0, false, 0},
+                                                     {QStringLiteral("RQ"), FieldType::Date, 0, false, 0},
+                                                     {QStringLiteral("XM"), FieldType::Text, 20, false, 0}};
+    try {
+        ResponseHead head;
+        PacketReader(PacketReader::Answer::Fetch, fields).readAnswer(body, &head);
+    } catch (const RemoteError &) {
+    }
 }
 }
 

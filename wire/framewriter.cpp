@@ -27,6 +27,11 @@ FrameWriter::FrameWriter(qsizetype reserveBytes)
 {
 }
 
+void FrameWriter::appendEncoded(QByteArrayView items)
+{
+    m_device.write(items.data(), items.size());
+}
+
 QByteArray FrameWriter::finish()
 {
     qToBigEndian(quint32(m_frame.size() - FrameReader::HeaderSize), m_frame.data());

@@ -3,6 +3,7 @@
 // answer is never copied to put its header in front.
 #include <QBuffer>
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QCborStreamWriter>
 
 class FrameWriter {
@@ -13,6 +14,9 @@ public:
     FrameWriter &operator=(const FrameWriter &) = delete;
 
     QCborStreamWriter &cbor() { return m_writer; }
+    // Bytes already encoded as CBOR items, written as they are at the current place (inside an array of unknown
+    // length: the writer counts the items of no other container).
+    void appendEncoded(QByteArrayView items);
     // The frame with its length filled in; nothing may be written after this.
     QByteArray finish();
 

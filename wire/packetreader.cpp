@@ -1,6 +1,7 @@
 #include "packetreader.h"
 
 #include "cborvaluereader.h"
+#include "directpacketreader.h"
 #include "rowstream.h"
 
 #include <QCborStreamReader>
@@ -66,6 +67,11 @@ OpenResult PacketReader::read(QByteArrayView body, ResponseHead *head) const
 {
     const bool open = m_answer == Answer::Open;
     OpenResult packet;
+    if (DirectPacketReader::read(body, open, m_fields, &packet, head))
+        return packet;
+    packet = OpenResult();
+    if (head)
+        *head = ResponseHead();
     packet.fields = m_fields;
     bool haveId = false, haveOk = false, haveError = false;
     bool haveCursor = false, haveFields = !open, haveEof = false;

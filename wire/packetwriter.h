@@ -13,6 +13,8 @@ public:
 
     // Where the rows go, each one array (RowStream::writeRow); the array holding them stays open until finish.
     QCborStreamWriter &rows() { return m_frame.cbor(); }
+    // Rows encoded earlier, each one array, put among the rows as they are.
+    void appendEncodedRows(QByteArrayView rows) { m_frame.appendEncoded(rows); }
     // cursor: an open answer's, 0 when there is nothing more to fetch.
     QByteArray finish(bool eof, qint64 cursor = 0);
 

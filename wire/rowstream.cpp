@@ -12,42 +12,6 @@
 namespace {
 using Protocol::malformed;
 
-bool validUtf8(QByteArrayView text)
-{
-    const auto *p = reinterpret_cast<const uchar *>(text.data());
-    const auto *end = p + text.size();
-    while (p < end) {
-        const uchar lead = *p;
-        if (lead < 0x80) {
-            ++p;
-            continue;
-        }
-        int extra = 0;
-        char32_t code = 0;
-        char32_t least = 0;
-        if ((lead & 0xe0) == 0xc0) {
-            extra = 1, code = lead & 0x1f, least = 0x80;
-        } else if ((lead & 0xf0) == 0xe0) {
-            extra = 2, code = lead & 0x0f, least = 0x800;
-        } else if ((lead & 0xf8) == 0xf0) {
-            extra = 3, code = lead & 0x07, least = 0x10000;
-        } else {
-            return false;
-        }
-        if (end - p <= extra)
-            return false;
-        for (int i = 1; i <= extra; ++i) {
-            if ((p[i] & 0xc0) != 0x80)
-                return false;
-            code = (code << 6) | (p[i] & 0x3f);
-        }
-        if (code < least || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
-            return false;
-        p += extra + 1;
-    }
-    return true;
-}
-
 // A definite string of at most Size bytes, read into buffer without an allocation; -1 when it is longer or comes
 // in chunks. Those go through Qt's own reader, which checks an announced length against the bytes that are there
 // before it allocates.
@@ -205,7 +169,7 @@ void RowStream::check(QCborStreamReader &reader, const char *what)
 
 void RowStream::writeText(QCborStreamWriter &writer, QByteArrayView utf8)
 {
-    if (validUtf8(utf8))
+    if (Utf8Text::isValid(utf8))
         writer.appendTextString(utf8.data(), utf8.size());
     else
         writer.append(QStringView(Utf8Text::decode(utf8)));
@@ -361,6 +325,11 @@ RowList RowStream::readRows(QCborStreamReader &reader, const QVector<FieldDescri
                     // refused below; passed over until the end of the row, unless Qt's reader cannot move on
                     reader.next();
                     check(reader, "a row");
+                    continue;
+                }
+                if (reader.isNull()) {
+                    // most cells of a wide table are empty, and the row's cells start empty
+                    reader.next();
                     continue;
                 }
                 cell[count] = read(reader, fields.at(count).type);

@@ -1,12 +1,24 @@
 #pragma once
-// Writes a cursor's cells as wire values straight into a packet being built.
+// Writes a cursor's cells as wire values straight onto the end of encoded rows. The common items are encoded here
+// byte by byte, as Qt's CBOR writer would encode them, without a device write per item; values of engines that
+// hand over QVariants go through Qt's writer.
 #include "cellsink.h"
 
-class QCborStreamWriter;
+#include <QByteArray>
 
 class CborCellSink : public CellSink {
 public:
-    explicit CborCellSink(QCborStreamWriter &writer) : m_writer(writer) {}
+    // out is grown ahead in large steps while the sink writes, and cut to what was written when it goes.
+    explicit CborCellSink(QByteArray &out);
+    ~CborCellSink() override;
+    CborCellSink(const CborCellSink &) = delete;
+    CborCellSink &operator=(const CborCellSink &) = delete;
+
+    // Bytes in the output so far.
+    qsizetype size() const { return m_size; }
+
+    // The array holding one row of columns values.
+    void startRow(int columns);
 
     void null() override;
     void boolean(bool value) override;
@@ -19,5 +31,14 @@ public:
     void value(const QVariant &value) override;
 
 private:
-    QCborStreamWriter &m_writer;
+    // Bytes more at the end of the output: QByteArray's own append costs more than the bytes.
+    char *room(qsizetype bytes);
+    void put(char byte);
+    void put(const char *bytes, qsizetype size);
+    // The head of an item: major type and its argument, in the shortest form.
+    void head(quint8 major, quint64 argument);
+
+    QByteArray &m_out;
+    qsizetype m_size;
+    char *m_data;
 };

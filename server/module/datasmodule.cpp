@@ -2,11 +2,11 @@
 
 #include "batchservice.h"
 #include "batchstream.h"
-#include "cborcellsink.h"
 #include "changeresolver.h"
 #include "changesetstream.h"
 #include "commandwatch.h"
 #include "compaction.h"
+#include "cursorpackets.h"
 #include "databaselink.h"
 #include "dberror.h"
 #include "framecodec.h"
@@ -29,29 +29,6 @@
 #include <map>
 
 namespace {
-struct OpenCursor {
-    std::unique_ptr<Cursor> cursor;
-    int packetSize = Protocol::MaxPacketSize;
-    int columns = 0;
-    qsizetype lastPacketBytes = 0; // the next packet is likely as large
-};
-
-// Streams up to count rows of the cursor into the packet, each value straight from the engine; true once the
-// cursor has no more rows.
-bool writeRows(Cursor &cursor, int count, int columns, QCborStreamWriter &out)
-{
-    CborCellSink sink(out);
-    for (int n = 0; n < count; ++n) {
-        if (!cursor.next())
-            return true;
-        out.startArray(quint64(columns));
-        for (int i = 0; i < columns; ++i)
-            cursor.write(i, sink);
-        out.endArray();
-    }
-    return false;
-}
-
 QByteArray answer(qint64 id, const QCborMap &body)
 {
     return FrameCodec::encode(Protocol::okResponse(id, body));
@@ -83,8 +60,9 @@ public:
     QString linkString;  // a database server link configured but not opened yet
     std::unique_ptr<JetDatabase> cn;
     std::unique_ptr<JetDatabase> conAccounts;
-    std::map<qint64, OpenCursor> cursors;
+    std::map<qint64, CursorPackets> cursors;
     qint64 nextCursor = 1;
+    qint64 fetching = 0; // the cursor fetched from last, whose next packet is read ahead
     QHash<QString, QString> filters; // query name (lower case) -> filter expression
     // after the connections, so that an open long transaction is rolled back before they close
     std::unique_ptr<BatchService> batches;
@@ -144,19 +122,16 @@ public:
         const QString sql = filtered(p, select);
         JetDatabase &db = databaseOf(p);
         admit(p, sql);
-        OpenCursor open;
-        open.cursor = db.query(sql);
-        open.packetSize = Protocol::effectivePacketSize(r.packetSize);
-        open.columns = int(open.cursor->columns().size());
+        CursorPackets open(db.query(sql), Protocol::effectivePacketSize(r.packetSize));
 
         const QVector<FieldDescription> fields =
-            ChangeResolver::describeFields(open.cursor->columns(), p, JetTranslator::updateTable(select));
+            ChangeResolver::describeFields(open.columns(), p, JetTranslator::updateTable(select));
         PacketWriter packet(PacketWriter::Answer::Open, id, fields);
-        const bool eof = writeRows(*open.cursor, open.packetSize, open.columns, packet.rows());
+        const bool eof = open.writeRows(open.packetSize(), packet);
         const qint64 cursor = eof ? 0 : nextCursor++;
         const QByteArray frame = packet.finish(eof, cursor);
         if (!eof) {
-            open.lastPacketBytes = frame.size();
+            open.setLastPacketBytes(frame.size());
             cursors.emplace(cursor, std::move(open));
         }
         return frame;
@@ -168,22 +143,32 @@ public:
         auto it = cursors.find(r.cursor);
         if (it == cursors.end())
             throw DbError(QStringLiteral("Cursor %1 is not open").arg(r.cursor));
-        OpenCursor &open = it->second;
-        const int count = r.count > 0 ? qMin(r.count, Protocol::MaxPacketSize) : open.packetSize;
-        PacketWriter packet(PacketWriter::Answer::Fetch, id, {}, open.lastPacketBytes + open.lastPacketBytes / 8);
+        CursorPackets &open = it->second;
+        const int count = r.count > 0 ? qMin(r.count, Protocol::MaxPacketSize) : open.packetSize();
+        PacketWriter packet(PacketWriter::Answer::Fetch, id, {}, open.lastPacketBytes() + open.lastPacketBytes() / 8);
         bool eof = false;
         try {
-            eof = writeRows(*open.cursor, count, open.columns, packet.rows());
+            eof = open.writeRows(count, packet);
         } catch (...) {
             cursors.erase(it);
             throw;
         }
         const QByteArray frame = packet.finish(eof);
-        if (eof)
+        if (eof) {
             cursors.erase(it);
-        else
-            open.lastPacketBytes = frame.size();
+        } else {
+            open.setLastPacketBytes(frame.size());
+            fetching = r.cursor;
+        }
         return frame;
+    }
+
+    // A client that fetches once is likely to fetch on: its next packet is read while it decodes this one.
+    void readAhead()
+    {
+        const auto it = cursors.find(fetching);
+        if (it != cursors.end())
+            it->second.readAhead();
     }
 
     QCborMap close(const QCborMap &request)
@@ -348,6 +333,11 @@ QByteArray TDatas::handle(const QCborMap &request)
             return answer(id, QCborMap());
         throw DbError(QStringLiteral("Unknown operation: %1").arg(op));
     });
+}
+
+void TDatas::idle()
+{
+    d->readAhead();
 }
 
 QByteArray TDatas::handleBody(QByteArrayView body, qint64 id, const QString &op)

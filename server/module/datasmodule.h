@@ -14,6 +14,8 @@ public:
     QByteArray handle(const QCborMap &request) override;
     // Change sets, batches and long-transaction requests are read and answered as streams.
     QByteArray handleBody(QByteArrayView body, qint64 id, const QString &op) override;
+    // Reads ahead the next packet of the cursor being fetched from.
+    void idle() override;
 
 private:
     std::unique_ptr<TDatasPrivate> d;

@@ -27,4 +27,8 @@ public:
     // the transport has read), so that an instance may read large requests as a stream. By default the body is
     // decoded and handed to handle().
     virtual QByteArray handleBody(QByteArrayView body, qint64 id, const QString &op);
+    // Called when every request that came has been answered and the answers have been handed to the network, so
+    // that the instance may prepare what its client is likely to ask next. Never throws; a request that arrives
+    // meanwhile waits, so the work must stay short.
+    virtual void idle() {}
 };

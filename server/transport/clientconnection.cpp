@@ -113,6 +113,9 @@ void ClientConnection::serve()
     }
     if (!m_ended)
         m_socket->setReading(!answersWait() && !m_socket->inputEnded());
+    // idle only once the answers are out: work done before that would hold back their tail
+    if (!m_ended && m_instance && m_socket->bytesToWrite() == 0 && m_frames.pendingBytes() == 0 && !m_frames.hasBody())
+        m_instance->idle();
     m_serving = false;
 }
 

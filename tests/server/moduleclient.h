@@ -112,6 +112,12 @@ public:
         }
         return rows;
     }
+    FetchResult fetch(qint64 cursor, int count, const QVector<FieldDescription> &fields)
+    {
+        return streamed<FetchResult>(Protocol::Op::Fetch, FetchRequest{cursor, count}.toCbor(), fields);
+    }
+    // What the transport does once every answer is out.
+    void idle() { m_module.idle(); }
     int execute(const QString &sql, const QString &provider = QStringLiteral("pTmp"))
     {
         return int(ok(Protocol::Op::Execute, ExecuteRequest{provider, sql}.toCbor()).value(Protocol::Key::Changed).toInteger());

@@ -161,6 +161,71 @@ private Q_SLOTS:
         QVERIFY(!c.error(Protocol::Op::Fetch, FetchRequest{all.cursor, 0}.toCbor()).isEmpty());
     }
 
+    // Packets read ahead in idle time: every fetch, whatever count it asks, gets the same rows and end as without.
+    void readAheadKeepsEveryFetchExact_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("packet");
+        QTest::addColumn<QVector<int>>("counts"); // 0: the cursor's packet size
+        QTest::newRow("whole packets") << 230 << 50 << QVector<int>{0, 0, 0, 0, 0, 0};
+        QTest::newRow("end met while reading ahead") << 120 << 50 << QVector<int>{0, 0, 0};
+        QTest::newRow("end exactly at a packet") << 150 << 50 << QVector<int>{0, 0, 0};
+        QTest::newRow("smaller, then larger than read ahead") << 400 << 100 << QVector<int>{0, 30, 30, 200, 1, 0, 0};
+        QTest::newRow("one row at a time") << 5 << 2 << QVector<int>{1, 1, 1, 1, 1};
+    }
+    void readAheadKeepsEveryFetchExact()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, packet);
+        QFETCH(QVector<int>, counts);
+        {
+            auto db = accountDatabase();
+            Transaction t(db->engine());
+            db->execute(QStringLiteral("delete from Rs_Work"));
+            for (int i = 1; i <= rows; ++i)
+                db->execute(QStringLiteral("insert into Rs_Work(ID,F_empID,F_name) values (%1,1,'x%1')").arg(i));
+            t.commit();
+        }
+        // each packet as "first-last" of its IDs and names, with "eof" at the end
+        const auto packets = [&](bool ahead) {
+            Client c(context);
+            c.connect();
+            const OpenResult first = c.open(QStringLiteral("pRs_Work"), QStringLiteral("select ID, F_name from Rs_Work order by ID"), packet);
+            QStringList seen;
+            const auto describe = [&](const RowList &got, bool eof) {
+                QString text;
+                for (const QVariantList &row : got)
+                    text += QStringLiteral("%1:%2 ").arg(row.value(0).toInt()).arg(row.value(1).toString());
+                seen << text + (eof ? QStringLiteral("eof") : QString());
+            };
+            describe(first.rows, first.eof);
+            for (int i = 0; i < counts.size() && !first.eof && !seen.last().endsWith(QLatin1String("eof")); ++i) {
+                if (ahead)
+                    c.idle();
+                const FetchResult next = c.fetch(first.cursor, counts.at(i), first.fields);
+                describe(next.rows, next.eof);
+            }
+            return seen;
+        };
+        const QStringList plain = packets(false);
+        QVERIFY(plain.last().endsWith(QLatin1String("eof")));
+        QCOMPARE(packets(true), plain);
+    }
+
+    void readAheadEndsWithItsCursor()
+    {
+        Client c(context);
+        c.connect();
+        const OpenResult first = c.open(QStringLiteral("pYg"), QStringLiteral("select ID from YG order by ID"), 10);
+        QVERIFY(!first.eof);
+        QCOMPARE(c.fetch(first.cursor, 0, first.fields).rows.size(), 10);
+        c.idle();
+        c.ok(Protocol::Op::Close, QCborMap{{Protocol::Key::Cursor, first.cursor}});
+        QVERIFY(!c.error(Protocol::Op::Fetch, FetchRequest{first.cursor, 0}.toCbor()).isEmpty());
+        // the instance goes on serving
+        QCOMPARE(c.scalar(QStringLiteral("select count(*) from YG")).toInt(), 60);
+    }
+
     void storedValuesCrossWhateverTheZone_data()
     {
         QTest::addColumn<QByteArray>("zone");

@@ -1,3 +1,4 @@
+#include "directpacketreader.h"
 #include "framecodec.h"
 #include "framereader.h"
 #include "packetreader.h"
@@ -193,6 +194,36 @@ private Q_SLOTS:
         const QByteArray mapFrame = FrameCodec::encode(Protocol::okResponse(42, result.toCbor()));
         differ = rowsDiffer(OpenResult::fromResponse(bodyOf(mapFrame), &head).rows, expectedRows);
         QVERIFY2(differ.isEmpty(), qPrintable(QStringLiteral("from a map: ") + differ));
+
+        // an unknown key leaves the answer to the careful reader, which must give the same values
+        const QByteArray careful = bodyWith([&](QCborStreamWriter &w) {
+            w.startMap();
+            key(w, QLatin1String("unknown"));
+            w.append(true);
+            key(w, Protocol::Key::Id);
+            w.append(42);
+            key(w, Protocol::Key::Ok);
+            w.append(true);
+            key(w, Protocol::Key::Cursor);
+            w.append(7);
+            key(w, Protocol::Key::Fields);
+            w.startArray(quint64(result.fields.size()));
+            for (const FieldDescription &field : result.fields)
+                field.toCbor().toCborValue().toCbor(w);
+            w.endArray();
+            key(w, Protocol::Key::Rows);
+            w.startArray(quint64(result.rows.size()));
+            for (const QVariantList &row : result.rows)
+                RowStream::writeRow(w, row);
+            w.endArray();
+            key(w, Protocol::Key::Eof);
+            w.append(false);
+            w.endMap();
+        });
+        OpenResult declined;
+        QVERIFY(!DirectPacketReader::read(careful, true, {}, &declined, &head));
+        differ = rowsDiffer(OpenResult::fromResponse(careful, &head).rows, expectedRows);
+        QVERIFY2(differ.isEmpty(), qPrintable(QStringLiteral("careful reader: ") + differ));
 
         // fetched packets are typed by the cursor's fields
         const FetchResult fetched{result.rows, true};

@@ -155,10 +155,11 @@ void billThroughSqliteShell(benchmark::State &state)
 }
 BENCHMARK(billThroughSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One window with the 10k lines for both workbook measures.
+// One window with the 10k lines for both workbook measures; closed in main while the application lives.
+std::unique_ptr<BenchBill> bill;
+
 BenchBill &shownBill()
 {
-    static std::unique_ptr<BenchBill> bill;
     if (!bill) {
         storeBill();
         bill = std::make_unique<BenchBill>();
@@ -208,6 +209,7 @@ int main(int argc, char **argv)
     });
     runs.run();
     benchmark::Shutdown();
+    bill.reset();
     module.reset();
     session.reset();
     benchServer.reset();

@@ -29,7 +29,8 @@ for bench in "${benches[@]}"; do
   fi
 done
 
-grep '^ratio ' "$log" >"$report" || true
+# a ratio line may follow a colour reset of the line before it
+sed -e 's/\x1b\[[0-9;]*m//g' "$log" | grep '^ratio ' >"$report" || true
 echo
 echo "Ratios, ours against the yardstick (median of ${LUMO_BENCH_ROUNDS:-5} rounds in turns):"
 cat "$report"

@@ -387,17 +387,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("tab");
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QList<int>>("ids");
-        QTest::newRow("全部") << 0 << "" << QList<int>{90001, 90002, 90003};
-        QTest::newRow("草稿") << 1 << " and uFlag <>2" << QList<int>{90001, 90002};
-        QTest::newRow("审核") << 2 << " and uFlag=2" << QList<int>{90003};
+        QTest::newRow("全部") << 0 << "" << QList<int>{90001, 90002, 90003, 90004};
+        QTest::newRow("草稿") << 1 << " and uFlag <2" << QList<int>{90001, 90002};
+        QTest::newRow("审核") << 2 << " and uFlag>=2" << QList<int>{90003, 90004};
     }
-    // The audit levels of the session decide what counts as audited.
+    // The audit levels of the session decide what counts as audited; a bill audited at a level the company has
+    // since given up (3 of now 2) is audited, not a draft.
     void statusTabs()
     {
         QFETCH(int, tab);
         QFETCH(QString, filter);
         QFETCH(QList<int>, ids);
-        for (const auto &[id, flag] : {std::pair{90001, 0}, {90002, 1}, {90003, 2}})
+        for (const auto &[id, flag] : {std::pair{90001, 0}, {90002, 1}, {90003, 2}, {90004, 3}})
             QCOMPARE(server->execute(u"insert into Gz_MonthZb(ID, DJBH, uFlag) values(%1, 'GZ%1', %2)"_s.arg(id).arg(flag)), 1);
         session->FRights.FAuditLevels = 2;
         ScriptedUiService ui;

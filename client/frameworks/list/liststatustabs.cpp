@@ -20,9 +20,11 @@ ListStatusTabs::ListStatusTabs(QWidget *window, std::function<void(const QString
 QString ListStatusTabs::filterOf(int index)
 {
     const int levels = TGlobal::instance() ? Global().FRights.FAuditLevels : 0;
+    // a bill audited past the levels the company has now (levels lowered later) counts as audited, as the bill
+    // window shows it, not as a draft
     if (index == 1)
-        return u" and uFlag <>"_s + QString::number(levels);
+        return u" and uFlag <"_s + QString::number(levels);
     if (index == 2)
-        return u" and uFlag="_s + QString::number(levels);
+        return u" and uFlag>="_s + QString::number(levels);
     return QString();
 }

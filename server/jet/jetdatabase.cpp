@@ -17,12 +17,14 @@ QString JetDatabase::translate(const QString &jetSql)
 
 int JetDatabase::execute(const QString &jetSql, const BoundValues &values)
 {
-    return m_engine->execute(translate(jetSql), JetTranslator::bindable(values));
+    const JetTranslator::Translation t = m_translations->translated(jetSql);
+    return m_engine->execute(t.sql, JetTranslator::bindable(values, t.dateParameters));
 }
 
 std::unique_ptr<Cursor> JetDatabase::query(const QString &jetSql, const BoundValues &values)
 {
-    return m_engine->query(translate(jetSql), JetTranslator::bindable(values));
+    const JetTranslator::Translation t = m_translations->translated(jetSql);
+    return m_engine->query(t.sql, JetTranslator::bindable(values, t.dateParameters));
 }
 
 QVector<ColumnInfo> JetDatabase::describe(const QString &jetSql)

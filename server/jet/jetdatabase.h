@@ -10,7 +10,8 @@ public:
     explicit JetDatabase(std::unique_ptr<Database> engine);
     ~JetDatabase();
 
-    // values: bound to the text's ? in order, as the translation would have spelled them as literals.
+    // values: bound to the text's ? in order, as the translation would have spelled them as literals (text as it
+    // is, unless it meets a date column).
     int execute(const QString &jetSql, const BoundValues &values = {});
     std::unique_ptr<Cursor> query(const QString &jetSql, const BoundValues &values = {});
     QVector<ColumnInfo> describe(const QString &jetSql);

@@ -24,6 +24,7 @@ struct JetNode {
     QString text;  // source text (Word, Number, Op, Space, Comment, Raw)
     QString value; // String, Name, Date, Blob
     bool doubleQuoted = false;
+    bool meetsDate = false; // String, Param: compared with or written to a date column (JetDateContext)
     QVector<JetNode> children; // Group
 
     static JetNode raw(const QString &text);

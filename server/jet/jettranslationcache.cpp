@@ -1,15 +1,17 @@
 #include "jettranslationcache.h"
 
+#include "jetdatecontext.h"
 #include "jettokenizer.h"
-#include "jettranslator.h"
 
 using Kind = JetNode::Kind;
+using Translation = JetTranslator::Translation;
 
 namespace {
 // A literal taken out, in a key and in a kept translation: characters of Unicode's private use area. A text that
 // holds one is translated without the cache.
 constexpr QChar SlotStart(0xE000);
 constexpr QChar SlotEnd(0xE001);
+constexpr QChar DateSlotStart(0xE002); // a string literal that meets a date column
 
 // The literals a shape leaves out. The rewriter treats them all alike, as one operand it does not read, except the
 // number of TOP n and a double-quoted "'name'" inside an IN list; those stay part of the shape.
@@ -33,9 +35,28 @@ bool isBlank(Kind kind)
     return kind == Kind::Space || kind == Kind::Comment;
 }
 
-QString slot(int literal)
+QString slot(int literal, bool meetsDate)
 {
-    return SlotStart + QString::number(literal) + SlotEnd;
+    return (meetsDate ? DateSlotStart : SlotStart) + QString::number(literal) + SlotEnd;
+}
+
+// Each literal of the tree a placeholder, numbered in the order of the text as the key's literals are.
+void slotLiterals(JetNodes &nodes, int &literal, bool &afterTop)
+{
+    for (JetNode &token : nodes) {
+        if (token.kind == Kind::Group) {
+            afterTop = false; // as the parentheses, which the key's scan sees as tokens
+            slotLiterals(token.children, literal, afterTop);
+            afterTop = false;
+            continue;
+        }
+        const bool blank = token.isBlank();
+        const bool top = token.isWord("top");
+        if (isSlot(token.kind, token.doubleQuoted, afterTop))
+            token = JetNode::raw(slot(literal++, token.kind == Kind::String && token.meetsDate));
+        if (!blank)
+            afterTop = top;
+    }
 }
 }
 
@@ -44,19 +65,22 @@ JetTranslationCache::JetTranslationCache(SqlDialect dialect, int capacity)
 {
 }
 
-QString JetTranslationCache::translate(const QString &jetSql)
+Translation JetTranslationCache::translated(const QString &jetSql)
 {
     for (const Recent &recent : m_recent) {
         if (!recent.jetSql.isEmpty() && recent.jetSql.size() == jetSql.size()
             && (recent.jetSql.constData() == jetSql.constData() || recent.jetSql == jetSql))
             return recent.translated;
     }
-    if (jetSql.contains(SlotStart) || jetSql.contains(SlotEnd))
-        return JetTranslator::translate(jetSql, m_spelling.dialect);
+    if (jetSql.contains(SlotStart) || jetSql.contains(SlotEnd) || jetSql.contains(DateSlotStart)) {
+        JetNodes tree = JetTokenizer::tree(jetSql);
+        JetDateContext::mark(tree);
+        return JetTranslator::translateMarked(std::move(tree), m_spelling.dialect);
+    }
     // a text without literals is its own key
     const auto exact = m_shapes.find(jetSql);
     if (exact != m_shapes.end()) {
-        const QString translated = assemble(exact.value(), {});
+        const Translation translated = assemble(exact.value(), {});
         m_recent[m_nextRecent++ % m_recent.size()] = Recent{jetSql, translated};
         return translated;
     }
@@ -84,28 +108,27 @@ QString JetTranslationCache::translate(const QString &jetSql)
     else if (const auto found = m_shapes.find(key); found != m_shapes.end())
         return assemble(found.value(), literals);
 
-    // a new shape: its tokens with each literal a placeholder, translated once
-    JetNodes slotted = JetTokenizer::tokens(jetSql);
+    // a new shape: its tree with each literal a placeholder, translated once
+    JetNodes slotted = JetTokenizer::tree(jetSql);
+    JetDateContext::mark(slotted);
     afterTop = false;
     int literal = 0;
-    for (JetNode &token : slotted) {
-        const bool blank = token.isBlank();
-        const bool top = token.isWord("top");
-        if (isSlot(token.kind, token.doubleQuoted, afterTop))
-            token = JetNode::raw(slot(literal++));
-        if (!blank)
-            afterTop = top;
-    }
-    const QString translated = JetTranslator::translate(slotted, m_spelling.dialect);
+    slotLiterals(slotted, literal, afterTop);
+    const Translation translation = JetTranslator::translateMarked(std::move(slotted), m_spelling.dialect);
+    const QString &translated = translation.sql;
     Shape shape;
+    shape.dateParameters = translation.dateParameters;
     for (qsizetype from = 0;;) {
-        const qsizetype start = translated.indexOf(SlotStart, from);
-        if (start < 0) {
+        qsizetype start = from;
+        while (start < translated.size() && translated.at(start) != SlotStart && translated.at(start) != DateSlotStart)
+            ++start;
+        if (start == translated.size()) {
             shape.pieces << Piece{translated.mid(from), -1};
             break;
         }
         const qsizetype end = translated.indexOf(SlotEnd, start);
-        shape.pieces << Piece{translated.mid(from, start - from), translated.mid(start + 1, end - start - 1).toInt()};
+        shape.pieces << Piece{translated.mid(from, start - from), translated.mid(start + 1, end - start - 1).toInt(),
+                              translated.at(start) == DateSlotStart};
         from = end + 1;
     }
     makeRoom();
@@ -115,40 +138,42 @@ QString JetTranslationCache::translate(const QString &jetSql)
 JetTranslationCache::Literal JetTranslationCache::literalOf(QStringView token, Kind kind) const
 {
     switch (kind) {
-    case Kind::String: {
-        // as written, unless it holds a date, which is written in the stored form
-        const QStringView inner = token.mid(1, token.size() - 2);
-        if (inner.size() >= 8 && inner.size() <= 22 && inner.front().isDigit() && inner.count(QLatin1Char('-')) == 2) {
-            JetNode string;
-            string.kind = kind;
-            string.value = JetTokenizer::stringValue(token);
-            return Literal{token, JetTranslator::literal(string, m_spelling)};
-        }
-        return Literal{token, QString()};
-    }
+    case Kind::String:
+        return Literal{token, QString(), kind}; // as written; where it meets a date column, see dateSpelling
     case Kind::Date: {
         JetNode date;
         date.kind = kind;
         if (!JetTokenizer::storedDate(token.mid(1, token.size() - 2).toString(), date.value))
             JetTree::syntaxError(QStringLiteral("invalid date %1").arg(token));
-        return Literal{token, JetTranslator::literal(date, m_spelling)};
+        return Literal{token, JetTranslator::literal(date, m_spelling), kind};
     }
     case Kind::Blob: {
         JetNode blob;
         blob.kind = kind;
         blob.value = token.mid(2).toString().toLower();
-        return Literal{token, JetTranslator::literal(blob, m_spelling)};
+        return Literal{token, JetTranslator::literal(blob, m_spelling), kind};
     }
     default:
-        return Literal{token, QString()};
+        return Literal{token, QString(), kind};
     }
 }
 
-QString JetTranslationCache::assemble(Shape &shape, const QVector<Literal> &literals)
+QString JetTranslationCache::dateSpelling(const Literal &literal) const
+{
+    if (literal.kind != Kind::String)
+        return literal.text().toString();
+    JetNode string;
+    string.kind = Kind::String;
+    string.value = JetTokenizer::stringValue(literal.asWritten);
+    string.meetsDate = true;
+    return JetTranslator::literal(string, m_spelling);
+}
+
+Translation JetTranslationCache::assemble(Shape &shape, const QVector<Literal> &literals)
 {
     shape.lastUse = ++m_clock;
     if (shape.pieces.size() == 1)
-        return shape.pieces.first().text;
+        return Translation{shape.pieces.first().text, shape.dateParameters};
     qsizetype size = 0;
     for (const Piece &piece : std::as_const(shape.pieces))
         size += piece.text.size() + (piece.literal >= 0 ? literals.at(piece.literal).text().size() : 0);
@@ -156,10 +181,12 @@ QString JetTranslationCache::assemble(Shape &shape, const QVector<Literal> &lite
     out.reserve(size);
     for (const Piece &piece : std::as_const(shape.pieces)) {
         out += piece.text;
-        if (piece.literal >= 0)
+        if (piece.literal >= 0 && piece.meetsDate)
+            out += dateSpelling(literals.at(piece.literal));
+        else if (piece.literal >= 0)
             out += literals.at(piece.literal).text();
     }
-    return out;
+    return Translation{out, shape.dateParameters};
 }
 
 void JetTranslationCache::makeRoom()

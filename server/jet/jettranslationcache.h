@@ -5,6 +5,7 @@
 // the text JetTranslator::translate gives. The least recently used shape goes when the cache is full.
 #include "dialectspelling.h"
 #include "jetnode.h"
+#include "jettranslator.h"
 
 #include <QHash>
 #include <QString>
@@ -19,29 +20,37 @@ public:
     explicit JetTranslationCache(SqlDialect dialect, int capacity = DefaultCapacity);
 
     // Throws DbError as JetTranslator::translate does.
-    QString translate(const QString &jetSql);
+    QString translate(const QString &jetSql) { return translated(jetSql).sql; }
+    // The same with the bound values that meet a date column.
+    JetTranslator::Translation translated(const QString &jetSql);
 
     int size() const { return int(m_shapes.size()); }
 
 private:
-    // A piece of kept translation, then the literal (by its place in the text) that follows it, if any.
+    // A piece of kept translation, then the literal (by its place in the text) that follows it, if any, and
+    // whether that literal meets a date column.
     struct Piece {
         QString text;
         int literal = -1;
+        bool meetsDate = false;
     };
     struct Shape {
         QVector<Piece> pieces;
+        QVector<int> dateParameters;
         quint64 lastUse = 0;
     };
 
-    // A literal as the translation spells it: its own text in the statement, or made anew (a date, a blob).
+    // A literal as the translation spells it: its own text in the statement, or made anew (a date, a blob); a
+    // string as a date where it meets a date column.
     struct Literal {
         QStringView asWritten;
         QString spelled;
+        JetNode::Kind kind = JetNode::Kind::Raw;
         QStringView text() const { return spelled.isNull() ? asWritten : QStringView(spelled); }
     };
 
-    QString assemble(Shape &shape, const QVector<Literal> &literals);
+    JetTranslator::Translation assemble(Shape &shape, const QVector<Literal> &literals);
+    QString dateSpelling(const Literal &literal) const;
     Literal literalOf(QStringView token, JetNode::Kind kind) const;
     void makeRoom();
 
@@ -49,7 +58,7 @@ private:
     // runs the same few statements in turn.
     struct Recent {
         QString jetSql;
-        QString translated;
+        JetTranslator::Translation translated;
     };
 
     const DialectSpelling &m_spelling;

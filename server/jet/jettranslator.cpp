@@ -1,5 +1,6 @@
 #include "jettranslator.h"
 
+#include "jetdatecontext.h"
 #include "jetrewriter.h"
 #include "jettokenizer.h"
 #include "dberror.h"
@@ -18,7 +19,7 @@ bool storedDateOf(const QString &text, QString &stored)
            && JetTokenizer::storedDate(text, stored);
 }
 
-void write(const JetNodes &nodes, const DialectSpelling &spelling, QString &out)
+void write(const JetNodes &nodes, const DialectSpelling &spelling, QString &out, QVector<int> &dateParameters)
 {
     for (const JetNode &n : nodes) {
         switch (n.kind) {
@@ -32,10 +33,12 @@ void write(const JetNodes &nodes, const DialectSpelling &spelling, QString &out)
             break;
         case Kind::Param:
             out += DialectSpelling::fill(spelling.parameter, {n.value});
+            if (n.meetsDate)
+                dateParameters << n.value.toInt();
             break;
         case Kind::Group:
             out += QLatin1Char('(');
-            write(n.children, spelling, out);
+            write(n.children, spelling, out, dateParameters);
             out += QLatin1Char(')');
             break;
         default:
@@ -83,12 +86,19 @@ QString JetTranslator::translate(const QString &jetSql, SqlDialect dialect)
 
 QString JetTranslator::translate(const JetNodes &tokens, SqlDialect dialect)
 {
+    JetNodes tree = JetTokenizer::fold(tokens);
+    JetDateContext::mark(tree);
+    return translateMarked(std::move(tree), dialect).sql;
+}
+
+JetTranslator::Translation JetTranslator::translateMarked(JetNodes tree, SqlDialect dialect)
+{
     const DialectSpelling &spelling = DialectSpelling::of(dialect);
-    const JetNodes nodes = JetRewriter(spelling).rewrite(JetTokenizer::fold(tokens));
-    QString out;
-    out.reserve(tokens.size() * 8 + 32);
-    write(nodes, spelling, out);
-    return out;
+    const JetNodes nodes = JetRewriter(spelling).rewrite(std::move(tree));
+    Translation translation;
+    translation.sql.reserve(nodes.size() * 8 + 32);
+    write(nodes, spelling, translation.sql, translation.dateParameters);
+    return translation;
 }
 
 QString JetTranslator::literal(const JetNode &token, const DialectSpelling &spelling)
@@ -96,7 +106,7 @@ QString JetTranslator::literal(const JetNode &token, const DialectSpelling &spel
     switch (token.kind) {
     case Kind::String: {
         QString stored;
-        return SqlText::quoted(storedDateOf(token.value, stored) ? stored : token.value);
+        return SqlText::quoted(token.meetsDate && storedDateOf(token.value, stored) ? stored : token.value);
     }
     case Kind::Date:
         return SqlText::quoted(token.value);
@@ -107,14 +117,14 @@ QString JetTranslator::literal(const JetNode &token, const DialectSpelling &spel
     }
 }
 
-QVariantList JetTranslator::bindable(const QVariantList &values)
+QVariantList JetTranslator::bindable(const QVariantList &values, const QVector<int> &dateParameters)
 {
     QVariantList out = values;
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        const QVariant &value = values.at(i);
+    for (const int number : dateParameters) {
+        const QVariant &value = values.value(number - 1);
         QString stored;
         if (value.typeId() == QMetaType::QString && storedDateOf(value.toString(), stored))
-            out[i] = stored;
+            out[number - 1] = stored;
     }
     return out;
 }

@@ -12,6 +12,7 @@
 #include "remoteerror.h"
 #include "serverfolder.h"
 #include "sqlitedatabase.h"
+#include "sqltext.h"
 #include "statementlog.h"
 #include "testrunner.h"
 #include "wallclock.h"
@@ -300,6 +301,46 @@ private Q_SLOTS:
         // generated statements pass the command watch and reach the log
         QVERIFY(log.text().contains(QStringLiteral("delete from BM where ID = 900")));
         QVERIFY(log.text().contains(QStringLiteral("insert into BM (ID,MC,ParentCode,ZT) values (900,'O''Brien 组',1,False)")));
+    }
+
+    // A clerk's text is stored as typed however much it looks like a date, and comes back so in the refreshed row
+    // and to a client's own statements; the same text sent for a date column is a date there.
+    void dateShapedTextIsStoredAsTyped_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("unpadded") << "2024-1-2";
+        QTest::newRow("12-hour time") << "2024-01-02 1:00 PM";
+        QTest::newRow("T between date and time") << "2024-01-02T03:04:05";
+    }
+    void dateShapedTextIsStoredAsTyped()
+    {
+        QFETCH(QString, text);
+        Client c(context);
+        c.connect();
+        ApplyRequest r;
+        r.provider = QStringLiteral("pTmp");
+        r.sql = QStringLiteral("select ID, BH, XM, BZ, RZRQ from YG");
+        r.fields = QStringList{"ID", "BH", "XM", "BZ", "RZRQ"};
+        r.changes << insert({9001, QStringLiteral("9001"), text, QStringLiteral("x"), text});
+        ApplyResult result = c.apply(r);
+        QVERIFY2(result.applied && result.results.first().ok, qPrintable(result.results.first().error));
+        const QVariantList inserted = result.results.first().values;
+        QCOMPARE(inserted.value(2).toString(), text);
+        QCOMPARE(inserted.value(4).toDateTime().date(), QDate(2024, 1, 2));
+
+        QVariantList edited = inserted;
+        edited[3] = text;
+        r.changes = {update(inserted, edited)};
+        result = c.apply(r);
+        QVERIFY2(result.applied && result.results.first().ok, qPrintable(result.results.first().error));
+        QCOMPARE(result.results.first().values.value(3).toString(), text);
+        QCOMPARE(c.scalar(QStringLiteral("select XM & '|' & BZ from YG where ID = 9001")).toString(), text + '|' + text);
+        QCOMPARE(c.scalar(QStringLiteral("select count(*) from YG where RZRQ between #2024-01-02# and #2024-01-02 23:59:59#"
+                                         " and ID = 9001")).toInt(), 1);
+
+        QCOMPARE(c.execute(QStringLiteral("update YG set XM = 'y', BZ = %1 where XM = %1").arg(SqlText::quoted(text))), 1);
+        QCOMPARE(c.scalar(QStringLiteral("select BZ from YG where ID = 9001")).toString(), text);
+        QCOMPARE(c.scalar(QStringLiteral("select ID from YG where BZ = %1").arg(SqlText::quoted(text))).toInt(), 9001);
     }
 
     void commandTextOfTheClientDecidesTheTable()

@@ -1,4 +1,6 @@
 #include "dberror.h"
+#include "jetdatecontext.h"
+#include "jettokenizer.h"
 #include "jettranslationcache.h"
 #include "jettranslator.h"
 #include "testrunner.h"
@@ -44,6 +46,16 @@ private Q_SLOTS:
         addForBothEngines("date-shaped and other text in one shape",
                           {"select ID from YG where XM = '2024-5-1'", "select ID from YG where XM = 'abc'",
                            "select ID from YG where XM = '2024-05-02 08:00:00'", "select ID from YG where XM = '12-3-4567'"});
+        addForBothEngines("text and date columns in one shape",
+                          {"update YG set XM = '2024-5-1', RZRQ = '2024-5-1' where BZ = '2024-5-2' or ZZRQ = '2024-5-2'",
+                           "update YG set XM = 'x', RZRQ = '2024-5-3' where BZ = 'y' or ZZRQ = '2024-05-04 1:00 PM'",
+                           "insert into YG (XM, RZRQ, BZ) values ('2024-5-1', '2024-5-1', '2024-5-1')",
+                           "insert into YG (XM, RZRQ, BZ) values ('a', '2024-6-1', 'b')",
+                           "select ID from YG where RZRQ in ('2024-5-1', '2024-5-2') and XM in ('2024-5-1', 'x')",
+                           "select ID from YG where RZRQ in ('2024-5-3', '2024-5-4') and XM in ('2024-5-3', 'y')"});
+        addForBothEngines("bound values meeting date columns",
+                          {"insert into YG (ID, XM, RZRQ) values (?, ?, ?)", "update YG set ZZRQ = ?, BZ = ? where CSRQ between ? and ?",
+                           "select ID from YG where XM = ? and (RZRQ > ? or ? < LZRQ)"});
         addForBothEngines("TOP keeps its number", {"select top 5 * from YG", "select top 7 * from YG",
                                                    "select top 1 1 from CK union select top 2 1 from YG"});
         addForBothEngines("ordinals", {"select XM, ID from YG order by 2", "select XM, ID from YG order by 1"});
@@ -58,7 +70,8 @@ private Q_SLOTS:
                                                         "select ID from YG where XM like '%''b' & '%'"});
         addForBothEngines("bound values", {"insert into BM (ID, MC) values (?, ?)", "update BM set MC = ? where ID = ? and ZT = True"});
         addForBothEngines("the cache's own marks in a comment",
-                          {QStringLiteral("select 1 /* \uE000 \uE001 */ from YG"), QStringLiteral("select 2 /* \uE0000\uE001 */ from YG")});
+                          {QStringLiteral("select 1 /* \uE000 \uE001 */ from YG"), QStringLiteral("select 2 /* \uE0000\uE001 */ from YG"),
+                           QStringLiteral("select 3 /* \uE0020\uE001 */ from YG where RZRQ = '2024-5-1'")});
         addForBothEngines("several statements", {"delete from BM where ID = 5; insert into BM (ID, MC) values (5, 'x')",
                                                  "delete from BM where ID = 6; insert into BM (ID, MC) values (6, 'y')"});
     }
@@ -68,9 +81,41 @@ private Q_SLOTS:
         QFETCH(QStringList, texts);
         JetTranslationCache cache(SqlDialect{dialect});
         for (int round = 0; round < 2; ++round) {
-            for (const QString &text : texts)
-                QCOMPARE(cache.translate(text), JetTranslator::translate(text, SqlDialect{dialect}));
+            for (const QString &text : texts) {
+                JetNodes tree = JetTokenizer::tree(text);
+                JetDateContext::mark(tree);
+                const JetTranslator::Translation expected = JetTranslator::translateMarked(tree, SqlDialect{dialect});
+                const JetTranslator::Translation translated = cache.translated(text);
+                QCOMPARE(translated.sql, expected.sql);
+                QCOMPARE(translated.dateParameters, expected.dateParameters);
+                QCOMPARE(translated.sql, JetTranslator::translate(text, SqlDialect{dialect}));
+            }
         }
+    }
+
+    // Only the bound values that meet a date column are read as dates, whether the shape is new or kept.
+    void dateParametersAreThoseMeetingADateColumn_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVector<int>>("expected");
+        QTest::newRow("insert") << "insert into YG (ID, XM, RZRQ, BZ, ZZRQ) values (?, ?, ?, ?, ?)" << QVector<int>{3, 5};
+        QTest::newRow("insert of every column in order") << "insert into BM values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)" << QVector<int>{};
+        QTest::newRow("update") << "update YG set XM = ?, LZRQ = ? where ID = ? and CSRQ = ?" << QVector<int>{2, 4};
+        QTest::newRow("value before the column") << "select ID from YG where ? < RZRQ and ? = XM" << QVector<int>{1};
+        QTest::newRow("between and in") << "select ID from YG where RZRQ between ? and ? or ZZRQ not in (?, ?) or XM in (?)"
+                                        << QVector<int>{1, 2, 3, 4};
+        QTest::newRow("a value inside an expression is not alone") << "insert into YG (ID, RZRQ) values (?, nz(?, ?))"
+                                                                   << QVector<int>{};
+        QTest::newRow("table unknown to the schema") << "update Elsewhere set RZRQ = ?" << QVector<int>{};
+    }
+    void dateParametersAreThoseMeetingADateColumn()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVector<int>, expected);
+        JetTranslationCache cache(SqlDialect::SQLite);
+        QCOMPARE(cache.translated(sql).dateParameters, expected);
+        QCOMPARE(cache.translated(sql).dateParameters, expected); // the kept shape, then the latest text
+        QCOMPARE(cache.translated(sql).dateParameters, expected);
     }
 
     // A shape that is known refuses what the translator refuses, and a shape that cannot be translated is not kept.

@@ -5,6 +5,7 @@
 #include "jettranslator.h"
 #include "pgcluster.h"
 #include "sqlitedatabase.h"
+#include "sqltext.h"
 #include "testrunner.h"
 
 #include <QElapsedTimer>
@@ -172,6 +173,19 @@ private Q_SLOTS:
         QTest::newRow("time of day counts") << "select ID from YG where RZRQ > #2024-06-01# order by ID" << QVariantList{3};
         QTest::newRow("US literal") << "select ID from YG where RZRQ = #5/31/2024#" << QVariantList{2};
         QTest::newRow("unpadded text") << "select ID from YG where RZRQ = '2024-5-1'" << QVariantList{1};
+        QTest::newRow("unpadded text before the column") << "select ID from YG where '2024-5-31' <= RZRQ order by ID"
+                                                         << QVariantList{2, 3};
+        QTest::newRow("qualified column") << "select Y.ID from YG Y where Y.RZRQ <> '2024-5-1' order by Y.ID" << QVariantList{2, 3};
+        QTest::newRow("between unpadded texts") << "select ID from YG where RZRQ between '2024-5-1' and '2024-5-31' order by ID"
+                                                << QVariantList{1, 2};
+        QTest::newRow("not between") << "select ID from YG where RZRQ not between '2024-5-1' and '2024-5-31'" << QVariantList{3};
+        QTest::newRow("in a list") << "select ID from YG where RZRQ in ('2024-5-31', '2024-6-1 8:30:00') order by ID"
+                                   << QVariantList{2, 3};
+        QTest::newRow("12-hour time") << "select ID from YG where RZRQ = '2024-06-01 8:30 AM'" << QVariantList{3};
+        QTest::newRow("inside a subquery") << "select ID from YG where ID in (select ID from YG where RZRQ = '2024-5-31')"
+                                           << QVariantList{2};
+        QTest::newRow("inside a call") << "select iif(RZRQ > '2024-5-31', 'late', 'early') from YG where ID = 3"
+                                       << QVariantList{"late"};
     }
     void dates()
     {
@@ -194,6 +208,61 @@ private Q_SLOTS:
         QCOMPARE(text->value(1).toString(), QStringLiteral("2024-07-01"));
         QCOMPARE(text->value(2).toString(), QStringLiteral("2024-07-02 13:05:00"));
         QCOMPARE(text->value(3).toString(), QStringLiteral("2024-05-01"));
+    }
+
+    // Text that merely looks like a date is stored as typed, read back as typed and found by it, as a literal and
+    // as a bound value: only a date column reads it as a date.
+    void dateShapedTextStaysAsTyped_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("unpadded") << "2024-1-2";
+        QTest::newRow("12-hour time") << "2024-01-02 1:00 PM";
+        QTest::newRow("T between date and time") << "2024-01-02T03:04:05";
+        QTest::newRow("time without seconds") << "2024-1-2 13:05";
+    }
+    void dateShapedTextStaysAsTyped()
+    {
+        QFETCH(QString, text);
+        const QString literal = SqlText::quoted(text);
+        db->execute(QStringLiteral("insert into YG (ID, BH, XM, BZ) values (10, '0010', %1, %1)").arg(literal));
+        db->execute(QStringLiteral("update YG set XM = %1, BZ = %1 where ID = 1").arg(literal));
+        db->execute(QStringLiteral("insert into YG (ID, BH, XM, BZ) values (?, ?, ?, ?)"), {11, QStringLiteral("0011"), text, text});
+        db->execute(QStringLiteral("update YG set XM = ?, BZ = ? where ID = ?"), {text, text, 2});
+        const QVariantList ids{1, 2, 10, 11};
+        QCOMPARE(column(*db, "select XM from YG where ID in (1, 2, 10, 11) order by ID"), QVariantList(4, text));
+        QCOMPARE(column(*db, "select BZ from YG where ID in (1, 2, 10, 11) order by ID"), QVariantList(4, text));
+        QCOMPARE(column(*db, QStringLiteral("select ID from YG where XM = %1 order by ID").arg(literal)), ids);
+        QCOMPARE(column(*db, QStringLiteral("select ID from YG where XM in (%1, 'x') and BZ between %1 and %1 order by ID").arg(literal)),
+                 ids);
+        auto bound = db->query(QStringLiteral("select count(*) from YG where XM = ? and BZ = ?"), {text, text});
+        QVERIFY(bound->next());
+        QCOMPARE(bound->value(0).toInt(), 4);
+        // the same text meeting a date column of the same statement is a date there
+        db->execute(QStringLiteral("update YG set BZ = %1, ZZRQ = %1 where ID = 3").arg(literal));
+        QCOMPARE(scalar(*db, "select BZ from YG where ID = 3").toString(), text);
+        QCOMPARE(column(*db, QStringLiteral("select ID from YG where ZZRQ = %1").arg(literal)), QVariantList{3});
+        QCOMPARE(scalar(*db, "select ZZRQ from YG where ID = 3").toDateTime().date(), QDate(2024, 1, 2));
+    }
+
+    // Date-shaped text written to a date column is stored in the stored date form, as a literal and bound.
+    void dateShapedTextWrittenToADateColumn()
+    {
+        db->execute("insert into YG (ID, BH, RZRQ, ZZRQ) values (10, '0010', '2024-7-1', '2024-7-2 1:05 PM')");
+        db->execute("insert into YG (ID, BH, RZRQ, ZZRQ) values (?, ?, ?, ?)",
+                    {11, QStringLiteral("0011"), QStringLiteral("2024-7-1"), QStringLiteral("2024-07-02T13:05:00")});
+        db->execute("update YG set LZRQ = '2024-8-1 9:00' where ID in (10, 11)");
+        const QVariantList both{10, 11};
+        QCOMPARE(column(*db, "select ID from YG where RZRQ = #2024-07-01# order by ID"), both);
+        QCOMPARE(column(*db, "select ID from YG where ZZRQ = #2024-07-02 13:05:00# order by ID"), both);
+        QCOMPARE(column(*db, "select ID from YG where LZRQ = #2024-08-01 09:00:00# order by ID"), both);
+        if (onPostgres())
+            return; // timestamp columns: no text form to look at
+        auto text = db->engine().query("select RZRQ || '', ZZRQ || '' from YG where ID in (10, 11)");
+        for (int row = 0; row < 2; ++row) {
+            QVERIFY(text->next());
+            QCOMPARE(text->value(0).toString(), QStringLiteral("2024-07-01"));
+            QCOMPARE(text->value(1).toString(), QStringLiteral("2024-07-02 13:05:00"));
+        }
     }
 
     void topInUnionMembers()

@@ -1,5 +1,6 @@
 #include "clientdataset.h"
 #include "datasetfilter.h"
+#include "fieldformatter.h"
 #include "filterconditionstore.h"
 #include "modalwatcher.h"
 #include "scripteduiservice.h"
@@ -18,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -31,6 +33,7 @@ class TestFindDialogs : public QObject {
     std::unique_ptr<QObject> owner;
     ClientDataset *ds = nullptr;
     const GridColumns columns{{u"编号"_s, u"ID"_s}, {u"姓名"_s, u"XM"_s}, {u"基本工资"_s, u"JBGZ"_s}, {u"已离职"_s, u"LZ"_s}};
+    Field::TextHandler previousFormatter;
 
     static void click(QWidget &parent, const QString &name) { child<QPushButton>(parent, name)->click(); }
 
@@ -49,6 +52,8 @@ class TestFindDialogs : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
+        // values read as the client shows them everywhere (TData installs the same)
+        previousFormatter = FieldFormatter::install();
         server = std::make_unique<ServerFixture>();
         QVERIFY(server->isListening());
         const QStringList names = {u"张三"_s, u"李四"_s, u"O'Brien"_s, u"o'brien"_s, u"王五"_s, u"张三丰"_s};
@@ -75,6 +80,7 @@ private Q_SLOTS:
         owner.reset();
         cn.reset();
         server.reset();
+        Field::setDefaultFormatter(previousFormatter);
     }
     void init()
     {
@@ -181,9 +187,8 @@ private Q_SLOTS:
             // the value list offers the distinct texts of the field
             child<QComboBox>(dialog, u"cbField"_s)->setCurrentIndex(1);
             QCOMPARE(child<QComboBox>(dialog, u"cbValue"_s)->count(), 6);
-            // boolean fields offer True and False first and only 等于/不等于
+            // boolean fields offer only 等于/不等于
             child<QComboBox>(dialog, u"cbField"_s)->setCurrentIndex(3);
-            QCOMPARE(child<QComboBox>(dialog, u"cbValue"_s)->itemText(0), u"True"_s);
             QCOMPARE(child<QComboBox>(dialog, u"cbOperator"_s)->count(), 2);
 
             edit(dialog, 2, 0, u"大于"_s, u"10"_s);
@@ -276,6 +281,52 @@ private Q_SLOTS:
         QVERIFY(FilterConditionStore::conditions(FilterConditionStore::keyOf(*ds)).isEmpty());
     }
 
+    // A boolean field offers its two values as the grid shows them, never True/False, and a condition on either
+    // keeps the rows that show it.
+    void booleanValuesAsTheGridShowsThem_data()
+    {
+        QTest::addColumn<QString>("displayFormat");
+        QTest::addColumn<int>("chosen"); // the place of the value chosen among those offered
+        QTest::addColumn<QStringList>("offered");
+        QTest::addColumn<QString>("ids");
+        QTest::newRow("是") << "" << 0 << QStringList{u"是"_s, u"否"_s} << "9002,9004,9006";
+        QTest::newRow("否") << "" << 1 << QStringList{u"是"_s, u"否"_s} << "9001,9003,9005";
+        QTest::newRow("the field's own yes") << "离职;在职" << 0 << QStringList{u"离职"_s, u"在职"_s} << "9002,9004,9006";
+        QTest::newRow("the field's own no") << "离职;在职" << 1 << QStringList{u"离职"_s, u"在职"_s} << "9001,9003,9005";
+    }
+    void booleanValuesAsTheGridShowsThem()
+    {
+        QFETCH(QString, displayFormat);
+        QFETCH(int, chosen);
+        QFETCH(QStringList, offered);
+        QFETCH(QString, ids);
+        Field &lz = ds->fieldByName(u"LZ"_s);
+        const QString kept = lz.displayFormat();
+        lz.setDisplayFormat(displayFormat);
+        const auto restore = qScopeGuard([&] { lz.setDisplayFormat(kept); });
+        ScriptedUiService ui;
+        {
+            TKingFilter dialog(*ds, columns);
+            dialog.show();
+            child<QComboBox>(dialog, u"cbField"_s)->setCurrentIndex(3);
+            auto *values = child<QComboBox>(dialog, u"cbValue"_s);
+            QStringList texts;
+            for (int i = 0; i < values->count(); ++i)
+                texts << values->itemText(i);
+            QCOMPARE(texts, offered);
+            edit(dialog, 3, 0, u"等于"_s, values->itemText(chosen));
+            click(dialog, u"btnAdd"_s);
+            QCOMPARE(child<QListWidget>(dialog, u"lstConditions"_s)->item(0)->text(),
+                     u"已离职 等于 %1 ;"_s.arg(offered.at(chosen)));
+            click(dialog, u"btnOk"_s);
+        }
+        QStringList filtered;
+        for (int row = 0; row < ds->recordCount(); ++row)
+            filtered << ds->valueAt(row, 0).toString();
+        QCOMPARE(filtered.join(u','), ids);
+        QVERIFY(ui.pending().isEmpty());
+    }
+
     void withoutDataset()
     {
         ScriptedUiService ui;
@@ -295,6 +346,11 @@ private Q_SLOTS:
         const QDir folder(QDir(QCoreApplication::applicationDirPath()).filePath(u"screenshots"_s));
         QVERIFY(folder.mkpath(u"."_s));
         QVERIFY(filter.grab().save(folder.filePath(u"kingfilter.png"_s)));
+        TKingFilter onBoolean(*ds, columns);
+        onBoolean.show();
+        child<QComboBox>(onBoolean, u"cbField"_s)->setCurrentIndex(3);
+        child<QComboBox>(onBoolean, u"cbValue"_s)->setCurrentIndex(1);
+        QVERIFY(onBoolean.grab().save(folder.filePath(u"kingfilter_boolean.png"_s)));
         QVERIFY(find.grab().save(folder.filePath(u"findpublic.png"_s)));
     }
 };

@@ -107,7 +107,10 @@ public:
                 compiled.dateTime = readDateTime(c.value);
                 break;
             case Kind::Boolean:
-                compiled.boolean = readBoolean(c.value);
+                // the texts the value list offers read as they show, a field's own pair too
+                compiled.boolean = c.value.trimmed() == field.text(QVariant(false), true) ? false
+                                   : c.value.trimmed() == field.text(QVariant(true), true) ? true
+                                                                                 : readBoolean(c.value);
                 break;
             case Kind::Text:
                 break;

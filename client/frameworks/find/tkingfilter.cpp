@@ -169,9 +169,10 @@ void TKingFilter::fillValues(const QString &fieldName)
 {
     const Field &field = m_dataset.fieldByName(fieldName);
     QStringList values;
-    if (field.type() == FieldType::Boolean)
-        values << u"True"_s << u"False"_s;
-    if (m_dataset.isActive()) {
+    if (field.type() == FieldType::Boolean) {
+        // the two values as the grid shows them (是/否, or the field's own pair), never True/False
+        values << field.text(QVariant(true), true) << field.text(QVariant(false), true);
+    } else if (m_dataset.isActive()) {
         // every record that has arrived, the filtered-out ones too; the clerk's row is kept
         const DatasetBookmark here = m_dataset.bookmark();
         const bool filtered = m_dataset.isFiltered();

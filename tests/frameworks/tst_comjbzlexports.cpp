@@ -5,6 +5,7 @@
 #include "modalwatcher.h"
 #include "scripteduiservice.h"
 #include "testrunner.h"
+#include "tfrmlumobase.h"
 #include "widgetlookup.h"
 #include "xlsxreader.h"
 #include "yglblist.h"
@@ -13,7 +14,10 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -38,6 +42,7 @@ private Q_SLOTS:
         auto *list = open<YglbList>();
         const QString path = files.filePath(u"yglb"_s);
         ui.expectFile({path, 1});
+        ui.expectMessage(u"导出完成！\n文件：%1"_s.arg(path + u".txt"_s));
         child<QAction>(list, u"pmnText"_s)->trigger();
         QVERIFY(ui.pending().isEmpty());
         QCOMPARE(ui.saveRequests().last().filter, u"文本文件(*.txt)|*.txt"_s);
@@ -103,6 +108,7 @@ private Q_SLOTS:
         auto *list = open<YgList>();
         const QString path = files.filePath(u"员工"_s);
         ui.expectFile({path, 1});
+        ui.expectMessage(u"导出完成！\n文件：%1"_s.arg(path + u".xlsx"_s));
         child<QAction>(list, u"pmnExcel"_s)->trigger();
         QVERIFY(ui.pending().isEmpty());
         XlsxReader reader(path + u".xlsx"_s);
@@ -140,8 +146,10 @@ private Q_SLOTS:
 
         // 导出为Excel2010 writes the same workbook through its own dialog
         ui.expectFile({files.filePath(u"2010"_s), 1});
+        ui.expectMessage(u"导出完成！\n文件：%1"_s.arg(files.filePath(u"2010.xlsx"_s)));
         child<QAction>(list, u"pmnExcel2010"_s)->trigger();
         QVERIFY(QFile::exists(files.filePath(u"2010.xlsx"_s)));
+        QVERIFY(ui.pending().isEmpty());
     }
 
     void textExports_data()
@@ -165,6 +173,8 @@ private Q_SLOTS:
         ScriptedUiService ui;
         auto *list = open<YglbList>();
         ui.expectFile({files.filePath(chosen), filterIndex});
+        // the clerk is told where the file went, with the extension it was given
+        ui.expectMessage(u"导出完成！\n文件：%1"_s.arg(files.filePath(written)));
         list->ExportExcel();
         QVERIFY(ui.pending().isEmpty());
         QCOMPARE(ui.saveRequests().last().fileName, u"员工类别资料"_s);
@@ -243,6 +253,66 @@ private Q_SLOTS:
         });
         child<QToolButton>(list, u"btnPrint"_s)->click();
         QVERIFY(watcher.acted());
+    }
+
+    // The print title is bold on paper as on screen, though the CJK font at hand has no bold face: above the same
+    // text in the regular face it takes clearly more ink.
+    void printTitleIsBold_data()
+    {
+        QTest::addColumn<bool>("pdf");
+        QTest::newRow("screen") << false;
+        QTest::newRow("PDF") << true;
+    }
+    void printTitleIsBold()
+    {
+        QFETCH(bool, pdf);
+        const QString title = u"员工列表 部门资料"_s;
+        QFont regular = TFrmLumoBase::baseFont();
+        regular.setPointSize(12);
+        QFont bold = regular;
+        bold.setBold(true);
+        const QRect upper(0, 0, 400, 50);
+        const QRect lower(0, 60, 400, 50);
+        const auto paint = [&](QPaintDevice &device) {
+            QPainter painter(&device);
+            painter.setFont(bold);
+            GridPrintout::drawBoldText(painter, upper, title);
+            painter.setFont(regular);
+            painter.drawText(lower, Qt::AlignCenter, title);
+        };
+        QImage page;
+        if (pdf) {
+            const QString file = files.filePath(u"title.pdf"_s);
+            {
+                QPdfWriter writer(file);
+                writer.setResolution(96);
+                writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+                paint(writer);
+            }
+            const QString pdftoppm = QStandardPaths::findExecutable(u"pdftoppm"_s);
+            QVERIFY(!pdftoppm.isEmpty());
+            QProcess raster;
+            raster.start(pdftoppm, {u"-r"_s, u"96"_s, u"-png"_s, u"-singlefile"_s, file, files.filePath(u"title"_s)});
+            QVERIFY(raster.waitForFinished(30000));
+            QVERIFY(page.load(files.filePath(u"title.png"_s)));
+            page.save(screenshotPath(u"print_title_pdf.png"_s));
+        } else {
+            page = QImage(400, 110, QImage::Format_RGB32);
+            page.fill(Qt::white);
+            paint(page);
+            page.save(screenshotPath(u"print_title_screen.png"_s));
+        }
+        const auto ink = [&](const QRect &area) {
+            qint64 sum = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x)
+                    sum += 255 - qGray(page.pixel(x, y));
+            }
+            return sum;
+        };
+        const qint64 regularInk = ink(lower);
+        QVERIFY(regularInk > 0);
+        QVERIFY2(ink(upper) > regularInk * 5 / 4, qPrintable(u"%1 against %2"_s.arg(ink(upper)).arg(regularInk)));
     }
 };
 

@@ -7,6 +7,8 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPen>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTableView>
@@ -119,7 +121,7 @@ int GridPrintout::print(QPrinter &printer)
         if (p > 0)
             printer.newPage();
         painter.setFont(captionFont);
-        painter.drawText(QRect(page.left(), page.top(), page.width(), captionHeight), Qt::AlignCenter, m_caption);
+        drawBoldText(painter, QRect(page.left(), page.top(), page.width(), captionHeight), m_caption);
         painter.drawLine(page.left(), top - captionHeight / 8, page.right(), top - captionHeight / 8);
         if (subHeight > 0) {
             painter.setFont(lineFont);
@@ -132,7 +134,7 @@ int GridPrintout::print(QPrinter &printer)
         for (int c = 0; c < cells.size(); ++c) {
             const QRect cell = cells[c].translated(0, y);
             painter.drawRect(cell);
-            painter.drawText(cell, Qt::AlignCenter, model->headerData(columns[c], Qt::Horizontal).toString());
+            drawBoldText(painter, cell, model->headerData(columns[c], Qt::Horizontal).toString());
         }
         y += rowHeight;
         painter.setFont(gridFont);
@@ -172,6 +174,32 @@ int GridPrintout::print(QPrinter &printer)
     }
     painter.end();
     return pages;
+}
+
+void GridPrintout::drawBoldText(QPainter &painter, const QRect &box, const QString &text)
+{
+    QFont font = painter.font();
+    if (!font.bold()) {
+        painter.drawText(box, Qt::AlignCenter, text);
+        return;
+    }
+    // the regular face, for the text a PDF keeps, and its outline stroked about a twentieth of the size wide
+    font.setBold(false);
+    painter.save();
+    painter.setFont(font);
+    painter.drawText(box, Qt::AlignCenter, text);
+    const qreal pixels = font.pointSizeF() > 0 ? font.pointSizeF() * painter.device()->logicalDpiY() / 72.0 : font.pixelSize();
+    QFont outlineFont = font;
+    outlineFont.setPixelSize(std::max(1, qRound(pixels)));
+    const QFontMetricsF metrics(outlineFont);
+    const QRectF placed = painter.boundingRect(QRectF(box), Qt::AlignCenter, text);
+    QPainterPath outline;
+    outline.addText(QPointF(placed.left(), placed.top() + metrics.ascent()), outlineFont, text);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(painter.pen().color(), pixels / 20.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(outline);
+    painter.restore();
 }
 
 bool GridPrintout::printToPdf(const QString &fileName)

@@ -283,6 +283,7 @@ private Q_SLOTS:
         ScriptedUiService ui;
         QVERIFY(report->OpenDataSet());
         ui.expectFile({files.filePath(chosen), filterIndex});
+        ui.expectMessage(u"导出完成！\n文件：%1"_s.arg(files.filePath(written)));
         child<QAction>(report, u"actExport"_s)->trigger();
         QVERIFY(ui.pending().isEmpty());
         QCOMPARE(ui.saveRequests().last().fileName, u"样本报表"_s);
@@ -299,6 +300,7 @@ private Q_SLOTS:
         report->exportGrid(); // not run yet
         QVERIFY(report->OpenDataSet());
         ui.expectFile({files.filePath(u"报表"_s), 1});
+        ui.expectMessage(u"导出完成！\n文件：%1"_s.arg(files.filePath(u"报表.xlsx"_s)));
         report->exportGrid();
         XlsxReader reader(files.filePath(u"报表.xlsx"_s));
         const XlsxReader::Sheet &sheet = reader.sheet(0);

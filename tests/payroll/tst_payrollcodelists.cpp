@@ -356,6 +356,7 @@ private Q_SLOTS:
         QVERIFY(QFile(pdf).size() > 1000);
         const QString book = dir.filePath(u"GongZ.csv"_s);
         ui.expectFile({book, 2});
+        ui.expectMessage(u"导出完成！\n文件：%1"_s.arg(book));
         child<QAction>(*w, u"acExcel"_s)->trigger();
         QFile csv(book);
         QVERIFY(csv.open(QIODevice::ReadOnly));

@@ -47,4 +47,6 @@ void GridFileExport::exportGrid(DatasetGrid &grid, const ClientDataset *rows, co
     }
     if (!written)
         UiService::current().error(writeFailedText());
+    else
+        UiService::current().information(FrameworkTexts::exportWrittenTo(fileName));
 }

@@ -3,6 +3,7 @@
 #include "clientdataset.h"
 #include "datasetfailure.h"
 #include "datasetrowsource.h"
+#include "frameworktexts.h"
 #include "tablescript.h"
 #include "uiservice.h"
 
@@ -40,5 +41,7 @@ bool SqlTextExport::exportTable(ClientDataset &reader, const QString &table, con
         UiService::current().error(u"生成文件时发生错误，请确保文件路径正确且没被锁定!"_s);
         return false;
     }
+    wait.finish();
+    UiService::current().information(FrameworkTexts::exportWrittenTo(fileName));
     return true;
 }

@@ -52,7 +52,9 @@ void ListExportMenu::exportWorkbook(const ClientDataset *rows)
         UiService::current().warning(FrameworkTexts::noDataToExport());
         return;
     }
-    GridExport::ExportGridToExcel(*m_grid);
+    const GridExport::Result result = GridExport::ExportGridToExcel(*m_grid);
+    if (result.written)
+        UiService::current().information(FrameworkTexts::exportWrittenTo(result.fileName));
 }
 
 void ListExportMenu::exportSqlText(const ClientDataset *rows, const QString &table, const QString &caption)

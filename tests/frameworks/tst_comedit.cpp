@@ -2,6 +2,7 @@
 #include "dbdateedit.h"
 #include "dblineedit.h"
 #include "dbnumberedit.h"
+#include "formwidths.h"
 #include "keytyping.h"
 #include "scripteduiservice.h"
 #include "serverfixture.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFormLayout>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -510,6 +512,26 @@ private Q_SLOTS:
                     u"select count(*) from Pub_Project where ParentCode = (select ItemType from Pub_Project where TypeName = '民族')"_s)
                 .toInt());
         dialog.MZ->hidePopup();
+        dialog.reject();
+    }
+
+    // Editors keep their natural width beside their labels on every page, however wide the dialog is made.
+    void editorsKeepTheirNaturalWidth()
+    {
+        ScriptedUiService ui;
+        YgEdit dialog(yg);
+        show(dialog, u"A"_s);
+        dialog.resize(900, 420);
+        auto *pages = dialog.findChild<QTabWidget *>(u"RzPageClient"_s);
+        QVERIFY(pages && pages->count() == 2);
+        for (int page = 0; page < pages->count(); ++page) {
+            pages->setCurrentIndex(page);
+            QCoreApplication::processEvents();
+            const auto *form = qobject_cast<QFormLayout *>(pages->widget(page)->layout());
+            QVERIFY(form);
+            QVERIFY(FormWidths::editorCount(*form) >= 2);
+            QCOMPARE(FormWidths::stretched(*form), QString());
+        }
         dialog.reject();
     }
 

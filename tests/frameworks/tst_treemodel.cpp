@@ -2,6 +2,7 @@
 #include "datasetgrid.h"
 #include "dblineedit.h"
 #include "filechoice.h"
+#include "formwidths.h"
 #include "mainwindowfixture.h"
 #include "modalwatcher.h"
 #include "moduleplacement.h"
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFormLayout>
 #include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -215,6 +217,26 @@ private Q_SLOTS:
             QTRY_VERIFY(editor->hasFocus());
     }
 
+    // The editors a module puts on the detail page keep their natural width, however wide the window is made.
+    void detailEditorsKeepTheirNaturalWidth()
+    {
+        ClientDataset bm(cn.get(), u"pBm"_s);
+        TreeWindow w(&bm, u"ID"_s, u"ParentCode"_s, u"MC"_s);
+        auto *form = new QFormLayout(w.detailPage());
+        for (const QString &field : {u"ID"_s, u"MC"_s}) {
+            auto *editor = new DbLineEdit(&bm, field, w.detailPage());
+            editor->setObjectName(field);
+            form->addRow(field, editor);
+        }
+        w.resize(1000, 500);
+        show(w);
+        w.pages()->setCurrentWidget(w.detailPage());
+        QCoreApplication::processEvents();
+        QVERIFY(w.detailPage()->width() > 600);
+        QCOMPARE(FormWidths::editorCount(*form), 2);
+        QCOMPARE(FormWidths::stretched(*form), QString());
+    }
+
     // A change the server refuses is shown, and every unsent change is dropped; the row stays as stored.
     void refusedSaveDropsTheChanges()
     {
@@ -347,6 +369,7 @@ private Q_SLOTS:
 
         // 导出为Excel is the list window's: five formats, the caption proposed, the format's extension added
         ui.expectFile(FileChoice{dir.filePath(u"list"_s), 1});
+        ui.expectMessage(u"导出完成！\n文件：%1"_s.arg(dir.filePath(u"list.xlsx"_s)));
         w.findChild<QAction *>(u"acExcel"_s)->trigger();
         QVERIFY(QFile(dir.filePath(u"list.xlsx"_s)).size() > 0);
         const FileRequest offered = ui.saveRequests().last();
@@ -357,6 +380,7 @@ private Q_SLOTS:
         for (int i = 0; i < extensions.size(); ++i)
             QVERIFY2(entries.at(i).contains(u"*."_s + extensions.at(i)), qPrintable(entries.at(i)));
         ui.expectFile(FileChoice{dir.filePath(u"list"_s), 5});
+        ui.expectMessage(u"导出完成！\n文件：%1"_s.arg(dir.filePath(u"list.txt"_s)));
         w.findChild<QAction *>(u"acExcel"_s)->trigger();
         QFile written(dir.filePath(u"list.txt"_s));
         QVERIFY(written.open(QIODevice::ReadOnly));
@@ -373,6 +397,7 @@ private Q_SLOTS:
         w.findChild<QAction *>(u"acSqlText"_s)->trigger();
         w.setTableName(u"BM"_s);
         ui.expectFile(FileChoice{dir.filePath(u"bm"_s), 1});
+        ui.expectMessage(u"导出完成！\n文件：%1"_s.arg(dir.filePath(u"bm.txt"_s)));
         w.findChild<QAction *>(u"acSqlText"_s)->trigger();
         QVERIFY(ui.pending().isEmpty());
         QCOMPARE(ui.saveRequests().last().filter, u"文本文件(*.txt)|*.txt"_s);

@@ -84,6 +84,9 @@ private Q_SLOTS:
         for (int c = 0; c < model->columnCount(); ++c)
             titles << model->headerData(c, Qt::Horizontal).toString();
         QCOMPARE(titles, (QStringList{u"代码"_s, u"名称"_s, u"上级"_s}));
+        // the widths the window gives its columns; the code takes the grid's own
+        QCOMPARE(w.grid()->columnWidth(1), 182);
+        QCOMPARE(w.grid()->columnWidth(2), 161);
         if (!mode.isEmpty()) {
             node(w, u"人事管理"_s)->setExpanded(true);
             w.tree()->setCurrentItem(node(w, u"合同类型"_s));

@@ -104,7 +104,10 @@ private Q_SLOTS:
         for (int c = 0; c < model->columnCount(); ++c)
             titles << model->headerData(c, Qt::Horizontal).toString();
         QCOMPARE(titles, (QStringList{u"部门代码"_s, u"部门名称"_s, u"上级部门"_s, u"非使用中"_s}));
-        QCOMPARE(w.grid()->columnWidth(1), 131);
+        QList<int> widths;
+        for (int c = 0; c < model->columnCount(); ++c)
+            widths << w.grid()->columnWidth(c);
+        QCOMPARE(widths, (QList<int>{52, 131, 104, 52}));
         // browsing: the editing buttons are off
         QVERIFY(w.action(u"acInsert"_s)->isEnabled());
         QVERIFY(!w.action(u"acSave"_s)->isEnabled());

@@ -6,6 +6,7 @@
 #include "datasetfailure.h"
 #include "dblineedit.h"
 #include "fieldlink.h"
+#include "naturalwidths.h"
 #include "tdata.h"
 #include "textroutines.h"
 #include "tprocallbuttonobj.h"
@@ -134,6 +135,8 @@ bool TfrmComEdit::isMissing(const Field &field)
 
 void TfrmComEdit::showEvent(QShowEvent *event)
 {
+    if (!m_shown)
+        NaturalWidths::keep(RzPageClient); // the pages a module added or laid out itself too
     TFrmLumoBase::showEvent(event);
     if (!m_shown) {
         m_shown = true;

@@ -4,6 +4,7 @@
 #include "clientdataset.h"
 #include "datasetfailure.h"
 #include "datasetgrid.h"
+#include "naturalwidths.h"
 #include "reconcilebyuser.h"
 #include "tdata.h"
 #include "treetoolbar.h"
@@ -286,6 +287,7 @@ void TTreeModelFrm::showEvent(QShowEvent *event)
         }
         m_tree->setFocus();
         applyModulePlacement();
+        NaturalWidths::keep(m_detailPage);
         try {
             afterShow();
         } catch (...) {

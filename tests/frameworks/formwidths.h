@@ -17,7 +17,8 @@ public:
             const QWidget *editor = item ? item->widget() : nullptr;
             if (!editor)
                 continue;
-            const int natural = editor->sizeHint().expandedTo(editor->minimumSizeHint()).expandedTo(editor->minimumSize()).width();
+            const int natural =
+                editor->sizeHint().expandedTo(editor->minimumSizeHint()).expandedTo(editor->minimumSize()).width();
             if (editor->width() > natural)
                 found << QStringLiteral("%1: %2 against %3").arg(editor->objectName()).arg(editor->width()).arg(natural);
         }

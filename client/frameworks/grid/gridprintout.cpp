@@ -188,7 +188,8 @@ void GridPrintout::drawBoldText(QPainter &painter, const QRect &box, const QStri
     painter.save();
     painter.setFont(font);
     painter.drawText(box, Qt::AlignCenter, text);
-    const qreal pixels = font.pointSizeF() > 0 ? font.pointSizeF() * painter.device()->logicalDpiY() / 72.0 : font.pixelSize();
+    const qreal pixels =
+        font.pointSizeF() > 0 ? font.pointSizeF() * painter.device()->logicalDpiY() / 72.0 : font.pixelSize();
     QFont outlineFont = font;
     outlineFont.setPixelSize(std::max(1, qRound(pixels)));
     const QFontMetricsF metrics(outlineFont);

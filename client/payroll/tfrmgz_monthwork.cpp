@@ -9,9 +9,6 @@
 #include "uiservice.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDateEdit>
 #include <QTabBar>
 
 using namespace Qt::StringLiterals;
@@ -33,10 +30,8 @@ TfrmGz_MonthWork::TfrmGz_MonthWork(QWidget *parent) : TfrmComDczb(parent)
                 {u"RQ"_s, u"创建日期"_s},
                 {u"uFlag"_s, u"是否审核"_s, true}});
     // one table a month: no dates to filter by, no audit to sort by
-    for (QWidget *w : std::initializer_list<QWidget *>{chkDate, dtpBegin, dtpEnd, cbPeriod, TabStatus})
-        w->hide();
-    aByDate->setVisible(false);
-    aDateSet->setVisible(false);
+    setDateFilterShown(false);
+    TabStatus->hide();
     aDetail->setVisible(false);
     DBGrid2->hide();
     resize(600, 470);
@@ -46,6 +41,10 @@ void TfrmGz_MonthWork::OpenDataSet()
 {
     FDataSet->setCommandText(ListQuery);
     TfrmComDczb::OpenDataSet();
+    for (const QString &name : {u"F_Year"_s, u"F_Month"_s}) {
+        if (Field *field = FDataSet->findField(name))
+            field->setDisplayFormat(u"0"_s);
+    }
 }
 
 TfrmComDj *TfrmGz_MonthWork::createBill()
@@ -60,6 +59,8 @@ void TfrmGz_MonthWork::openTable(qint64 id)
     if (!FDataSet->locate(u"ID"_s, {id}))
         return;
     openBill(int(TfrmComDj::OpenMode::Modify));
+    // the list was read again behind the table: back onto it
+    FDataSet->locate(u"ID"_s, {id});
 }
 
 void TfrmGz_MonthWork::aNewExecute()

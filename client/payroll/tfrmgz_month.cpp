@@ -8,6 +8,7 @@
 #include "listdepartmenttree.h"
 #include "sqltext.h"
 #include "tdata.h"
+#include "tfrmgz_monthedit.h"
 #include "tglobal.h"
 #include "tgziteminfors.h"
 #include "tmodifyitemfrm.h"
@@ -94,6 +95,8 @@ void TfrmGz_Month::setupUi()
     for (QAction *a : {m_modify, m_recalc, m_save, m_print, m_export, m_exit})
         m_toolBar->addAction(a);
     addModuleToolBar(m_toolBar);
+
+    connect(grid(), &DatasetGrid::rowDoubleClicked, this, [this] { editRow(); });
 
     m_tree = std::make_unique<ListDepartmentTree>(this, [this](bool whole) { departmentChosen(whole); });
     setSidePanel(m_tree->panel());
@@ -309,6 +312,19 @@ void TfrmGz_Month::printTable(const QString &pdfFile)
         printout.preview(this);
     else if (!printout.printToPdf(pdfFile))
         UiService::current().error(u"打印失败：无法写入文件 %1"_s.arg(pdfFile));
+}
+
+void TfrmGz_Month::editRow()
+{
+    ClientDataset *lines = detailDataset();
+    if (openMode() == OpenMode::View || !lines || !lines->isActive() || lines->isEmpty())
+        return;
+    TfrmGz_MonthEdit dialog(*lines, *grid(), false, this);
+    const bool confirmed = dialog.exec() == QDialog::Accepted;
+    if (lines->state() != ClientDataset::State::Browse)
+        lines->cancel();
+    if (confirmed && canSave())
+        save();
 }
 
 void TfrmGz_Month::SetButton()

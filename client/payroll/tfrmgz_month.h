@@ -40,6 +40,8 @@ public:
     // 打印: the grid as shown, into the PDF file when one is given, else a preview.
     void printTable(const QString &pdfFile = QString());
     void exportTable() { exportExcel(); }
+    // 编辑工资 on the current row (not in view mode); its 确定 saves the table.
+    void editRow();
 
     ListDepartmentTree &departmentTree() const { return *m_tree; }
 

@@ -6,11 +6,14 @@
 #include "scripteduiservice.h"
 #include "testrunner.h"
 #include "tfrmgz_month.h"
+#include "tfrmgz_monthedit.h"
 #include "tfrmgz_monthwork.h"
 #include "tgziteminfors.h"
 #include "tmodifyitemfrm.h"
 #include "listdepartmenttree.h"
 #include "xlsxreader.h"
+
+#include <QScrollArea>
 
 #include <QAction>
 #include <QComboBox>
@@ -279,6 +282,104 @@ private Q_SLOTS:
         QVERIFY(w->canSave());
         QFile::remove(w->localCopyFile());
         lines().cancelUpdates();
+        lines().close();
+    }
+
+    // A captioned box per column but the first, three to a line; the read-only ones grey and shut.
+    void editDialogLayout()
+    {
+        ScriptedUiService ui;
+        auto w = open();
+        QVERIFY(w);
+        lines().first();
+        TfrmGz_MonthEdit dialog(lines(), *w->grid(), false, w.get());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.windowTitle(), u"编辑工资"_s);
+        const DatasetTableModel *model = w->grid()->datasetModel();
+        for (int column = 1; column < model->columnCount(); ++column) {
+            const QString field = model->fieldNameAt(column);
+            auto *frame = dialog.findChild<QWidget *>(u"frame_"_s + field);
+            QVERIFY2(frame, qPrintable(field));
+            QCOMPARE(frame->size(), QSize(121, 39));
+            const int k = column - 1;
+            QCOMPARE(frame->pos(), QPoint(14 + (k % 3) * 171, k < 3 ? 4 : (k / 3) * 39 + 14));
+            auto *box = frame->findChild<QLineEdit *>();
+            QCOMPARE(box->isReadOnly(), column < 3);
+        }
+        QCOMPARE(child<QLineEdit>(dialog, u"edt_XM"_s)->text(), lines().value(u"XM"_s).toString());
+        QCOMPARE(child<QPushButton>(dialog, u"btnOK"_s)->text(), u"确定(&Q)"_s);
+        // more boxes than the screen holds: the box panel scrolls
+        QVERIFY(dialog.height() <= dialog.screen()->availableGeometry().height());
+        dialog.grab().save(hrScreenshot(u"GzMonth_TfrmGz_MonthEdit.png"_s));
+        dialog.reject();
+        lines().close();
+    }
+
+    void editDialogAnswers_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<bool>("editedBefore");
+        QTest::newRow("取消, row edited before") << false << true;
+        QTest::newRow("取消, row untouched before") << false << false;
+        QTest::newRow("确定") << true << true;
+    }
+    // 取消 takes back only what the dialog changed; 确定 saves the table with every pending edit.
+    void editDialogAnswers()
+    {
+        QFETCH(bool, confirm);
+        QFETCH(bool, editedBefore);
+        ScriptedUiService ui;
+        auto w = open();
+        QVERIFY(w);
+        const QString item = enteredItem();
+        const auto setCell = [this, &item](int row, double value) {
+            lines().moveTo(row);
+            lines().edit();
+            lines().setValue(item, value);
+            lines().post();
+        };
+        const auto cell = [this, &item](int row) { return lines().valueAt(row, lines().fieldByName(item).index()); };
+        setCell(1, 11.0);
+        if (editedBefore)
+            setCell(0, 22.0);
+        const QVariant before = cell(0);
+        const qint64 employee = lines().valueAt(0, lines().fieldByName(u"YGID"_s).index()).toLongLong();
+        const qint64 other = lines().valueAt(1, lines().fieldByName(u"YGID"_s).index()).toLongLong();
+        const int changes = lines().changeCount();
+        lines().moveTo(0);
+        ModalWatcher watcher;
+        double typed = 0;
+        watcher.onNext<TfrmGz_MonthEdit>([&](TfrmGz_MonthEdit *dialog) {
+            auto *box = child<QLineEdit>(*dialog, u"edt_"_s + lines().fieldByName(item).name());
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, u"33.5"_s);
+            // posted while the dialog is open, as the box writes at a post: 取消 must still take it back
+            lines().post();
+            typed = lines().value(item).toDouble();
+            child<QPushButton>(*dialog, confirm ? u"btnOK"_s : u"btnCancel"_s)->click();
+        });
+        const QPoint at = w->grid()->visualRect(w->grid()->model()->index(0, 1)).center();
+        QTest::mouseClick(w->grid()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(w->grid()->viewport(), Qt::LeftButton, {}, at);
+        QVERIFY(watcher.acted());
+        QCOMPARE(typed, 33.5);
+        QVERIFY(ui.pending().isEmpty());
+        QCOMPARE(lines().state(), ClientDataset::State::Browse);
+        if (confirm) {
+            QVERIFY(!w->canSave());
+            QCOMPARE(fx->value(table, item, employee), 33.5);
+            QCOMPARE(fx->value(table, item, other), 11.0);
+        } else {
+            QVERIFY(lines().locate(u"YGID"_s, {employee}));
+            QCOMPARE(lines().value(item), before);
+            QCOMPARE(lines().changeCount(), changes);
+            QVERIFY(lines().locate(u"YGID"_s, {other}));
+            QCOMPARE(lines().value(item).toDouble(), 11.0);
+            QVERIFY(w->canSave());
+            lines().cancelUpdates();
+        }
         lines().close();
     }
 

@@ -2,12 +2,14 @@
 
 #include "commonroutines.h"
 #include "datasetgrid.h"
+#include "formulaparser.h"
 #include "datasettablemodel.h"
 #include "gridprintout.h"
 #include "gzitemcolordelegate.h"
 #include "listdepartmenttree.h"
 #include "sqltext.h"
 #include "tdata.h"
+#include "tfrmempsel.h"
 #include "tfrmgz_monthedit.h"
 #include "tglobal.h"
 #include "tgziteminfors.h"
@@ -19,6 +21,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
+#include <QSet>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -96,6 +99,10 @@ void TfrmGz_Month::setupUi()
         m_toolBar->addAction(a);
     addModuleToolBar(m_toolBar);
 
+    m_addEmployees = action(u"acAddEmployee"_s, u"增加员工"_s, &TfrmGz_Month::addEmployees);
+    m_addEmployees->setShortcut(QKeySequence(Qt::Key_Insert));
+    m_addEmployees->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(m_addEmployees);
     connect(grid(), &DatasetGrid::rowDoubleClicked, this, [this] { editRow(); });
 
     m_tree = std::make_unique<ListDepartmentTree>(this, [this](bool whole) { departmentChosen(whole); });
@@ -314,6 +321,63 @@ void TfrmGz_Month::printTable(const QString &pdfFile)
         UiService::current().error(u"打印失败：无法写入文件 %1"_s.arg(pdfFile));
 }
 
+void TfrmGz_Month::addEmployees()
+{
+    if (!m_addEmployees->isEnabled())
+        return;
+    TFrmEmpSel selector(this);
+    if (selector.exec() != QDialog::Accepted)
+        return;
+    QList<QPair<QString, QString>> chosen;
+    for (const TFrmEmpSel::Entry &entry : selector.selected())
+        chosen.append({entry.id, entry.name});
+    const QStringList present = appendEmployees(chosen);
+    if (!present.isEmpty())
+        UiService::current().warning(u"以下员工已在本工资表中，未重复添加：%1"_s.arg(present.join(u"、"_s)));
+}
+
+QStringList TfrmGz_Month::appendEmployees(const QList<QPair<QString, QString>> &idsAndNames)
+{
+    ClientDataset *lines = detailDataset();
+    if (!lines || !lines->isActive() || tableId().isEmpty())
+        return {};
+    // the rows not shown count too: a second row of one employee would be refused at the save
+    QSet<QString> onTable;
+    qint64 lastLine = 0;
+    ClientDataset stored(lines->connection(), u"pTmp"_s);
+    stored.setCommandText(u"select YGID, HH from Gz_Month where ZBID = "_s + SqlText::quoted(tableId()));
+    stored.open();
+    stored.fetchAll();
+    for (int r = 0; r < stored.recordCount(); ++r) {
+        onTable.insert(stored.valueAt(r, 0).toString());
+        lastLine = std::max(lastLine, stored.valueAt(r, 1).toLongLong());
+    }
+    const int employee = lines->fieldByName(u"YGID"_s).index();
+    const int line = lines->fieldByName(u"HH"_s).index();
+    for (int r = 0; r < lines->recordCount(); ++r) {
+        onTable.insert(lines->valueAt(r, employee).toString());
+        lastLine = std::max(lastLine, lines->valueAt(r, line).toLongLong());
+    }
+    QStringList present;
+    for (const auto &[id, name] : idsAndNames) {
+        if (onTable.contains(id)) {
+            present << name;
+            continue;
+        }
+        onTable.insert(id);
+        lines->append();
+        for (Field *field : lines->fields()) {
+            if (field->isNumeric() && !field->isCalculated() && FormulaParser::isItemColumn(field->name().toUpper()))
+                field->setValue(0);
+        }
+        lines->setValue(u"YGID"_s, id.toLongLong());
+        lines->setValue(u"XM"_s, name);
+        lines->setValue(u"HH"_s, ++lastLine);
+        lines->post();
+    }
+    return present;
+}
+
 void TfrmGz_Month::editRow()
 {
     ClientDataset *lines = detailDataset();
@@ -343,6 +407,8 @@ void TfrmGz_Month::SetButton()
     m_modify->setEnabled(editable);
     m_recalc->setEnabled(editable);
     m_save->setEnabled(editable);
+    // rows may be added while changes are pending, or where new bills may be made
+    m_addEmployees->setEnabled(editable && (canSave() || rights().canInsert()));
 }
 
 bool TfrmGz_Month::eventFilter(QObject *watched, QEvent *event)

@@ -40,6 +40,10 @@ public:
     // 打印: the grid as shown, into the PDF file when one is given, else a preview.
     void printTable(const QString &pdfFile = QString());
     void exportTable() { exportExcel(); }
+    // Insert: employees chosen in the selector appended as rows, those already on the table left out (told).
+    void addEmployees();
+    // Appends them as rows after the largest line number; the names of those already on the table.
+    QStringList appendEmployees(const QList<QPair<QString, QString>> &idsAndNames);
     // 编辑工资 on the current row (not in view mode); its 确定 saves the table.
     void editRow();
 
@@ -73,5 +77,6 @@ private:
     QAction *m_print = nullptr;
     QAction *m_export = nullptr;
     QAction *m_exit = nullptr;
+    QAction *m_addEmployees = nullptr;
     bool m_treeLoaded = false;
 };

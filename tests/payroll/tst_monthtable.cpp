@@ -6,6 +6,7 @@
 #include "scripteduiservice.h"
 #include "testrunner.h"
 #include "tfrmgz_month.h"
+#include "tfrmempsel.h"
 #include "tfrmgz_monthedit.h"
 #include "tfrmgz_monthwork.h"
 #include "tgziteminfors.h"
@@ -90,7 +91,7 @@ private Q_SLOTS:
     {
         fx = std::make_unique<PayrollFixture>();
         QVERIFY(fx->connected);
-        fx->session->FRights.FUserName = u"管理员"_s;
+        fx->session->setUser(1, u"SYS"_s, u"管理员"_s, QString(), QString());
         table = fx->tableId();
         // an employee who left his department keeps his row, which the window does not show
         fx->server->execute(u"update YG set BMID = NULL where ID = %1"_s.arg(fx->firstEmployee(table)));
@@ -380,6 +381,46 @@ private Q_SLOTS:
             QVERIFY(w->canSave());
             lines().cancelUpdates();
         }
+        lines().close();
+    }
+
+    // Insert: the chosen employees become rows after the largest line number; one already on the table (even
+    // not shown) is left out and named; the save gives the new row the table and its date.
+    void insertAddsChosenEmployees()
+    {
+        const qint64 department = leafDepartment();
+        fx->server->execute(u"insert into YG(ID, BH, XM, BMID) values(99001, 'Q1', 'O''Brien', %1)"_s.arg(department));
+        const QString hiddenName =
+            fx->server->scalar(u"select XM from YG where ID = %1"_s.arg(fx->firstEmployee(table))).toString();
+        const qint64 lastLine = fx->server->scalar(u"select max(HH) from Gz_Month where ZBID = %1"_s.arg(table))
+                                    .toLongLong();
+        ScriptedUiService ui;
+        auto w = open();
+        QVERIFY(w);
+        chooseDepartment(*w, department);
+        const int shown = lines().recordCount();
+        ModalWatcher watcher;
+        watcher.onNext<TFrmEmpSel>([&](TFrmEmpSel *selector) {
+            for (const QString &name : {u"O'"_s, hiddenName}) {
+                child<QLineEdit>(*selector, u"edtXM"_s)->setText(name);
+                selector->search();
+                selector->moveAll();
+            }
+            child<QPushButton>(*selector, u"btnOK"_s)->click();
+        });
+        ui.expectMessage(u"以下员工已在本工资表中，未重复添加：%1"_s.arg(hiddenName));
+        w->grid()->setFocus();
+        QTest::keyClick(w->grid(), Qt::Key_Insert);
+        QVERIFY(watcher.acted());
+        QVERIFY(ui.pending().isEmpty());
+        QCOMPARE(lines().recordCount(), shown + 1);
+        lines().last();
+        QCOMPARE(lines().value(u"XM"_s).toString(), u"O'Brien"_s);
+        QCOMPARE(lines().value(u"HH"_s).toLongLong(), lastLine + 1);
+        QVERIFY(w->save());
+        QCOMPARE(count(u"select count(*) from Gz_Month where ZBID = %1 and YGID = 99001 and HH = %2 and F01 = 0 "
+                       "and RQ = (select RQ from Gz_MonthZb where ID = %1)"_s.arg(table).arg(lastLine + 1)),
+                 1);
         lines().close();
     }
 

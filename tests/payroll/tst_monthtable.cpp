@@ -424,6 +424,41 @@ private Q_SLOTS:
         lines().close();
     }
 
+    // Enter walks the row's cells, then the next row's first item; past the last cell of the last row nothing is
+    // added. Leaving with changes pending asks.
+    void enterWalksAndExitAsks()
+    {
+        ScriptedUiService ui;
+        auto w = open();
+        QVERIFY(w);
+        DatasetGrid *g = w->grid();
+        const int columns = g->model()->columnCount();
+        const int rows = g->model()->rowCount();
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(0, 3));
+        QTest::keyClick(g, Qt::Key_Return);
+        QCOMPARE(g->currentIndex().column(), 4);
+        g->setCurrentIndex(g->model()->index(0, columns - 1));
+        QTest::keyClick(g, Qt::Key_Return);
+        QCOMPARE(g->currentIndex().row(), 1);
+        QCOMPARE(g->currentIndex().column(), 3);
+        g->setCurrentIndex(g->model()->index(rows - 1, columns - 1));
+        QTest::keyClick(g, Qt::Key_Return);
+        QCOMPARE(g->model()->rowCount(), rows);
+        QCOMPARE(lines().changeCount(), 0);
+
+        lines().first();
+        lines().edit();
+        lines().setValue(enteredItem(), 1.0);
+        lines().post();
+        ui.expectMessage(u"是否保存对当前资料的修改?"_s, QMessageBox::Cancel);
+        child<QAction>(*w, u"acExitTable"_s)->trigger();
+        QVERIFY(ui.pending().isEmpty());
+        QVERIFY(w->isVisible());
+        lines().cancelUpdates();
+        lines().close();
+    }
+
     void viewModeChangesNothing()
     {
         ScriptedUiService ui;

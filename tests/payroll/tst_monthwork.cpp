@@ -10,10 +10,13 @@
 #include "tgziteminfors.h"
 #include "tnewgztablefrm.h"
 #include "tfrmmain.h"
+#include "xlsxreader.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -155,6 +158,64 @@ private Q_SLOTS:
         QCOMPARE(ui.messages().first().title, u"确认"_s);
         QCOMPARE(partsOf(id, month.year(), month.month()), gone ? (QList<int>{0, 0, 0}) : before);
         QCOMPARE(w.FDataSet->recordCount(), gone ? 0 : 1);
+    }
+
+    // As a clerk would go: a new month, a figure typed, 重新计算, printed, exported, and the month deleted again.
+    void aMonthFromStartToEnd()
+    {
+        ScriptedUiService ui;
+        TfrmGz_MonthWork w;
+        show(w);
+        const QDate today = fx->data->serverDate();
+        const QString item =
+            fx->server->scalar(u"select min(F_Name) from Gz_Item where F_function <> '' and F_Gs = ''"_s).toString();
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(u"month.pdf"_s);
+        const QString sheet = dir.filePath(u"month.xlsx"_s);
+        ModalWatcher dialog;
+        dialog.onNext<TNewGzTableFrm>([](TNewGzTableFrm *d) { child<QPushButton>(*d, u"btnOK"_s)->click(); });
+        ModalWatcher table(30000);
+        qint64 id = 0;
+        qint64 employee = 0;
+        double typedAfterRecalculation = 0;
+        table.onNext<TfrmGz_Month>([&](TfrmGz_Month *t) {
+            id = t->tableId().toLongLong();
+            ClientDataset &rows = *t->detailDataset();
+            rows.first();
+            employee = rows.value(u"YGID"_s).toLongLong();
+            rows.edit();
+            rows.setValue(item, 4321.0);
+            rows.post();
+            child<QAction>(*t, u"acRecalculate"_s)->trigger();
+            QVERIFY(rows.locate(u"YGID"_s, {employee}));
+            typedAfterRecalculation = rows.value(item).toDouble();
+            t->printTable(pdf);
+            ui.expectFile(FileChoice{sheet, 1});
+            child<QAction>(*t, u"acExportTable"_s)->trigger();
+            child<QAction>(*t, u"acExitTable"_s)->trigger();
+        });
+        child<QAction>(w, u"aNew"_s)->trigger();
+        QVERIFY(dialog.acted());
+        QVERIFY(table.acted());
+        QVERIFY(ui.pending().isEmpty());
+        QCOMPARE(typedAfterRecalculation, 4321.0);
+        QCOMPARE(count(u"select count(*) from Gz_Month where ZBID = %1 and YGID = %2 and %3 = 4321"_s.arg(id)
+                           .arg(employee)
+                           .arg(item)),
+                 1);
+        QProcess text;
+        text.start(u"pdftotext"_s, {pdf, u"-"_s});
+        QVERIFY(text.waitForFinished(30000));
+        QVERIFY(QString::fromUtf8(text.readAllStandardOutput())
+                    .contains(u"工资表(%1年%2月)"_s.arg(today.year()).arg(today.month())));
+        XlsxReader reader(sheet);
+        QVERIFY(reader.sheet(0).rowCount() > count(u"select count(*) from Gz_Month G, YG Y, BM B where G.YGID = Y.ID "
+                                                   "and Y.BMID = B.ID and G.ZBID = %1"_s.arg(id)));
+
+        QCOMPARE(w.FDataSet->value(u"ID"_s).toLongLong(), id);
+        ui.expectMessage(u"确实要删除吗？"_s, QMessageBox::Yes);
+        child<QAction>(w, u"aDel"_s)->trigger();
+        QCOMPARE(partsOf(id, today.year(), today.month()), (QList<int>{0, 0, 0}));
     }
 
     // The menu command opens the list modally.

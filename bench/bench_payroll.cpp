@@ -40,23 +40,23 @@ QTemporaryDir scratch;
 QStringList formulas()
 {
     QStringList f(40);
-    f[39] = u"F38 - F39"_s;                                     // F40 net pay, last level
-    f[38] = u"round(F37 * 0.1 + F36 * 0.02, 2)"_s;              // F39 deductions
+    f[39] = u"F38 - F39"_s;                                           // F40 net pay, last level
+    f[38] = u"round(F37 * 0.1 + F36 * 0.02, 2)"_s;                    // F39 deductions
     f[37] = u"F30 + F31 + F32 + F33 + F34 + F35 + F36 + F37 - F29"_s; // F38
-    f[36] = u"iif(F30 > 5000, (F30 - 5000) * 0.1, 0)"_s;        // F37 tax band
-    f[35] = u"iif(F21 <> 0, F22 / F21, 0)"_s;                   // F36 guarded division
-    for (int i = 31; i <= 35; ++i)                              // F31…F35 rates of the gross
+    f[36] = u"iif(F30 > 5000, (F30 - 5000) * 0.1, 0)"_s;              // F37 tax band
+    f[35] = u"iif(F21 <> 0, F22 / F21, 0)"_s;                         // F36 guarded division
+    for (int i = 31; i <= 35; ++i)                                    // F31…F35 rates of the gross
         f[i - 1] = u"round(F30 * 0.0%1, 2)"_s.arg(i - 30);
     f[29] = u"F21 + F22 + F23 + F24 + F25 + F26 + F27 + F28 + F11 + F12"_s; // F30 gross: a ten-item sum
-    f[28] = u"F20 * 0.5"_s;                                     // F29
-    for (int i = 21; i <= 28; ++i)                              // F21…F28 each on the one before
+    f[28] = u"F20 * 0.5"_s;                                                 // F29
+    for (int i = 21; i <= 28; ++i)                                          // F21…F28 each on the one before
         f[i - 1] = i == 21 ? u"F10 + F19"_s : u"F%1 * 1.01 + 1"_s.arg(i - 1, 2, 10, QLatin1Char('0'));
-    for (int i = 11; i <= 20; ++i)                              // F11…F20 on the constants
-        f[i - 1] = u"F%1 + F%2 * 0.5"_s.arg(i - 10, 2, 10, QLatin1Char('0')).arg(i - 9 > 10 ? 10 : i - 9, 2, 10,
-                                                                                  QLatin1Char('0'));
-    for (int i = 2; i <= 10; ++i)                               // F02…F10 constants of the row
+    for (int i = 11; i <= 20; ++i) // F11…F20 on the constants
+        f[i - 1] = u"F%1 + F%2 * 0.5"_s.arg(i - 10, 2, 10, QLatin1Char('0'))
+                       .arg(i - 9 > 10 ? 10 : i - 9, 2, 10, QLatin1Char('0'));
+    for (int i = 2; i <= 10; ++i) // F02…F10 constants of the row
         f[i - 1] = u"%1 + HH / %2"_s.arg(1000 * i).arg(i + 1);
-    f[0] = u"F10 * 1.5 + HH / 2"_s;                             // F01 reads an item listed after it
+    f[0] = u"F10 * 1.5 + HH / 2"_s; // F01 reads an item listed after it
     return f;
 }
 
@@ -86,9 +86,10 @@ BenchServer &server()
                        .arg(SqlText::dateLiteral(month))
                        .arg(month.year())
                        .arg(month.month()));
-        db.execute(u"insert into Gz_Month(ZBID, HH, RQ, YGID) select %1, row_number() over (order by ID), %2, ID from YG"_s
-                       .arg(id)
-                       .arg(SqlText::dateLiteral(month)));
+        db.execute(
+            u"insert into Gz_Month(ZBID, HH, RQ, YGID) select %1, row_number() over (order by ID), %2, ID from YG"_s
+                .arg(id)
+                .arg(SqlText::dateLiteral(month)));
         db.execute(u"insert into Gz_ItemConfig(F_Year,F_Month,F_Name,F_function,F_Gs,F_Color) select %1, %2, F_Name, "
                    "F_function, F_Gs, F_Color from Gz_Item where F_function <> ''"_s.arg(month.year())
                        .arg(month.month()));
@@ -151,8 +152,8 @@ QString freshCopy(const QString &name)
 
 int shell(const QString &database, const QString &scriptFile)
 {
-    const QByteArray command = "sqlite3 -batch -bail " + database.toLocal8Bit() + " < " + scriptFile.toLocal8Bit()
-                               + " > /dev/null";
+    const QByteArray command =
+        "sqlite3 -batch -bail " + database.toLocal8Bit() + " < " + scriptFile.toLocal8Bit() + " > /dev/null";
     return std::system(command.constData());
 }
 
@@ -171,7 +172,8 @@ void recalculationThroughSqliteShell(benchmark::State &state)
 {
     dataModule();
     const QString copy = freshCopy(u"recalc.mdb"_s);
-    const QString file = script(u"recalc.sql"_s, TGzItemInfors::instance().catalogue().statements(QString::number(Table)));
+    const QString file =
+        script(u"recalc.sql"_s, TGzItemInfors::instance().catalogue().statements(QString::number(Table)));
     for (auto _ : state) {
         if (shell(copy, file) != 0)
             state.SkipWithError("sqlite3 shell failed");

@@ -38,14 +38,13 @@ GzMonthCreation::GzMonthCreation(RemoteConnection &connection, QString userName,
 qint64 GzMonthCreation::tableOf(int year, int month) const
 {
     ClientDataset reader(&m_connection, u"pTmp"_s);
-    reader.setCommandText(u"select ID from Gz_MonthZb where F_Year = "_s + SqlText::literal(year)
-                          + u" and F_Month = "_s + SqlText::literal(month));
+    reader.setCommandText(u"select ID from Gz_MonthZb where F_Year = "_s + SqlText::literal(year) + u" and F_Month = "_s
+                          + SqlText::literal(month));
     reader.open();
     return reader.isEmpty() ? 0 : reader.field(0).asLargeInt();
 }
 
-QStringList GzMonthCreation::statements(qint64 id, const QString &billNo, int year, int month,
-                                        qint64 carriedFrom) const
+QStringList GzMonthCreation::statements(qint64 id, const QString &billNo, int year, int month, qint64 carriedFrom) const
 {
     const QString table = SqlText::literal(id);
     const QString date = SqlText::dateLiteral(m_date);
@@ -59,10 +58,11 @@ QStringList GzMonthCreation::statements(qint64 id, const QString &billNo, int ye
                + u" from (select count(*) as N from Gz_MonthZb where F_Year = "_s + y + u" and F_Month = "_s + m
                + u") X where X.N = 0"_s;
     if (carriedFrom == 0) {
-        sql << u"insert into Gz_Month(ZBID,HH,RQ,YGID) select "_s + table
-                   + u", row_number() over (order by ID), "_s + date + u", ID from YG"_s;
+        sql << u"insert into Gz_Month(ZBID,HH,RQ,YGID) select "_s + table + u", row_number() over (order by ID), "_s
+                   + date + u", ID from YG"_s;
         sql << u"insert into Gz_ItemConfig(F_Year,F_Month,F_Name,F_function,F_Gs,F_Color) select "_s + y + u","_s + m
-                   + u",F_Name,F_function,F_Gs,F_Color from Gz_Item where F_function <> "_s + SqlText::quoted(QString());
+                   + u",F_Name,F_function,F_Gs,F_Color from Gz_Item where F_function <> "_s
+                   + SqlText::quoted(QString());
     } else {
         const QString columns = carriedColumns().join(u',');
         sql << u"insert into Gz_Month(ZBID,RQ,HH,"_s + columns + u") select "_s + table + u","_s + date + u",HH,"_s

@@ -8,12 +8,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHash>
-#include <QSet>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -299,9 +299,8 @@ void TFrmEmpSel::moveChosen()
     QList<Entry> kept = selected();
     const QList<QTreeWidgetItem *> items = m_candidates->selectedItems();
     for (const Entry &entry : entriesOf(m_candidates, true)) {
-        const bool there = std::any_of(kept.begin(), kept.end(), [&](const Entry &e) {
-            return e.id == entry.id && e.name == entry.name;
-        });
+        const bool there = std::any_of(kept.begin(), kept.end(),
+                                       [&](const Entry &e) { return e.id == entry.id && e.name == entry.name; });
         if (!there) {
             addTo(m_chosen, entry);
             kept.append(entry);

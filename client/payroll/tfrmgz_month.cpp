@@ -2,8 +2,8 @@
 
 #include "commonroutines.h"
 #include "datasetgrid.h"
-#include "formulaparser.h"
 #include "datasettablemodel.h"
+#include "formulaparser.h"
 #include "gridprintout.h"
 #include "gzitemcolordelegate.h"
 #include "listdepartmenttree.h"
@@ -74,7 +74,8 @@ void TfrmGz_Month::setupUi()
     imports->setObjectName(u"pmImport"_s);
     m_importHourly = imports->addAction(u"导入计时工资"_s, this, [this] { importWork(TImportJjgzFrm::Kind::Hourly); });
     m_importHourly->setObjectName(u"acImportJsgz"_s);
-    m_importPiece = imports->addAction(u"导入计件工资"_s, this, [this] { importWork(TImportJjgzFrm::Kind::PieceRate); });
+    m_importPiece =
+        imports->addAction(u"导入计件工资"_s, this, [this] { importWork(TImportJjgzFrm::Kind::PieceRate); });
     m_importPiece->setObjectName(u"acImportJjgz"_s);
     m_import = new QToolButton(m_toolBar);
     m_import->setObjectName(u"btnImport"_s);
@@ -224,13 +225,11 @@ void TfrmGz_Month::showEvent(QShowEvent *event)
 void TfrmGz_Month::loadTree()
 {
     TGlobal *session = TGlobal::instance();
-    const QString source = session && !session->FRights.FDeptSource.trimmed().isEmpty()
-                               ? session->FRights.FDeptSource
-                               : u" BM C "_s;
-    m_tree->showCompanyTree(u"pBm"_s,
-                            u" SELECT A.MC  AS ParentName, C.*  FROM  "_s + source
-                                + u" LEFT JOIN  BM  A ON C.ParentCode=A.ID"_s,
-                            session ? session->FRights.FCompanyName : QString());
+    const QString source =
+        session && !session->FRights.FDeptSource.trimmed().isEmpty() ? session->FRights.FDeptSource : u" BM C "_s;
+    m_tree->showCompanyTree(
+        u"pBm"_s, u" SELECT A.MC  AS ParentName, C.*  FROM  "_s + source + u" LEFT JOIN  BM  A ON C.ParentCode=A.ID"_s,
+        session ? session->FRights.FCompanyName : QString());
     if (TData *data = TData::instance()) {
         ClientDataset rows(&data->cn(), u"pBm"_s);
         if (m_tree->load(rows))

@@ -87,8 +87,9 @@ void TfrmGz_MonthWork::aDelExecute()
     UiService &ui = UiService::current();
     if (!ui.confirmDestructive(u"确实要删除吗？"_s, u"确认"_s))
         return;
-    const QStringList sql = deleteStatements(FDataSet->value(u"ID"_s).toLongLong(),
-                                             FDataSet->value(u"F_Year"_s).toInt(), FDataSet->value(u"F_Month"_s).toInt());
+    const QStringList sql =
+        deleteStatements(FDataSet->value(u"ID"_s).toLongLong(), FDataSet->value(u"F_Year"_s).toInt(),
+                         FDataSet->value(u"F_Month"_s).toInt());
     ClientBatch batch(*FDataSet->connection());
     batch.quiet().statement(sql.at(0), 1).statement(sql.at(1)).statement(sql.at(2));
     if (const std::optional<StepFailure> failure = batch.send())

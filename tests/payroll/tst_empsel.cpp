@@ -37,7 +37,8 @@ class TestEmpSel : public QObject {
     QString busyDepartment() const
     {
         return fx->server
-            ->scalar(u"select min(BMID) from YG where BMID in (select BMID from YG group by BMID having count(*) >= 3)"_s)
+            ->scalar(
+                u"select min(BMID) from YG where BMID in (select BMID from YG group by BMID having count(*) >= 3)"_s)
             .toString();
     }
 
@@ -171,8 +172,8 @@ private Q_SLOTS:
     // A department listed before its parent still goes under it.
     void parentsInAnyOrder()
     {
-        const QString root = fx->server->scalar(u"select min(ID) from BM where ParentCode is null or ParentCode = 0"_s)
-                                 .toString();
+        const QString root =
+            fx->server->scalar(u"select min(ID) from BM where ParentCode is null or ParentCode = 0"_s).toString();
         fx->server->execute(u"insert into BM(ID, MC, ParentCode) values(99001, '先列的子部门', 99002)"_s);
         fx->server->execute(u"insert into BM(ID, MC, ParentCode) values(99002, '后列的父部门', %1)"_s.arg(root));
         ScriptedUiService ui;

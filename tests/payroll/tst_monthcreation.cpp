@@ -55,7 +55,8 @@ class TestMonthCreation : public QObject {
     }
     QString counter() const
     {
-        return fx->server->scalar(u"select MaxNo from MaxBillNo where TableName = 'GZ%1'"_s.arg(today.toString(u"yyyyMM"_s)))
+        return fx->server
+            ->scalar(u"select MaxNo from MaxBillNo where TableName = 'GZ%1'"_s.arg(today.toString(u"yyyyMM"_s)))
             .toString();
     }
 
@@ -117,8 +118,8 @@ private Q_SLOTS:
             columns << u"F%1"_s.arg(i, 2, 10, QLatin1Char('0'));
         auto connection = fx->server->connect();
         ClientDataset rows(connection.get(), u"pTmp"_s);
-        rows.setCommandText(u"select HH, YGID, ZBID, %1 from Gz_Month where ZBID = %2"_s.arg(columns.join(u','))
-                                .arg(id));
+        rows.setCommandText(
+            u"select HH, YGID, ZBID, %1 from Gz_Month where ZBID = %2"_s.arg(columns.join(u',')).arg(id));
         rows.open();
         rows.fetchAll();
         int computed = 0;
@@ -175,8 +176,7 @@ private Q_SLOTS:
                  0);
         QCOMPARE(count(u"select count(*) from Gz_ItemConfig where F_Year = %1 and F_Month = %2"_s.arg(today.year())
                            .arg(today.month())),
-                 count(u"select count(*) from Gz_ItemConfig where F_Year = %1 and F_Month = %2"_s
-                           .arg(previous.year())
+                 count(u"select count(*) from Gz_ItemConfig where F_Year = %1 and F_Month = %2"_s.arg(previous.year())
                            .arg(previous.month())));
         QVERIFY(ui.pending().isEmpty());
     }
@@ -272,10 +272,12 @@ private Q_SLOTS:
     {
         // an item in use divided by one that is not, which is empty in every row
         const QString unused =
-            fx->server->scalar(u"select max(F_Name) from Gz_Item where F_function = '' and F_Name <= 'F40'"_s).toString();
+            fx->server->scalar(u"select max(F_Name) from Gz_Item where F_function = '' and F_Name <= 'F40'"_s)
+                .toString();
         QVERIFY(!unused.isEmpty());
         const QString name =
-            fx->server->scalar(u"select min(F_function) from Gz_Item where F_function <> '' and F_Gs = ''"_s).toString();
+            fx->server->scalar(u"select min(F_function) from Gz_Item where F_function <> '' and F_Gs = ''"_s)
+                .toString();
         QVERIFY(!name.isEmpty());
         fx->server->execute(u"update Gz_Item set F_Gs = '1/%1' where F_function = '%2'"_s.arg(unused, name));
         ScriptedUiService ui;
@@ -283,7 +285,8 @@ private Q_SLOTS:
         const qint64 id = create(today.year(), today.month(), false);
         QVERIFY(ui.pending().isEmpty());
         QVERIFY(id > 0);
-        QCOMPARE(count(u"select count(*) from Gz_Month where ZBID = %1"_s.arg(id)), count(u"select count(*) from YG"_s));
+        QCOMPARE(count(u"select count(*) from Gz_Month where ZBID = %1"_s.arg(id)),
+                 count(u"select count(*) from YG"_s));
     }
 
     // Two clerks creating the same month at the same moment: one table, the other clerk told it exists.

@@ -1,26 +1,25 @@
 #include "datasetgrid.h"
 #include "datasettablemodel.h"
 #include "gzmonthcreation.h"
+#include "listdepartmenttree.h"
 #include "modalwatcher.h"
 #include "payrollfixture.h"
 #include "scripteduiservice.h"
 #include "testrunner.h"
-#include "tfrmgz_month.h"
 #include "tfrmempsel.h"
+#include "tfrmgz_month.h"
 #include "tfrmgz_monthedit.h"
 #include "tfrmgz_monthwork.h"
 #include "tgziteminfors.h"
 #include "tmodifyitemfrm.h"
-#include "listdepartmenttree.h"
 #include "xlsxreader.h"
-
-#include <QScrollArea>
 
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -82,8 +81,7 @@ class TestMonthTable : public QObject {
     // A hand-entered item (no formula) in use, by code.
     QString enteredItem() const
     {
-        return fx->server->scalar(u"select min(F_Name) from Gz_Item where F_function <> '' and F_Gs = ''"_s)
-            .toString();
+        return fx->server->scalar(u"select min(F_Name) from Gz_Item where F_function <> '' and F_Gs = ''"_s).toString();
     }
 
 private Q_SLOTS:
@@ -137,8 +135,7 @@ private Q_SLOTS:
             ++row;
         QCOMPARE(model->data(model->index(row, f01)).toString(), u"0.01"_s);
         QCOMPARE(w->grid()->footerText(f01), u"0.02"_s);
-        QCOMPARE(lines().recordCount(),
-                 count(u"select count(*) from Gz_Month where ZBID = %1"_s.arg(table)) - 1);
+        QCOMPARE(lines().recordCount(), count(u"select count(*) from Gz_Month where ZBID = %1"_s.arg(table)) - 1);
         QVERIFY(!w->commands().toolBar()->isVisible());
         QVERIFY(!w->headerPanel()->isVisible());
         w->grab().save(hrScreenshot(u"GzMonth_TfrmGz_Month.png"_s));
@@ -242,8 +239,9 @@ private Q_SLOTS:
         lines().edit();
         lines().setValue(item, 77.5);
         lines().post();
-        const QString other = fx->server->scalar(u"select max(F_Name) from Gz_Item where F_function <> '' and "
-                                                 "F_Gs = '' and F_Name <> '%1'"_s.arg(item))
+        const QString other = fx->server
+                                  ->scalar(u"select max(F_Name) from Gz_Item where F_function <> '' and "
+                                           "F_Gs = '' and F_Name <> '%1'"_s.arg(item))
                                   .toString();
         ModalWatcher watcher;
         watcher.onNext<TModifyItemFrm>([&](TModifyItemFrm *dialog) {
@@ -392,8 +390,8 @@ private Q_SLOTS:
         fx->server->execute(u"insert into YG(ID, BH, XM, BMID) values(99001, 'Q1', 'O''Brien', %1)"_s.arg(department));
         const QString hiddenName =
             fx->server->scalar(u"select XM from YG where ID = %1"_s.arg(fx->firstEmployee(table))).toString();
-        const qint64 lastLine = fx->server->scalar(u"select max(HH) from Gz_Month where ZBID = %1"_s.arg(table))
-                                    .toLongLong();
+        const qint64 lastLine =
+            fx->server->scalar(u"select max(HH) from Gz_Month where ZBID = %1"_s.arg(table)).toLongLong();
         ScriptedUiService ui;
         auto w = open();
         QVERIFY(w);
@@ -419,7 +417,8 @@ private Q_SLOTS:
         QCOMPARE(lines().value(u"HH"_s).toLongLong(), lastLine + 1);
         QVERIFY(w->save());
         QCOMPARE(count(u"select count(*) from Gz_Month where ZBID = %1 and YGID = 99001 and HH = %2 and F01 = 0 "
-                       "and RQ = (select RQ from Gz_MonthZb where ID = %1)"_s.arg(table).arg(lastLine + 1)),
+                       "and RQ = (select RQ from Gz_MonthZb where ID = %1)"_s.arg(table)
+                           .arg(lastLine + 1)),
                  1);
         lines().close();
     }

@@ -7,15 +7,15 @@
 #include "testrunner.h"
 #include "tfrmgz_month.h"
 #include "tfrmgz_monthwork.h"
+#include "tfrmmain.h"
 #include "tgziteminfors.h"
 #include "tnewgztablefrm.h"
-#include "tfrmmain.h"
 #include "xlsxreader.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QPushButton>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 

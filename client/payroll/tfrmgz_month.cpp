@@ -311,6 +311,7 @@ void TfrmGz_Month::printTable(const QString &pdfFile)
 {
     GridPrintout printout(*grid(), windowTitle());
     GridPrintout::Frame frame;
+    frame.landscape = true;
     for (int column = 0; column < grid()->datasetModel()->columnCount(); ++column)
         frame.totals << grid()->footerText(column);
     printout.setFrame(frame);

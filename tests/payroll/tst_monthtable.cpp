@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -523,7 +524,15 @@ private Q_SLOTS:
         const QString printed = QString::fromUtf8(text.readAllStandardOutput());
         QVERIFY2(printed.contains(w->windowTitle()), qPrintable(printed.left(200)));
         QVERIFY(printed.contains(u"第1页，共"_s));
-        QVERIFY(printed.contains(u"编号 姓名"_s));
+        QVERIFY(printed.contains(u"编号"_s) && printed.contains(u"姓名"_s));
+        // across the page: a month is wider than it is long
+        QProcess info;
+        info.start(u"pdfinfo"_s, {pdf});
+        QVERIFY(info.waitForFinished(30000));
+        const QRegularExpressionMatch size = QRegularExpression(u"Page size:\\s+([\\d.]+) x ([\\d.]+)"_s)
+                                                 .match(QString::fromUtf8(info.readAllStandardOutput()));
+        QVERIFY(size.hasMatch());
+        QVERIFY(size.captured(1).toDouble() > size.captured(2).toDouble());
         lines().first();
 
         const QString sheetFile = dir.filePath(u"month.xlsx"_s);

@@ -208,6 +208,9 @@ bool TfrmGz_Month::IniRecord()
 
 void TfrmGz_Month::showEvent(QShowEvent *event)
 {
+    // opened from the list as a single bill, yet Ctrl+Up/Down/Home go on to the list's other months
+    if (!m_treeLoaded)
+        setSingleBill(false);
     TfrmComDj::showEvent(event);
     // the framework set its own footer of amounts on the first show
     buildColumns();

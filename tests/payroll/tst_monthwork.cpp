@@ -1,4 +1,5 @@
 #include "datasetgrid.h"
+#include "gzmonthcreation.h"
 #include "mainwindowfixture.h"
 #include "modalwatcher.h"
 #include "payrollfixture.h"
@@ -216,6 +217,34 @@ private Q_SLOTS:
         ui.expectMessage(u"确实要删除吗？"_s, QMessageBox::Yes);
         child<QAction>(w, u"aDel"_s)->trigger();
         QCOMPARE(partsOf(id, today.year(), today.month()), (QList<int>{0, 0, 0}));
+    }
+
+    // Opened from the list, 前单 and 后单 (Ctrl+Up, Ctrl+Down) still go through the list's months, each with its caption.
+    void movingThroughTheListsMonths()
+    {
+        const QDate today = fx->data->serverDate();
+        const GzMonthCreation creation(fx->data->cn(), u"管理员"_s, today);
+        QCOMPARE(creation.create(today.year(), today.month(), true).outcome, GzMonthCreation::Outcome::Created);
+        ScriptedUiService ui;
+        TfrmGz_MonthWork w;
+        show(w);
+        w.FDataSet->last();
+        ModalWatcher watcher;
+        QStringList captions;
+        watcher.onNext<TfrmGz_Month>([&](TfrmGz_Month *t) {
+            captions << t->windowTitle();
+            // the framework's Ctrl+Up and Ctrl+Down
+            t->commands().prior->trigger();
+            captions << t->windowTitle();
+            t->commands().next->trigger();
+            captions << t->windowTitle();
+            t->reject();
+        });
+        child<QAction>(w, u"aModify"_s)->trigger();
+        QVERIFY(watcher.acted());
+        const QDate previous = today.addMonths(-1);
+        const QString now = u"工资表(%1年%2月)"_s.arg(today.year()).arg(today.month());
+        QCOMPARE(captions, (QStringList{now, u"工资表(%1年%2月)"_s.arg(previous.year()).arg(previous.month()), now}));
     }
 
     // The menu command opens the list modally.

@@ -4,6 +4,7 @@
 #include "hrmodules.h"
 #include "payrollcodelists.h"
 #include "tfrmgz_itemedit.h"
+#include "tfrmgz_monthwork.h"
 #include "tfrmgzworkedit.h"
 #include "tfrmrpt_bmhztz.h"
 #include "tfrmrpt_ygmx.h"
@@ -29,6 +30,8 @@ void PayrollModules::registerAll()
     commands.set(u"mnuGz_Rpt_bmhztz"_s, [summary](TfrmMain &main) { summary(main, TFrmRpt_bmhztz::Mode::Department); });
     commands.set(u"mnuGz_Rpt_yghztz"_s, [summary](TfrmMain &main) { summary(main, TFrmRpt_bmhztz::Mode::Employee); });
     commands.set(u"mnuGz_Rpt_ygtz"_s, [](TfrmMain &main) { main.windows().showModule(u"TFrmRpt_Ygmx"_s, main); });
+    // mnuGz_Month opens it modally through the main window's own table
+    TShowMDIWindowObj::registerClass(u"TfrmGz_MonthWork"_s, [](const QString &) { return new TfrmGz_MonthWork; });
     commands.set(u"mnuGz_MonthHz"_s, [](TfrmMain &main) { main.windows().showModal(u"TFrmRpt_bmhztz"_s); });
     // mnuGzxm opens TfrmGz_ItemEdit with its mode through the main window's own table
     commands.set(u"mnuCpgz"_s, [](TfrmMain &main) { PayrollCodeLists::OpenCodeList(u"计件工种"_s, main); });

@@ -22,8 +22,10 @@ BillBatch::BillBatch(RemoteConnection &connection, QString headerTable)
 BillBatch &BillBatch::guard(qint64 id, int storedFlag)
 {
     const QString flag = QString::number(storedFlag);
-    m_steps << BatchStep::execute(u"update "_s + m_headerTable + u" set uFlag = "_s + flag + u" where ID = "_s
-                                      + SqlText::literal(id) + u" and uFlag = "_s + flag,
+    // a header never audited may hold no level at all (salary tables leave it empty): that is level 0, kept as is
+    const QString level = storedFlag == 0 ? u"(uFlag = 0 or uFlag is null)"_s : u"uFlag = "_s + flag;
+    m_steps << BatchStep::execute(u"update "_s + m_headerTable + u" set uFlag = uFlag where ID = "_s
+                                      + SqlText::literal(id) + u" and "_s + level,
                                   1);
     m_parts << Part::Guard;
     return *this;

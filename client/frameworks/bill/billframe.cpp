@@ -7,12 +7,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QSplitter>
 #include <QToolBar>
 
 using namespace Qt::StringLiterals;
 
 BillFrame::BillFrame(QWidget *window, BillCommands &commands)
-    : m_title(new QLabel(window))
+    : m_window(window)
+    , m_title(new QLabel(window))
     , m_status(new QLabel(window))
     , m_headerPanel(new QWidget(window))
     , m_grid(new DatasetGrid(window))
@@ -44,4 +46,22 @@ BillFrame::BillFrame(QWidget *window, BillCommands &commands)
     layout->addLayout(titleRow);
     layout->addWidget(m_headerPanel);
     layout->addWidget(m_grid, 1);
+}
+
+void BillFrame::addToolBar(QWidget *toolBar)
+{
+    toolBar->setParent(m_window);
+    static_cast<QVBoxLayout *>(m_window->layout())->insertWidget(0, toolBar);
+}
+
+void BillFrame::setSidePanel(QWidget *panel)
+{
+    auto *layout = static_cast<QVBoxLayout *>(m_window->layout());
+    auto *splitter = new QSplitter(Qt::Horizontal, m_window);
+    splitter->setObjectName(u"SplitterSide"_s);
+    layout->replaceWidget(m_grid, splitter);
+    splitter->addWidget(panel);
+    splitter->addWidget(m_grid);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({180, 800});
 }

@@ -17,8 +17,13 @@ public:
     DatasetGrid *grid() const { return m_grid; }
     // The grid's context menu pops up only while this is on.
     void setContextMenuShown(bool shown) { m_contextMenu = shown; }
+    // A toolbar of the module's own, above the framework's.
+    void addToolBar(QWidget *toolBar);
+    // A panel left of the grid (a department tree), split from it; the frame takes it.
+    void setSidePanel(QWidget *panel);
 
 private:
+    QWidget *m_window;
     QLabel *m_title;
     QLabel *m_status;
     QWidget *m_headerPanel;

@@ -74,6 +74,8 @@ bool BillLines::isBlank(int row) const
 
 void BillLines::dropBlank()
 {
+    if (m_keepBlank)
+        return;
     m_lines->disableControls();
     for (int row = m_lines->recordCount() - 1; row >= 0; --row) {
         if (isBlank(row)) {
@@ -81,6 +83,36 @@ void BillLines::dropBlank()
             m_lines->deleteRecord();
         }
     }
+    m_lines->enableControls();
+}
+
+void BillLines::copyLinks(const ClientDataset &header)
+{
+    QList<QPair<Field *, QVariant>> linked;
+    for (const auto &[headerName, lineName] : m_links) {
+        Field *source = header.findField(headerName);
+        Field *target = m_lines->findField(lineName);
+        if (source && target)
+            linked.append({target, source->value()});
+    }
+    if (linked.isEmpty())
+        return;
+    const int current = m_lines->currentRow();
+    m_lines->disableControls();
+    for (int row = 0; row < m_lines->recordCount(); ++row) {
+        bool differs = false;
+        for (const auto &[field, value] : linked)
+            differs = differs || m_lines->valueAt(row, field->index()) != value;
+        if (!differs)
+            continue;
+        m_lines->moveTo(row);
+        m_lines->edit();
+        for (const auto &[field, value] : linked)
+            field->setValue(value);
+        m_lines->post();
+    }
+    if (current >= 0 && current < m_lines->recordCount())
+        m_lines->moveTo(current);
     m_lines->enableControls();
 }
 

@@ -41,6 +41,10 @@ public:
     // A line none of whose shown cells the clerk filled (a line number and a quantity of 1 count as untouched).
     bool isBlank(int row) const;
     void dropBlank();
+    // Lines are kept even when they look untouched (a table whose rows are its people, not typed lines).
+    void setKeepBlank(bool keep) { m_keepBlank = keep; }
+    // The header's linked values written into every line that differs from them, as pending changes.
+    void copyLinks(const ClientDataset &header);
     // The first kept line lacking a required field, as (row, field name); row -1 when every line has them.
     QPair<int, QString> firstMissing() const;
     // Numbers the lines 1, 2, 3 … in their order.
@@ -65,5 +69,6 @@ private:
     QPointer<ClientDataset> m_lines;
     QString m_lineField;
     QStringList m_required;
+    bool m_keepBlank = false;
     QList<QPair<QString, QString>> m_links{{QStringLiteral("ID"), QStringLiteral("ZBID")}};
 };

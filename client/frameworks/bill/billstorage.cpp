@@ -93,13 +93,23 @@ BillStorage::Result BillStorage::save(bool isNew, qint64 id, int storedFlag,
                 batch.counter(issue.counter);
             }
             if (!isNew)
-                batch.guard(id, storedFlag).statement(deleteLinesStatement(id));
+                batch.guard(id, storedFlag);
             ensureEditing(*m_header);
             m_header->post();
-            const std::unique_ptr<ClientDataset> outgoing = m_lines.outgoing(connection, m_lineTable, *m_header);
-            if (prepare)
-                prepare(*outgoing);
-            failure = batch.lines(*outgoing).header(*m_header).send();
+            if (m_changesOnly) {
+                ClientDataset &lines = *m_lines.dataset();
+                m_lines.copyLinks(*m_header);
+                if (prepare)
+                    prepare(lines);
+                failure = batch.lines(lines).header(*m_header).send();
+            } else {
+                if (!isNew)
+                    batch.statement(deleteLinesStatement(id));
+                const std::unique_ptr<ClientDataset> outgoing = m_lines.outgoing(connection, m_lineTable, *m_header);
+                if (prepare)
+                    prepare(*outgoing);
+                failure = batch.lines(*outgoing).header(*m_header).send();
+            }
         } catch (const DatasetAbort &) {
             if (placeholder)
                 restorePlaceholder();

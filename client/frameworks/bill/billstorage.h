@@ -29,6 +29,9 @@ public:
         m_lineTable = lines;
     }
     void setPrefix(const QString &prefix) { m_prefix = prefix; }
+    // Saves send the lines' own pending changes instead of replacing the stored lines: for a bill shown in part
+    // (rows filtered out of the grid must stay stored).
+    void setChangesOnly(bool on) { m_changesOnly = on; }
     const QString &prefix() const { return m_prefix; }
     // The prefix of a header table's numbers ("KZ" for FYKZZB, "SR" for QTSRZB); empty for others.
     static QString prefixOf(const QString &headerTable);
@@ -56,4 +59,5 @@ private:
     QString m_headerTable;
     QString m_lineTable;
     QString m_prefix;
+    bool m_changesOnly = false;
 };

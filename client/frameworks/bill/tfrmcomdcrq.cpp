@@ -110,3 +110,13 @@ QString TfrmComDcrq::dateFilterSql(const QString &field) const
     return u" and "_s + field + u" between "_s + SqlText::literal(dtpBegin->date()) + u" and "_s
            + DateRanges::EndOfDayValue(dtpEnd->date().toString(u"yyyy-MM-dd"_s));
 }
+
+void TfrmComDcrq::setDateFilterShown(bool shown)
+{
+    for (QWidget *widget : std::initializer_list<QWidget *>{chkDate, dtpBegin, dtpEnd, cbPeriod,
+                                                           Panel1->findChild<QLabel *>(u"lblTo"_s),
+                                                           Panel1->findChild<QLabel *>(u"lblPeriod"_s)})
+        widget->setVisible(shown);
+    aByDate->setVisible(shown);
+    aDateSet->setVisible(shown);
+}

@@ -17,6 +17,8 @@ public:
     // " and <field> between #from# and #to 23:59:59#" while the filter is on, else empty.
     QString dateFilterSql(const QString &field = QStringLiteral("RQ")) const;
     bool dateFilterOn() const;
+    // The pickers, the period and their commands; a list without dates to choose by hides them.
+    void setDateFilterShown(bool shown);
 
 protected:
     void FormShow() override;

@@ -88,6 +88,17 @@ public:
     void setToolBarShown(bool shown) { m_commands->toolBar()->setVisible(shown); }
     void setContextMenuShown(bool shown) { m_frame->setContextMenuShown(shown); }
     void setRenumbering(bool on) { m_renumber = on; }
+    // Lines saved as their own changes, never dropped as blank: rows filtered out of the grid stay stored.
+    void setSavingChangesOnly(bool on)
+    {
+        m_storage->setChangesOnly(on);
+        m_lineWork->setKeepBlank(on);
+    }
+    // The module's toolbar above the framework's, and a panel left of the grid.
+    void addModuleToolBar(QWidget *toolBar) { m_frame->addToolBar(toolBar); }
+    void setSidePanel(QWidget *panel) { m_frame->setSidePanel(panel); }
+    // 草稿/已审核 beside the title; a bill kind without audit hides it.
+    void setStatusShown(bool shown) { m_status->setVisible(shown); }
     // The file of the local copy: the window's object name + ".cds" in the program folder.
     QString localCopyFile() const { return ProgramPath(objectName() + QStringLiteral(".cds")); }
 

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -209,6 +210,8 @@ bool GridPrintout::printToPdf(const QString &fileName)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(fileName);
     printer.setDocName(m_caption);
+    if (m_frame.landscape)
+        printer.setPageOrientation(QPageLayout::Landscape);
     return print(printer) > 0 && QFileInfo(fileName).size() > 0;
 }
 
@@ -216,6 +219,8 @@ void GridPrintout::preview(QWidget *parent)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(m_caption);
+    if (m_frame.landscape)
+        printer.setPageOrientation(QPageLayout::Landscape);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setObjectName(QStringLiteral("PrintPreview"));
     dialog.setWindowTitle(m_caption);

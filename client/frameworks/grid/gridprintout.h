@@ -25,6 +25,8 @@ public:
         QStringList totals;
         QString closingLine; // 11 pt, under the last row
         bool pageNumbers = true;
+        // Across the page: for a grid wider than it is long (a salary table's items).
+        bool landscape = false;
     };
 
     GridPrintout(QTableView &view, const QString &caption);

@@ -58,12 +58,20 @@ bool TfrmSrzclb::PickCategory(const QString &caption, const QString &typed, Choi
     TfrmSrzclb picker(caption, parent);
     picker.m_typed = typed.trimmed();
     picker.SelectMode(true);
-    if (picker.exec() != QDialog::Accepted || !picker.FSelected || !picker.FDataSet || picker.FDataSet->isEmpty())
+    // the caller owns it
+    picker.setAttribute(Qt::WA_DeleteOnClose, false);
+    if (picker.exec() != QDialog::Accepted || !picker.FSelected || picker.m_chosen.id == 0)
         return false;
-    chosen.id = picker.FDataSet->value(u"ID"_s).toLongLong();
-    chosen.code = picker.FDataSet->value(u"BH"_s).toString();
-    chosen.name = picker.FDataSet->value(u"MC"_s).toString();
-    return chosen.id != 0;
+    chosen = picker.m_chosen;
+    return true;
+}
+
+// the rows are gone once the window has closed: the choice is kept as it is made
+void TfrmSrzclb::GetSearchModalValue()
+{
+    TfrmComJbzl::GetSearchModalValue();
+    m_chosen = {m_rows->value(u"ID"_s).toLongLong(), m_rows->value(u"BH"_s).toString(),
+                m_rows->value(u"MC"_s).toString()};
 }
 
 bool TfrmSrzclb::locateCode(const QString &text)

@@ -34,8 +34,10 @@ protected:
     void FormShow() override;
     void LoadEditForm(const QString &mode) override;
     void aDelExecute() override;
+    void GetSearchModalValue() override;
 
 private:
     ClientDataset *m_rows;
     QString m_typed;
+    Choice m_chosen;
 };

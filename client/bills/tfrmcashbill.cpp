@@ -38,6 +38,8 @@ TfrmCashBill::TfrmCashBill(const CashBillKind &kind, QWidget *parent)
     setDetailRequired(u"ABH"_s);
     setLineNumberField(u"HH"_s);
     setupUi();
+    // room for the three header columns; inside the main window the bill placement decides
+    resize(880, 560);
     m_headerHooks.hookDataChange(m_headerRows, [this](ClientDataset &, Field *field) { headerChanged(field); });
 }
 

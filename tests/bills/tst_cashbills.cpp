@@ -313,6 +313,34 @@ private Q_SLOTS:
         QCOMPARE(fx->scalar(u"select MaxNo from MaxBillNo where TableName = '%1'"_s.arg(number.left(8))).toInt(), 4);
     }
 
+    // A line whose category was deleted behind the bill's back stays on screen with its amount, and the bill is
+    // not stored without it: the clerk is asked for the category instead of losing the line and its amount.
+    void lineOfADeletedCategoryStays()
+    {
+        // a draft of this month: 业务招待费 420, 通讯费 88
+        const QString id = month() + u"0002"_s;
+        QCOMPARE(fx->server->execute(u"delete from SRZCLB where ID = 15"_s), 1);
+        ScriptedUiService ui;
+        TfrmCashBill w(CashBillKind::expense());
+        w.showStoredBill(id.toLongLong());
+        w.setOpenMode(TfrmComDj::OpenMode::Modify);
+        open(w);
+        ClientDataset &lines = *w.detailDataset();
+        QCOMPARE(lines.recordCount(), 2);
+        lines.moveTo(1);
+        QCOMPARE(lines.value(u"JE"_s).toDouble(), 88.0);
+        QVERIFY(lines.value(u"aMC"_s).toString().isEmpty());
+        lines.moveTo(0);
+        lines.edit();
+        lines.setValue(u"ZY"_s, u"改过"_s);
+        lines.post();
+        ui.expectMessage(u"'编号'未录入, 请继续录入!"_s);
+        QVERIFY(!w.save());
+        QVERIFY(ui.pending().isEmpty());
+        QCOMPARE(fx->count(u"select count(*) from FYKZ where ZBID = "_s + id), 2);
+        QCOMPARE(fx->scalar(u"select JE from FYKZZB where ID = "_s + id).toDouble(), 508.0);
+    }
+
     // What the clerk is told when the bill cannot be stored, and that nothing was stored.
     void refusedSaves_data()
     {

@@ -20,8 +20,7 @@ void BillsModules::registerAll()
             bill->setOpenMode(TfrmComDj::OpenMode::Add);
             return bill;
         });
-        commands.set(kind->functionObject,
-                     [className](TfrmMain &main) { main.windows().showModule(className, main); });
+        commands.set(kind->functionObject, [className](TfrmMain &main) { main.windows().showModule(className, main); });
     }
     TFrmRptModal::setRowOpener(&BillDrillDown::open);
 }

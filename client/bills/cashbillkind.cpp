@@ -65,8 +65,8 @@ QString CashBillKind::pickerCaption() const
 QString CashBillKind::headerSql(qint64 id) const
 {
     return u" select Z.*, S.MC as aSFKFSMC, H.MC as aZHMC, G.MC AS %1 from ((%2 Z left join SFKFS S on Z.SFKFSID ="
-           " S.ID) left join ZH H on Z.ZHID = H.ID) left join %3 G on Z.%4=G.ID where Z.ID = %5 order by Z.DJBH"_s
-        .arg(partyNameField, headerTable, partyTable, partyIdField, SqlText::literal(id));
+           " S.ID) left join ZH H on Z.ZHID = H.ID) left join %3 G on Z.%4=G.ID where Z.ID = %5 order by Z.DJBH"_s.arg(
+               partyNameField, headerTable, partyTable, partyIdField, SqlText::literal(id));
 }
 
 QString CashBillKind::detailSql() const

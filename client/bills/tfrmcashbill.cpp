@@ -20,8 +20,10 @@
 using namespace Qt::StringLiterals;
 
 TfrmCashBill::TfrmCashBill(const CashBillKind &kind, QWidget *parent)
-    : TfrmComDj(parent), m_kind(kind), m_headerRows(&Data().cn(), u"p"_s + kind.headerDataset),
-      m_lineRows(&Data().cn(), u"p"_s + kind.detailDataset)
+    : TfrmComDj(parent)
+    , m_kind(kind)
+    , m_headerRows(&Data().cn(), u"p"_s + kind.headerDataset)
+    , m_lineRows(&Data().cn(), u"p"_s + kind.detailDataset)
 {
     setObjectName(kind.windowName);
     setWindowTitle(kind.caption);
@@ -51,11 +53,16 @@ void TfrmCashBill::defineFields()
         if (ClientDataset *model = Data().dataset(rows == &m_headerRows ? m_kind.headerDataset : m_kind.detailDataset))
             rows->setReconcileHandler(model->reconcileHandler());
     }
-    const QList<std::pair<QString, QString>> header = {
-        {u"DJBH"_s, u"单号"_s},           {u"RQ"_s, u"日期"_s},        {u"SFKFSID"_s, m_kind.methodLabel},
-        {u"ZHID"_s, m_kind.accountLabel}, {u"PH"_s, u"票号"_s},        {u"JSR"_s, u"经办人"_s},
-        {u"JE"_s, u"总金额"_s},           {u"CZY"_s, u"操作员"_s},     {u"BZ"_s, u"备注"_s},
-        {m_kind.partyNameField, m_kind.partyLabel}};
+    const QList<std::pair<QString, QString>> header = {{u"DJBH"_s, u"单号"_s},
+                                                       {u"RQ"_s, u"日期"_s},
+                                                       {u"SFKFSID"_s, m_kind.methodLabel},
+                                                       {u"ZHID"_s, m_kind.accountLabel},
+                                                       {u"PH"_s, u"票号"_s},
+                                                       {u"JSR"_s, u"经办人"_s},
+                                                       {u"JE"_s, u"总金额"_s},
+                                                       {u"CZY"_s, u"操作员"_s},
+                                                       {u"BZ"_s, u"备注"_s},
+                                                       {m_kind.partyNameField, m_kind.partyLabel}};
     for (const auto &[name, label] : header)
         m_headerRows.addField(name).setDisplayLabel(label);
     m_headerRows.fieldByName(u"JE"_s).setDisplayFormat(u"#,0.00"_s);

@@ -28,8 +28,8 @@ TfrmSrzclb::TfrmSrzclb(const QString &caption, QWidget *parent)
     FInitialSQL = listSql(caption);
     m_rows->setReconcileHandler(Data().datasetByName(u"Srzclb"_s).reconcileHandler());
     // the editor's required and duplicate messages name the fields by these
-    for (const auto &[name, label] : {std::pair{u"BH"_s, u"编号"_s}, {u"MC"_s, u"名称"_s}, {u"SRL"_s, u"类别"_s},
-                                      {u"BZ"_s, u"说明"_s}})
+    for (const auto &[name, label] :
+         {std::pair{u"BH"_s, u"编号"_s}, {u"MC"_s, u"名称"_s}, {u"SRL"_s, u"类别"_s}, {u"BZ"_s, u"说明"_s}})
         m_rows->addField(name).setDisplayLabel(label);
     setDataset(m_rows);
     setColumns({{u"BH"_s, u"编号"_s, false, 80}, {u"MC"_s, u"名称"_s, false, 160}, {u"BZ"_s, u"说明"_s, false, 220}});

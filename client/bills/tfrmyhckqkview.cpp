@@ -26,8 +26,12 @@ void TfrmYhckqkView::setupUi()
     auto *column = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     column->addLayout(form);
-    for (const auto &[name, label] : {std::pair{u"RQ"_s, u"日期"_s}, {u"JSR"_s, u"经办人"_s}, {u"ZCZH"_s, u"转出帐户"_s},
-                                      {u"ZRZH"_s, u"转入帐户"_s}, {u"PH"_s, u"票号"_s}, {u"JE"_s, u"金额"_s},
+    for (const auto &[name, label] : {std::pair{u"RQ"_s, u"日期"_s},
+                                      {u"JSR"_s, u"经办人"_s},
+                                      {u"ZCZH"_s, u"转出帐户"_s},
+                                      {u"ZRZH"_s, u"转入帐户"_s},
+                                      {u"PH"_s, u"票号"_s},
+                                      {u"JE"_s, u"金额"_s},
                                       {u"BZ"_s, u"备注"_s}}) {
         auto *text = new QLineEdit(this);
         text->setObjectName(u"RzEdit_"_s + name);
@@ -60,14 +64,13 @@ bool TfrmYhckqkView::load(qint64 id)
         return false;
     const QVariant date = rows.value(u"RQ"_s);
     const QVariant amount = rows.value(u"JE"_s);
-    const QStringList values = {
-        date.isNull() ? QString() : date.toDate().toString(u"yyyy-MM-dd"_s),
-        rows.value(u"JSR"_s).toString(),
-        rows.value(u"aZCZHMC"_s).toString(),
-        rows.value(u"aZRZHMC"_s).toString(),
-        rows.value(u"PH"_s).toString(),
-        amount.isNull() ? QString() : NumberFormat::format(amount.toDouble(), u"#,0.00"_s),
-        rows.value(u"BZ"_s).toString()};
+    const QStringList values = {date.isNull() ? QString() : date.toDate().toString(u"yyyy-MM-dd"_s),
+                                rows.value(u"JSR"_s).toString(),
+                                rows.value(u"aZCZHMC"_s).toString(),
+                                rows.value(u"aZRZHMC"_s).toString(),
+                                rows.value(u"PH"_s).toString(),
+                                amount.isNull() ? QString() : NumberFormat::format(amount.toDouble(), u"#,0.00"_s),
+                                rows.value(u"BZ"_s).toString()};
     for (int i = 0; i < m_texts.size(); ++i)
         m_texts.at(i)->setText(values.at(i));
     return true;

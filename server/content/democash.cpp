@@ -26,8 +26,7 @@ struct Method {
     int account; // 0: no default account
 };
 
-const QVector<Method> methods = {
-    {1, u"现金"_s, 1}, {2, u"转账支票"_s, 2}, {3, u"电汇"_s, 3}, {4, u"其他"_s, 0}};
+const QVector<Method> methods = {{1, u"现金"_s, 1}, {2, u"转账支票"_s, 2}, {3, u"电汇"_s, 3}, {4, u"其他"_s, 0}};
 
 struct Category {
     int id;
@@ -39,10 +38,14 @@ struct Category {
 
 // IDs from 11 and codes of their own leave room for categories a clerk adds by hand
 const QVector<Category> categories = {
-    {11, u"201"_s, u"办公用品"_s, false, u"文具、耗材"_s},   {12, u"202"_s, u"差旅费"_s, false, u"车船、住宿、补助"_s},
-    {13, u"203"_s, u"水电费"_s, false, {}},                   {14, u"204"_s, u"业务招待费"_s, false, {}},
-    {15, u"205"_s, u"通讯费"_s, false, u"电话、网络"_s},     {16, u"501"_s, u"利息收入"_s, true, {}},
-    {17, u"502"_s, u"废品收入"_s, true, u"边角料、包装物"_s}, {18, u"503"_s, u"租金收入"_s, true, {}},
+    {11, u"201"_s, u"办公用品"_s, false, u"文具、耗材"_s},
+    {12, u"202"_s, u"差旅费"_s, false, u"车船、住宿、补助"_s},
+    {13, u"203"_s, u"水电费"_s, false, {}},
+    {14, u"204"_s, u"业务招待费"_s, false, {}},
+    {15, u"205"_s, u"通讯费"_s, false, u"电话、网络"_s},
+    {16, u"501"_s, u"利息收入"_s, true, {}},
+    {17, u"502"_s, u"废品收入"_s, true, u"边角料、包装物"_s},
+    {18, u"503"_s, u"租金收入"_s, true, {}},
     {19, u"504"_s, u"其他收入"_s, true, {}},
 };
 
@@ -104,7 +107,8 @@ const QVector<Transfer> transfers = {
 
 QDate dayOf(const QDate &today, bool thisMonth, int day)
 {
-    const QDate first = thisMonth ? QDate(today.year(), today.month(), 1) : QDate(today.year(), today.month(), 1).addMonths(-1);
+    const QDate first =
+        thisMonth ? QDate(today.year(), today.month(), 1) : QDate(today.year(), today.month(), 1).addMonths(-1);
     const int last = thisMonth ? today.day() : first.daysInMonth();
     return first.addDays(std::min(day, last) - 1);
 }
@@ -124,26 +128,29 @@ void writeBills(RowWriter &w, const QDate &today, const QVector<Bill> &bills, co
         for (int i = 0; i < bill.lines.size(); ++i) {
             const Line &line = bill.lines.at(i);
             total += line.amount;
-            RowWriter::Row row = {{u"ZBID"_s, id},        {u"HH"_s, i + 1},           {u"RQ"_s, date},
-                                  {u"SRZCLBID"_s, line.category}, {u"JE"_s, line.amount}, {u"ZY"_s, line.summary}};
+            RowWriter::Row row = {{u"ZBID"_s, id},        {u"HH"_s, i + 1},
+                                  {u"RQ"_s, date},        {u"SRZCLBID"_s, line.category},
+                                  {u"JE"_s, line.amount}, {u"ZY"_s, line.summary}};
             if (linesNumbered)
                 row << qMakePair(u"DJBH"_s, QVariant(number));
             w.insert(lineTable, row);
         }
         const bool audited = !bill.thisMonth;
-        w.insert(headerTable, {{u"ID"_s, id},
-                               {u"DJBH"_s, number},
-                               {u"RQ"_s, date},
-                               {u"SFKFSID"_s, bill.method},
-                               {u"ZHID"_s, methods.at(bill.method - 1).account ? QVariant(methods.at(bill.method - 1).account) : QVariant()},
-                               {u"PH"_s, QString()},
-                               {u"JSR"_s, bill.handler},
-                               {u"JE"_s, total},
-                               {u"CZY"_s, u"管理员"_s},
-                               {u"uFlag"_s, audited ? 1 : 0},
-                               {u"AuditName"_s, audited ? QVariant(u"管理员"_s) : QVariant()},
-                               {u"BZ"_s, QString()},
-                               {partyColumn, bill.party ? QVariant(bill.party) : QVariant()}});
+        w.insert(headerTable,
+                 {{u"ID"_s, id},
+                  {u"DJBH"_s, number},
+                  {u"RQ"_s, date},
+                  {u"SFKFSID"_s, bill.method},
+                  {u"ZHID"_s,
+                   methods.at(bill.method - 1).account ? QVariant(methods.at(bill.method - 1).account) : QVariant()},
+                  {u"PH"_s, QString()},
+                  {u"JSR"_s, bill.handler},
+                  {u"JE"_s, total},
+                  {u"CZY"_s, u"管理员"_s},
+                  {u"uFlag"_s, audited ? 1 : 0},
+                  {u"AuditName"_s, audited ? QVariant(u"管理员"_s) : QVariant()},
+                  {u"BZ"_s, QString()},
+                  {partyColumn, bill.party ? QVariant(bill.party) : QVariant()}});
     }
     for (bool thisMonth : {false, true}) {
         const QString month = dayOf(today, thisMonth, 1).toString(u"yyyyMM"_s);
@@ -156,14 +163,15 @@ void DemoCash::write(RowWriter &w, const QDate &today)
 {
     for (const Account &a : accounts)
         w.insert(u"ZH"_s, {{u"ID"_s, a.id},
-                          {u"MC"_s, a.name},
-                          {u"YHL"_s, a.bank},
-                          {u"KHYH"_s, a.bankName},
-                          {u"YHZH"_s, a.number},
-                          {u"QCJE"_s, a.opening},
-                          {u"QMJE"_s, a.opening}});
+                           {u"MC"_s, a.name},
+                           {u"YHL"_s, a.bank},
+                           {u"KHYH"_s, a.bankName},
+                           {u"YHZH"_s, a.number},
+                           {u"QCJE"_s, a.opening},
+                           {u"QMJE"_s, a.opening}});
     for (const Method &m : methods)
-        w.insert(u"SFKFS"_s, {{u"ID"_s, m.id}, {u"MC"_s, m.name}, {u"ZHID"_s, m.account ? QVariant(m.account) : QVariant()}});
+        w.insert(u"SFKFS"_s,
+                 {{u"ID"_s, m.id}, {u"MC"_s, m.name}, {u"ZHID"_s, m.account ? QVariant(m.account) : QVariant()}});
     for (const Category &c : categories)
         w.insert(u"SRZCLB"_s,
                  {{u"ID"_s, c.id}, {u"BH"_s, c.code}, {u"MC"_s, c.name}, {u"SRL"_s, c.income}, {u"BZ"_s, c.note}});
@@ -175,12 +183,12 @@ void DemoCash::write(RowWriter &w, const QDate &today)
     writeBills(w, today, incomeBills, u"SR"_s, u"QTSRZB"_s, u"QTSR"_s, u"KHID"_s, false);
     for (const Transfer &t : transfers)
         w.insert(u"YHCKQK"_s, {{u"ID"_s, t.id},
-                              {u"RQ"_s, dayOf(today, t.thisMonth, t.day)},
-                              {u"JSR"_s, u"赵敏"_s},
-                              {u"ZCZHID"_s, t.from},
-                              {u"ZRZHID"_s, t.to},
-                              {u"PH"_s, t.voucher},
-                              {u"JE"_s, t.amount},
-                              {u"BZ"_s, t.note},
-                              {u"CZY"_s, u"管理员"_s}});
+                               {u"RQ"_s, dayOf(today, t.thisMonth, t.day)},
+                               {u"JSR"_s, u"赵敏"_s},
+                               {u"ZCZHID"_s, t.from},
+                               {u"ZRZHID"_s, t.to},
+                               {u"PH"_s, t.voucher},
+                               {u"JE"_s, t.amount},
+                               {u"BZ"_s, t.note},
+                               {u"CZY"_s, u"管理员"_s}});
 }

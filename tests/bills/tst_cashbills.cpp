@@ -7,7 +7,10 @@
 #include "tprocallbuttonobj.h"
 #include "xlsxreader.h"
 
+#include <QFile>
 #include <QMdiSubWindow>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -33,10 +36,7 @@ class TestCashBills : public QObject {
         return child<DbLookupComboBox>(w, u"RzDBLookupComboBox_"_s + field);
     }
     // Fills what the header needs to be stored: the first payment method that has a default account.
-    static void fillHeader(TfrmCashBill &w)
-    {
-        QVERIFY(chooseByName(*box(w, u"SFKFSID"_s), u"现金"_s));
-    }
+    static void fillHeader(TfrmCashBill &w) { QVERIFY(chooseByName(*box(w, u"SFKFSID"_s), u"现金"_s)); }
     static void typeLine(TfrmCashBill &w, int row, const QString &code, double amount, const QString &summary)
     {
         ClientDataset &lines = *w.detailDataset();
@@ -198,7 +198,8 @@ private Q_SLOTS:
         typeLine(w, 0, code, 10, u"摘要"_s);
         QCOMPARE(watcher.acted(), pickerOpens);
         const QString stored = codeKind == 3 ? code : ownCode(income);
-        const QVariant id = fx->scalar(u"select ID from SRZCLB where BH = '%1'"_s.arg(QString(stored).replace(u"'"_s, u"''"_s)));
+        const QVariant id =
+            fx->scalar(u"select ID from SRZCLB where BH = '%1'"_s.arg(QString(stored).replace(u"'"_s, u"''"_s)));
         const QVariant name = fx->scalar(u"select MC from SRZCLB where ID = %1"_s.arg(id.toInt()));
         ClientDataset &lines = *w.detailDataset();
         QCOMPARE(lines.value(u"aBH"_s).toString(), stored);
@@ -432,6 +433,53 @@ private Q_SLOTS:
                  u"审核行"_s);
         QCOMPARE(fx->scalar(u"select SRZCLBID from %1 where ZBID = %2"_s.arg(kind.detailTable, copy)),
                  fx->scalar(u"select SRZCLBID from %1 where ZBID = %2"_s.arg(kind.detailTable, id)));
+    }
+
+    // 保存到本地 and 从本地加载数据 carry a line with its category over to a new bill, which is then stored; 打印
+    // (to PDF) shows the bill with its category names.
+    void localCopyAndPrint_data() { addKinds(); }
+    void localCopyAndPrint()
+    {
+        QFETCH(bool, income);
+        const CashBillKind &kind = cashKind(income);
+        ScriptedUiService ui;
+        TfrmCashBill w(kind);
+        w.setOpenMode(TfrmComDj::OpenMode::Add);
+        open(w);
+        QFile::remove(w.localCopyFile());
+        typeLine(w, 0, ownCode(income), 77.5, u"本地行"_s);
+        w.saveLocal();
+        QVERIFY(QFile::exists(w.localCopyFile()));
+        w.cancelChanges();
+        w.newBill();
+        w.loadLocal();
+        QFile::remove(w.localCopyFile());
+        ClientDataset &lines = *w.detailDataset();
+        lines.moveTo(0);
+        QCOMPARE(lines.value(u"aBH"_s).toString(), ownCode(income));
+        QCOMPARE(lines.value(u"JE"_s).toDouble(), 77.5);
+        const QVariant category = lines.value(u"SRZCLBID"_s);
+        QVERIFY(!category.isNull());
+        fillHeader(w);
+        QVERIFY(w.save());
+        const QString id = w.headerDataset()->value(u"ID"_s).toString();
+        QCOMPARE(fx->scalar(u"select SRZCLBID from %1 where ZBID = %2"_s.arg(kind.detailTable, id)).toInt(),
+                 category.toInt());
+
+        const QString pdftotext = QStandardPaths::findExecutable(u"pdftotext"_s);
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext is not installed");
+        const QString pdf = dir.filePath(kind.windowName + u".pdf"_s);
+        w.setPrintFile(pdf);
+        w.print();
+        QProcess text;
+        text.start(pdftotext, {u"-layout"_s, pdf, u"-"_s});
+        QVERIFY(text.waitForFinished(10000));
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        const QString name = fx->scalar(u"select MC from SRZCLB where ID = %1"_s.arg(category.toInt())).toString();
+        for (const QString &expected :
+             {kind.caption, w.headerDataset()->value(u"DJBH"_s).toString(), name, u"本地行"_s})
+            QVERIFY2(printed.contains(expected), qPrintable(expected + u" in:\n"_s + printed));
     }
 };
 

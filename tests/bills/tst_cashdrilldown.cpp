@@ -75,7 +75,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("expense by ZBID") << u"费用开支"_s << u"KZ last 0003"_s << false << u"已审核"_s
-                                         << QStringList{u"1 差旅费 1260"_s, u"2 业务招待费 580"_s, u"3 办公用品 45.8"_s};
+                                         << QStringList{u"1 差旅费 1260"_s, u"2 业务招待费 580"_s,
+                                                        u"3 办公用品 45.8"_s};
         QTest::newRow("expense by ID") << u"费用开支"_s << u"KZ this 0002"_s << true << u"草稿"_s
                                        << QStringList{u"1 业务招待费 420"_s, u"2 通讯费 88"_s};
         QTest::newRow("income by ZBID") << u"其它收入"_s << u"SR last 0002"_s << false << u"已审核"_s
@@ -113,11 +114,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("type");
         QTest::addColumn<int>("id");
         QTest::addColumn<QStringList>("texts");
-        QTest::newRow("转入") << u"帐户转入"_s << 1
-                            << QStringList{u"赵敏"_s, u"现金"_s, u"工行基本户"_s, u"XJ0001"_s, u"5,000.00"_s, u"现金存入工行"_s};
-        QTest::newRow("转出") << u"帐户转出"_s << 3
-                            << QStringList{u"赵敏"_s, u"工行基本户"_s, u"建行一般户"_s, u"DH2201"_s, u"20,000.00"_s,
-                                           u"工行转建行"_s};
+        QTest::newRow("转入") << u"帐户转入"_s << 1 << QStringList{u"赵敏"_s,   u"现金"_s,     u"工行基本户"_s,
+                                                                   u"XJ0001"_s, u"5,000.00"_s, u"现金存入工行"_s};
+        QTest::newRow("转出") << u"帐户转出"_s << 3 << QStringList{u"赵敏"_s,   u"工行基本户"_s, u"建行一般户"_s,
+                                                                   u"DH2201"_s, u"20,000.00"_s,  u"工行转建行"_s};
     }
     void transfers()
     {

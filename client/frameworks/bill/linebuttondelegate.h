@@ -18,8 +18,7 @@ public:
     // Puts a delegate on the grid's column of the field; false when the grid shows no such column.
     static bool install(DatasetGrid &grid, const QString &field, Picker picker);
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                          const QModelIndex &index) const override;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
     Picker m_picker;

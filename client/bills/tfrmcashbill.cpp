@@ -13,6 +13,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QScopedValueRollback>
 #include <QToolButton>
@@ -179,6 +180,8 @@ void TfrmCashBill::showEvent(QShowEvent *event)
     if (!m_delegateSet) {
         m_delegateSet = true;
         LineButtonDelegate::install(*grid(), u"aBH"_s, [this](const QString &typed) { pickCategory(typed); });
+        // the summary takes the room the amounts leave
+        grid()->horizontalHeader()->setStretchLastSection(true);
     }
     const bool editable = openMode() != OpenMode::View;
     m_handlerButton->setEnabled(editable);

@@ -1,6 +1,7 @@
 // LumoClient: the clerk's program. Start-up asks for the server, the account set and the user, then opens the
 // main window.
 #include "adminmodules.h"
+#include "billsmodules.h"
 #include "clientstartup.h"
 #include "corecommands.h"
 #include "hrmodules.h"
@@ -44,6 +45,7 @@ int main(int argc, char **argv)
     CoreCommands::registerAll();
     HrModules::registerAll();
     PayrollModules::registerAll();
+    BillsModules::registerAll();
     AdminModules::registerAll();
 
     // the forms are laid out for 宋体 9 pt; the closest installed CJK font stands in for it

@@ -1,6 +1,7 @@
 #include "accountbuilder.h"
 
 #include "dberror.h"
+#include "democash.h"
 #include "demopayroll.h"
 #include "demostaff.h"
 #include "jetdatabase.h"
@@ -56,6 +57,7 @@ void fillDemo(RowWriter &writer, const QDate &today)
     TemplateContent::write(writer, today);
     DemoStaff::write(writer, today);
     DemoPayroll::write(writer, today);
+    DemoCash::write(writer, today);
 }
 
 // Creates a new database file with the given tables and fills it in one transaction; a failure leaves no file.

@@ -25,7 +25,8 @@
 #include <memory>
 
 struct BillFixture {
-    BillFixture()
+    // demoBills: the demo's cash bills and their counters stay (the cash bills' cases open and continue them).
+    explicit BillFixture(bool demoBills = false)
     {
         server = std::make_unique<ServerFixture>();
         data = std::make_unique<TData>();
@@ -37,6 +38,12 @@ struct BillFixture {
         session->FRights.setDatasets(&data->tmp(), &data->tmpf(), &data->tmpl());
         session->setUser(1, QStringLiteral("SYS"), QStringLiteral("管理员"), QString(), QString());
         session->FRights.FAuditLevels = 1;
+        // the framework's cases count bills and numbers from empty books, not from the demo's cash bills
+        if (!demoBills) {
+            for (const char *table : {"FYKZ", "FYKZZB", "QTSR", "QTSRZB"})
+                server->execute(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+            server->execute(QStringLiteral("delete from MaxBillNo where TableName like 'KZ%' or TableName like 'SR%'"));
+        }
         for (const auto &[id, code, name] :
              {std::tuple{1, "101", "办公费"}, {2, "102", "差旅费"}, {3, "103", "招待费"}})
             server->execute(QStringLiteral("insert into SRZCLB(ID, BH, MC, SRL) values(%1, '%2', '%3', False)")

@@ -324,9 +324,11 @@ private Q_SLOTS:
     // An open account list is left as it is; only its text changes for the next open.
     void openAccountsAreNotReopened()
     {
-        QCOMPARE(server->execute(u"insert into ZH(ID, MC, YHL) values(1, '工行', True)"_s), 1);
+        // beside the demo's accounts
+        QCOMPARE(server->execute(u"insert into ZH(ID, MC, YHL) values(99, '工行', True)"_s), 1);
         ClientDataset &zh = ds(u"Zh"_s);
         zh.open();
+        QVERIFY(zh.locate(u"ID"_s, {99}));
         QCOMPARE(zh.fieldByName(u"aYHL"_s).asString(), u"银行存款类"_s);
         ds(u"Sfkfs"_s).open();
         QVERIFY(zh.isActive());
@@ -494,19 +496,21 @@ private Q_SLOTS:
 
     void accountAndCategoryKindsOnTheirDatasets()
     {
-        QCOMPARE(server->execute(u"insert into ZH(ID, MC, YHL) values(1, '工行', True)"_s), 1);
-        QCOMPARE(server->execute(u"insert into ZH(ID, MC, YHL) values(2, '现金', False)"_s), 1);
-        QCOMPARE(server->execute(u"insert into SRZCLB(ID, BH, MC, SRL) values(1, '01', '销售', True)"_s), 1);
+        // beside the demo's accounts and categories
+        QCOMPARE(server->execute(u"insert into ZH(ID, MC, YHL) values(91, '工行', True)"_s), 1);
+        QCOMPARE(server->execute(u"insert into ZH(ID, MC, YHL) values(92, '现金', False)"_s), 1);
+        QCOMPARE(server->execute(u"insert into SRZCLB(ID, BH, MC, SRL) values(91, '01', '销售', True)"_s), 1);
         ClientDataset &zh = ds(u"Zh"_s);
         zh.open();
-        QVERIFY(zh.locate(u"ID"_s, {1}));
+        QVERIFY(zh.locate(u"ID"_s, {91}));
         QCOMPARE(zh.fieldByName(u"YHL"_s).displayText(), u"银行存款类"_s);
         QCOMPARE(zh.fieldByName(u"YHL"_s).displayLabel(), u"类别"_s);
-        QVERIFY(zh.locate(u"ID"_s, {2}));
+        QVERIFY(zh.locate(u"ID"_s, {92}));
         QCOMPARE(zh.fieldByName(u"YHL"_s).displayText(), u"现金类"_s);
         QVERIFY(zh.fieldByName(u"QMJE"_s).isReadOnly());
         ClientDataset &categories = ds(u"Srzclb"_s);
         categories.open();
+        QVERIFY(categories.locate(u"ID"_s, {91}));
         QCOMPARE(categories.fieldByName(u"SRL"_s).displayText(), u"收入类"_s);
     }
 

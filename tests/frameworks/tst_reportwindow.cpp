@@ -377,6 +377,41 @@ private Q_SLOTS:
             QVERIFY(ui.messages().isEmpty());
     }
 
+    // The row opener sees every double-clicked row first, with the caption and the values by column name; a row
+    // it leaves (false) goes on to the opener of its type.
+    void rowOpenerFirst_data()
+    {
+        QTest::addColumn<bool>("handled");
+        QTest::newRow("taken by the row opener") << true;
+        QTest::newRow("left to the type's opener") << false;
+    }
+    void rowOpenerFirst()
+    {
+        QFETCH(bool, handled);
+        ScriptedUiService ui;
+        QString caption;
+        QVariantHash seen;
+        qint64 byType = -1;
+        TFrmRptModal::setRowOpener([&](const QString &title, const QVariantHash &row, QWidget *) {
+            caption = title;
+            seen = row;
+            return handled;
+        });
+        TFrmRptModal::setDocumentOpener(u"FY"_s, [&byType](qint64 id, QWidget *) { byType = id; });
+        report->setWindowTitle(u"费用明细表"_s);
+        QVERIFY(report->OpenDataSet());
+        report->dataset()->moveTo(1);
+        Q_EMIT report->grid()->rowDoubleClicked(1);
+        TFrmRptModal::setRowOpener({});
+        TFrmRptModal::removeDocumentOpener(u"FY"_s);
+        QCOMPARE(caption, u"费用明细表"_s);
+        QCOMPARE(seen.value(u"ZBID"_s).toLongLong(), 9001);
+        QCOMPARE(seen.value(u"LX"_s).toString(), u"FY"_s);
+        QCOMPARE(seen.value(u"XM"_s), report->dataset()->value(u"XM"_s));
+        QCOMPARE(byType, handled ? qint64(-1) : qint64(9001));
+        QVERIFY(ui.messages().isEmpty());
+    }
+
     void typeWithoutOpenerRefused()
     {
         ScriptedUiService ui;

@@ -41,6 +41,15 @@ void TProcAllButtonObj::setEmployeePicker(const EmployeePicker &picker)
     employeePicker() = picker;
 }
 
+bool TProcAllButtonObj::pickEmployee(QWidget *parent, QVariant &id, QString &name)
+{
+    if (!employeePicker()) {
+        UiService::current().information(CommonTexts::notAvailable());
+        return false;
+    }
+    return employeePicker()(parent, id, name);
+}
+
 void TProcAllButtonObj::ComboDropDown(QComboBox &combo)
 {
     if (!FListDataSet)
@@ -98,9 +107,7 @@ void TProcAllButtonObj::ButtonClick(QWidget &field)
         } else if (name == u"RZBUTTONEDIT_EMP"_s) {
             QVariant id;
             QString employee;
-            if (!employeePicker()) {
-                UiService::current().information(CommonTexts::notAvailable());
-            } else if (employeePicker()(edit->window(), id, employee)) {
+            if (pickEmployee(edit->window(), id, employee)) {
                 edit->setHint(id.toString());
                 edit->setText(employee);
             }

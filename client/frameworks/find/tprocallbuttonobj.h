@@ -34,6 +34,8 @@ public:
     void PrepareEditControls(QWidget *form);
 
     static void setEmployeePicker(const EmployeePicker &picker);
+    // The registered employee picker; without one the clerk is told it is not available and nothing is chosen.
+    static bool pickEmployee(QWidget *parent, QVariant &id, QString &name);
 
 private:
     TProcAllButtonObj() = default;

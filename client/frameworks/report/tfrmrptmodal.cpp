@@ -37,6 +37,12 @@ QHash<QString, TFrmRptModal::DocumentOpener> &openers()
     return table;
 }
 
+TFrmRptModal::RowOpener &rowOpener()
+{
+    static TFrmRptModal::RowOpener opener;
+    return opener;
+}
+
 bool nameHasAny(const QString &upper, std::initializer_list<const char16_t *> parts)
 {
     for (const char16_t *part : parts) {
@@ -384,9 +390,28 @@ void TFrmRptModal::removeDocumentOpener(const QString &type)
     openers().remove(type.trimmed().toUpper());
 }
 
+void TFrmRptModal::setRowOpener(RowOpener opener)
+{
+    rowOpener() = std::move(opener);
+}
+
+QVariantHash TFrmRptModal::currentRowValues() const
+{
+    QVariantHash row;
+    if (!cdsQry->isActive() || cdsQry->isEmpty())
+        return row;
+    for (const Field *field : cdsQry->fields())
+        row.insert(field->name(), field->value());
+    return row;
+}
+
 void TFrmRptModal::openDocumentOfCurrentRow()
 {
-    if (!windowTitle().contains(u"明细"_s) || !cdsQry->isActive() || cdsQry->isEmpty())
+    if (!cdsQry->isActive() || cdsQry->isEmpty())
+        return;
+    if (rowOpener() && rowOpener()(windowTitle(), currentRowValues(), this))
+        return;
+    if (!windowTitle().contains(u"明细"_s))
         return;
     const Field *typeField = cdsQry->findField(u"LX"_s);
     const Field *idField = cdsQry->findField(u"ZBID"_s);

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantHash>
 
 #include <functional>
 
@@ -42,6 +43,9 @@ public:
     };
     // Opens a bill of a drill-down by its ID.
     using DocumentOpener = std::function<void(qint64 id, QWidget *parent)>;
+    // Takes a double-clicked row before the openers by type: the window's caption and the row's values by column
+    // name; true when it dealt with the row.
+    using RowOpener = std::function<bool(const QString &caption, const QVariantHash &row, QWidget *parent)>;
 
     explicit TFrmRptModal(QWidget *parent = nullptr);
     ~TFrmRptModal() override;
@@ -79,6 +83,10 @@ public:
     // Drill-down from a report whose caption holds "明细": the opener of the row's LX.
     static void setDocumentOpener(const QString &type, DocumentOpener opener);
     static void removeDocumentOpener(const QString &type);
+    // One for every report window; an empty one removes it.
+    static void setRowOpener(RowOpener opener);
+    // The current row's values by column name; empty without a row.
+    QVariantHash currentRowValues() const;
     static QString cannotOpenText() { return QStringLiteral("不能打开此单据。"); }
     void openDocumentOfCurrentRow();
 

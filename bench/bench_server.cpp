@@ -24,7 +24,10 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -48,6 +51,32 @@ qint64 readAll(RemoteConnection &c, const QString &sql)
     }
     return rows;
 }
+
+// CPU seconds of this process (client and server threads), or of the child processes waited for (the shell): on a
+// machine shared with other builders they vary less than the wall time, so a change can be judged by them.
+double cpuSeconds(int who)
+{
+    rusage use{};
+    getrusage(who, &use);
+    return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) + double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+}
+
+// Sums the CPU time of the timed parts of a benchmark; reported per iteration as "cpu_ms".
+class CpuMeter {
+public:
+    explicit CpuMeter(int who) : m_who(who) {}
+    void start() { m_started = cpuSeconds(m_who); }
+    void stop() { m_total += cpuSeconds(m_who) - m_started; }
+    void report(benchmark::State &state) const
+    {
+        state.counters["cpu_ms"] = benchmark::Counter(m_total * 1000, benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    int m_who;
+    double m_started = 0;
+    double m_total = 0;
+};
 
 void openThroughServer(benchmark::State &state)
 {
@@ -167,14 +196,18 @@ void applyTenThousandInserts(benchmark::State &state)
 {
     auto c = server().client();
     const ApplyRequest r = tenThousandInserts();
+    CpuMeter cpu(RUSAGE_SELF);
     for (auto _ : state) {
         state.PauseTiming();
         c->execute(QStringLiteral("pTmp"), QStringLiteral("delete from Rs_Work where ID > 100000"));
         state.ResumeTiming();
+        cpu.start();
         const ApplyResult result = c->apply(r);
+        cpu.stop();
         if (!result.applied || result.errorCount != 0)
             state.SkipWithError("apply failed");
     }
+    cpu.report(state);
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(applyTenThousandInserts)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -267,13 +300,17 @@ QStringList insertStatements(const ApplyRequest &inserts)
 void tenThousandInsertsThroughSqliteShell(benchmark::State &state)
 {
     const QString script = shellScript(QStringLiteral("inserts.sql"), insertStatements(tenThousandInserts()));
+    CpuMeter cpu(RUSAGE_CHILDREN);
     for (auto _ : state) {
         state.PauseTiming();
         const bool cleared = shellClear();
         state.ResumeTiming();
+        cpu.start();
         if (!cleared || !shell(script))
             state.SkipWithError("sqlite3 shell failed");
+        cpu.stop();
     }
+    cpu.report(state);
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(tenThousandInsertsThroughSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -332,14 +369,18 @@ void applyTenThousandUpdates(benchmark::State &state)
     ensureUpdatedRows();
     auto c = server().client();
     static int round = 0;
+    CpuMeter cpu(RUSAGE_SELF);
     for (auto _ : state) {
         state.PauseTiming();
         const ApplyRequest r = tenThousandUpdates(++round);
         state.ResumeTiming();
+        cpu.start();
         const ApplyResult result = c->apply(r);
+        cpu.stop();
         if (!result.applied || result.errorCount != 0)
             state.SkipWithError("apply failed");
     }
+    cpu.report(state);
     state.SetItemsProcessed(state.iterations() * Updated);
 }
 BENCHMARK(applyTenThousandUpdates)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -360,10 +401,14 @@ void tenThousandUpdatesThroughSqliteShell(benchmark::State &state)
         scripts[round] = shellScript(QStringLiteral("updates%1.sql").arg(round), statements);
     }
     int round = 0;
+    CpuMeter cpu(RUSAGE_CHILDREN);
     for (auto _ : state) {
+        cpu.start();
         if (!shell(scripts[++round % 2]))
             state.SkipWithError("sqlite3 shell failed");
+        cpu.stop();
     }
+    cpu.report(state);
     state.SetItemsProcessed(state.iterations() * Updated);
 }
 BENCHMARK(tenThousandUpdatesThroughSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -401,6 +446,51 @@ void batchThroughSqliteShell(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * 10010);
 }
 BENCHMARK(batchThroughSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- the table script of 100k employees, as whole programs: lumoadmin against the shell's .dump ----
+
+// Runs command through /bin/sh; false when it failed. peakKiB: the largest resident size of the command's processes.
+bool runProgram(const QByteArray &command, long *peakKiB)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        execl("/bin/sh", "sh", "-c", command.constData(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage use{};
+    if (wait4(child, &status, 0, &use) != child)
+        return false;
+    *peakKiB = use.ru_maxrss;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void scriptProgram(benchmark::State &state, const QByteArray &command)
+{
+    long peak = 0;
+    for (auto _ : state) {
+        long used = 0;
+        if (!runProgram(command, &used))
+            state.SkipWithError("the program failed");
+        peak = std::max(peak, used);
+    }
+    state.counters["peak_rss_MB"] = double(peak) / 1024;
+    state.SetItemsProcessed(state.iterations() * Rows);
+}
+
+void scriptThroughLumoadmin(benchmark::State &state)
+{
+    scriptProgram(state, QByteArray(LUMO_ADMIN_PROGRAM) + " --home " + server().home().toLocal8Bit() + " script 001 YG > /dev/null");
+}
+BENCHMARK(scriptThroughLumoadmin)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void dumpThroughSqliteShell(benchmark::State &state)
+{
+    scriptProgram(state, "sqlite3 -batch " + server().accountFile().toLocal8Bit() + " '.dump YG' > /dev/null");
+}
+BENCHMARK(dumpThroughSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 constexpr int LongStatements = 100000;
 constexpr int ChunkSize = 1000;
@@ -466,6 +556,8 @@ int main(int argc, char **argv)
         {"apply-10k-updates", "applyTenThousandUpdates", "tenThousandUpdatesThroughSqliteShell", 2},
         {"batch-10k-rows-and-10-statements", "batchThroughServer", "batchThroughSqliteShell", 2},
         {"long-transaction-100k-statements", "longTransactionThroughServer", "longTransactionThroughSqliteShell", 3},
+        // peak memory of the script's program: the counter peak_rss_MB (goal <= 64 whatever the table's size)
+        {"table-script-100k-rows", "scriptThroughLumoadmin", "dumpThroughSqliteShell", 1.5},
     });
     runs.run();
     benchmark::Shutdown();

@@ -26,6 +26,8 @@ QString trimBlanks(const QString &text)
 // Line breaks become Chr() terms so that every statement stays on one line of the script file.
 QString textLiteral(const QString &text)
 {
+    if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')))
+        return SqlText::quoted(text);
     QStringList terms;
     QString run;
     for (QChar c : text) {
@@ -106,28 +108,36 @@ QString TableScript::valueText(const QVariant &value, FieldType type)
 
 void TableScript::appendTable(ScriptRowSource &source, const QString &table, QStringList &lines)
 {
+    forEachStatement(source, table, [&lines](const QString &statement) { lines << statement; });
+}
+
+void TableScript::forEachStatement(ScriptRowSource &source, const QString &table,
+                                   const std::function<void(const QString &statement)> &take)
+{
     if (!isScripted(table))
         return;
     if (!source.open(QStringLiteral("select * from ") + table) || !source.next())
         return;
-    lines << QStringLiteral("delete from ") + table;
+    take(QStringLiteral("delete from ") + table);
 
     const QVector<ScriptRowSource::Field> fields = source.fields();
     QStringList names;
     names.reserve(fields.size());
     for (const auto &field : fields)
         names << field.name;
-    const QString header = QStringLiteral("insert into ") + table + QLatin1Char('(') + names.join(QLatin1Char(',')) + QStringLiteral(") ");
+    const QString header = QStringLiteral("insert into ") + table + QLatin1Char('(') + names.join(QLatin1Char(','))
+                           + QStringLiteral(") Values(");
 
+    QString entry;
     do {
-        QString entry = header + QStringLiteral("Values(");
+        entry = header;
         for (int i = 0; i < fields.size(); ++i) {
             if (i > 0)
                 entry += QLatin1Char(',');
             entry += valueText(source.value(i), fields.at(i).type);
         }
         entry += QStringLiteral(") ") + LineEnd;
-        lines << entry;
+        take(entry);
     } while (source.next());
 }
 

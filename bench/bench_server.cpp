@@ -1,5 +1,6 @@
 // The server end to end over TCP: 100k employees opened through a provider (every packet) versus the sqlite3
-// shell on the same file, 16 concurrent clients versus one, one change set of 10k inserted rows and one of 10k rows
+// shell on the same file, 16 concurrent clients versus one, small reads beside a large one versus alone, the
+// table script of 100k employees (lumoadmin) versus the shell's .dump, one change set of 10k inserted rows and one of 10k rows
 // updated by key, a batch of such a change set and 10 statements, and a long transaction of 100k statements in
 // chunks of 1000, the last four against the same SQL in the sqlite3 shell inside one BEGIN…COMMIT on a copy of the
 // same file. Ours and the yardsticks run in turns (PairedRuns); the ratios are printed with their goals.
@@ -18,10 +19,14 @@
 #include <QThread>
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <sys/resource.h>
@@ -168,13 +173,82 @@ void concurrentClients(benchmark::State &state)
 {
     const int clients = int(state.range(0));
     ClientCrowd crowd(clients);
+    CpuMeter cpu(RUSAGE_SELF);
     for (auto _ : state) {
+        cpu.start();
         if (crowd.round() != 0)
             state.SkipWithError("wrong row count");
+        cpu.stop();
     }
+    cpu.report(state);
     state.SetItemsProcessed(state.iterations() * clients * 5000);
 }
 BENCHMARK(concurrentClients)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Median time of one small read (200 employees, one packet) by each of 15 clients reading at once, 10 reads each;
+// with a 16th client reading all 100k employees over and over meanwhile, or alone. The time reported is that median
+// (manual time), so the pair's ratio says how much a large read slows the small ones.
+void smallReads(benchmark::State &state, bool besideALargeRead)
+{
+    constexpr int Clients = 15;
+    constexpr int Reads = 10;
+    for (auto _ : state) {
+        std::atomic<bool> stop = false;
+        std::atomic<int> largeReads = 0;
+        std::thread large;
+        if (besideALargeRead) {
+            large = std::thread([&] {
+                auto c = server().client();
+                while (!stop) {
+                    readAll(*c, QStringLiteral("select * from YG"));
+                    ++largeReads;
+                }
+            });
+        }
+        std::mutex mutex;
+        std::vector<double> latencies;
+        std::vector<std::thread> clients;
+        std::atomic<int> wrong = 0;
+        for (int i = 0; i < Clients; ++i) {
+            clients.emplace_back([&] {
+                auto c = server().client();
+                std::vector<double> mine;
+                for (int n = 0; n < Reads; ++n) {
+                    const auto started = std::chrono::steady_clock::now();
+                    if (readAll(*c, QStringLiteral("select * from YG where ID <= 200")) != 200)
+                        ++wrong;
+                    mine.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+                    // a clerk pauses between two reads
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+                std::lock_guard lock(mutex);
+                latencies.insert(latencies.end(), mine.begin(), mine.end());
+            });
+        }
+        for (std::thread &t : clients)
+            t.join();
+        stop = true;
+        if (large.joinable())
+            large.join();
+        if (wrong != 0)
+            state.SkipWithError("wrong row count");
+        std::sort(latencies.begin(), latencies.end());
+        state.SetIterationTime(latencies.at(latencies.size() / 2));
+        state.counters["large_reads"] = largeReads.load();
+    }
+}
+
+void smallReadsBesideALargeRead(benchmark::State &state)
+{
+    smallReads(state, true);
+}
+BENCHMARK(smallReadsBesideALargeRead)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void smallReadsAlone(benchmark::State &state)
+{
+    smallReads(state, false);
+}
+BENCHMARK(smallReadsAlone)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 ApplyRequest tenThousandInserts()
 {
@@ -552,6 +626,8 @@ int main(int argc, char **argv)
         {"read-100k-rows", "openThroughServer", "readThroughSqliteShell", 1.3},
         // 16 clients at least 1.8 times the throughput of one: time per row at most 1/1.8 of one client's
         {"16-clients-vs-1", "concurrentClients/16", "concurrentClients/1", 0.56, true},
+        // median latency of 15 clients' small reads while a 16th reads 100k rows, against the same reads alone
+        {"small-read-latency-beside-100k-read", "smallReadsBesideALargeRead", "smallReadsAlone", 3},
         {"apply-10k-inserts", "applyTenThousandInserts", "tenThousandInsertsThroughSqliteShell", 2},
         {"apply-10k-updates", "applyTenThousandUpdates", "tenThousandUpdatesThroughSqliteShell", 2},
         {"batch-10k-rows-and-10-statements", "batchThroughServer", "batchThroughSqliteShell", 2},

@@ -29,6 +29,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -523,25 +524,55 @@ BENCHMARK(batchThroughSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 // ---- the table script of 100k employees, as whole programs: lumoadmin against the shell's .dump ----
 
-// Runs command through /bin/sh; false when it failed. peakKiB: the largest resident size of the command's processes.
-bool runProgram(const QByteArray &command, long *peakKiB)
+// The largest resident size the process has had so far (VmHWM), 0 once it has ended.
+long peakResidentKiB(pid_t process)
 {
+    QFile status(QStringLiteral("/proc/%1/status").arg(process));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+// Runs program with its output to /dev/null; false when it failed. peakKiB: its largest resident size, read from
+// /proc while it runs (the rusage of a child forked from this large process counts this process's pages too).
+bool runProgram(const QStringList &command, long *peakKiB)
+{
+    std::vector<QByteArray> arguments;
+    for (const QString &a : command)
+        arguments.push_back(a.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
     const pid_t child = fork();
     if (child < 0)
         return false;
     if (child == 0) {
-        execl("/bin/sh", "sh", "-c", command.constData(), static_cast<char *>(nullptr));
+        const int null = ::open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     int status = 0;
-    rusage use{};
-    if (wait4(child, &status, 0, &use) != child)
-        return false;
-    *peakKiB = use.ru_maxrss;
+    long peak = 0;
+    for (;;) {
+        const pid_t ended = waitpid(child, &status, WNOHANG);
+        if (ended == child)
+            break;
+        if (ended < 0)
+            return false;
+        peak = std::max(peak, peakResidentKiB(child));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    *peakKiB = peak;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void scriptProgram(benchmark::State &state, const QByteArray &command)
+void scriptProgram(benchmark::State &state, const QStringList &command)
 {
     long peak = 0;
     for (auto _ : state) {
@@ -556,13 +587,14 @@ void scriptProgram(benchmark::State &state, const QByteArray &command)
 
 void scriptThroughLumoadmin(benchmark::State &state)
 {
-    scriptProgram(state, QByteArray(LUMO_ADMIN_PROGRAM) + " --home " + server().home().toLocal8Bit() + " script 001 YG > /dev/null");
+    scriptProgram(state, {QStringLiteral(LUMO_ADMIN_PROGRAM), QStringLiteral("--home"), server().home(), QStringLiteral("script"),
+                          QStringLiteral("001"), QStringLiteral("YG")});
 }
 BENCHMARK(scriptThroughLumoadmin)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void dumpThroughSqliteShell(benchmark::State &state)
 {
-    scriptProgram(state, "sqlite3 -batch " + server().accountFile().toLocal8Bit() + " '.dump YG' > /dev/null");
+    scriptProgram(state, {QStringLiteral("sqlite3"), QStringLiteral("-batch"), server().accountFile(), QStringLiteral(".dump YG")});
 }
 BENCHMARK(dumpThroughSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime();
 

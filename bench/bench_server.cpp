@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QTemporaryDir>
 #include <QThread>
@@ -524,14 +525,18 @@ BENCHMARK(batchThroughSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 // ---- the table script of 100k employees, as whole programs: lumoadmin against the shell's .dump ----
 
-// The largest resident size the process has had so far (VmHWM), 0 once it has ended.
-long peakResidentKiB(pid_t process)
+// The largest resident size the process has had so far (VmHWM) once it runs program (the name the kernel keeps,
+// 15 characters): until the forked child has replaced itself, it shows this benchmark's pages. 0 otherwise.
+long peakResidentKiB(pid_t process, const QByteArray &program)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(process));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
+    bool running = false;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
+        if (line.startsWith("Name:"))
+            running = line.mid(5).trimmed() == program.left(15);
+        else if (line.startsWith("VmHWM:") && running)
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     }
     return 0;
@@ -565,7 +570,7 @@ bool runProgram(const QStringList &command, long *peakKiB)
             break;
         if (ended < 0)
             return false;
-        peak = std::max(peak, peakResidentKiB(child));
+        peak = std::max(peak, peakResidentKiB(child, QFileInfo(command.first()).fileName().toLocal8Bit()));
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     *peakKiB = peak;

@@ -1,9 +1,9 @@
 // The server end to end over TCP: 100k employees opened through a provider (every packet) versus the sqlite3
 // shell on the same file, 16 concurrent clients versus one, small reads beside a large one versus alone, the
-// table script of 100k employees (lumoadmin) versus the shell's .dump, one change set of 10k inserted rows and one of 10k rows
-// updated by key, a batch of such a change set and 10 statements, and a long transaction of 100k statements in
-// chunks of 1000, the last four against the same SQL in the sqlite3 shell inside one BEGIN…COMMIT on a copy of the
-// same file. Ours and the yardsticks run in turns (PairedRuns); the ratios are printed with their goals.
+// table script of 100k employees (lumoadmin) versus the shell's .dump, one change set of 10k inserted rows and one
+// of 10k rows updated by key, a batch of such a change set and 10 statements, and a long transaction of 100k
+// statements in chunks of 1000, the last four against the same SQL in the sqlite3 shell inside one BEGIN…COMMIT on
+// a copy of the same file. Ours and the yardsticks run in turns (PairedRuns); the ratios are printed with their goals.
 #include "benchserver.h"
 #include "jettranslator.h"
 #include "pairedruns.h"
@@ -592,14 +592,15 @@ void scriptProgram(benchmark::State &state, const QStringList &command)
 
 void scriptThroughLumoadmin(benchmark::State &state)
 {
-    scriptProgram(state, {QStringLiteral(LUMO_ADMIN_PROGRAM), QStringLiteral("--home"), server().home(), QStringLiteral("script"),
-                          QStringLiteral("001"), QStringLiteral("YG")});
+    scriptProgram(state, {QStringLiteral(LUMO_ADMIN_PROGRAM), QStringLiteral("--home"), server().home(),
+                          QStringLiteral("script"), QStringLiteral("001"), QStringLiteral("YG")});
 }
 BENCHMARK(scriptThroughLumoadmin)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void dumpThroughSqliteShell(benchmark::State &state)
 {
-    scriptProgram(state, {QStringLiteral("sqlite3"), QStringLiteral("-batch"), server().accountFile(), QStringLiteral(".dump YG")});
+    scriptProgram(state,
+                  {QStringLiteral("sqlite3"), QStringLiteral("-batch"), server().accountFile(), QStringLiteral(".dump YG")});
 }
 BENCHMARK(dumpThroughSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime();
 

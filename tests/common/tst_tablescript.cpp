@@ -349,7 +349,8 @@ private Q_SLOTS:
         QVERIFY2(writer.peakBufferedBytes() < Buffer + 200, qPrintable(QString::number(writer.peakBufferedBytes())));
         QVERIFY(writer.peakBufferedBytes() >= Buffer);
         QVERIFY(out.total > 100000 * 60);
-        QVERIFY(out.tail.endsWith("insert into YG(ID,XM,CSRQ,GZ) Values(100000,'员工''100000','1970-01-01',125000) \r\n\r\n"));
+        QVERIFY(out.tail.endsWith(
+            "insert into YG(ID,XM,CSRQ,GZ) Values(100000,'员工''100000','1970-01-01',125000) \r\n\r\n"));
     }
 
     void writerStopsWhenTheDeviceRefuses()

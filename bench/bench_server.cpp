@@ -1,8 +1,9 @@
 // The server end to end over TCP: 100k employees opened through a provider (every packet) versus the sqlite3
-// shell on the same file, 16 concurrent clients versus one, one change set of 10k inserted rows and one of 10k rows
-// updated by key, a batch of such a change set and 10 statements, and a long transaction of 100k statements in
-// chunks of 1000, the last four against the same SQL in the sqlite3 shell inside one BEGIN…COMMIT on a copy of the
-// same file. Ours and the yardsticks run in turns (PairedRuns); the ratios are printed with their goals.
+// shell on the same file, 16 concurrent clients versus one, small reads beside a large one versus alone, the
+// table script of 100k employees (lumoadmin) versus the shell's .dump, one change set of 10k inserted rows and one
+// of 10k rows updated by key, a batch of such a change set and 10 statements, and a long transaction of 100k
+// statements in chunks of 1000, the last four against the same SQL in the sqlite3 shell inside one BEGIN…COMMIT on
+// a copy of the same file. Ours and the yardsticks run in turns (PairedRuns); the ratios are printed with their goals.
 #include "benchserver.h"
 #include "jettranslator.h"
 #include "pairedruns.h"
@@ -13,18 +14,27 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QTemporaryDir>
 #include <QThread>
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -48,6 +58,32 @@ qint64 readAll(RemoteConnection &c, const QString &sql)
     }
     return rows;
 }
+
+// CPU seconds of this process (client and server threads), or of the child processes waited for (the shell): on a
+// machine shared with other builders they vary less than the wall time, so a change can be judged by them.
+double cpuSeconds(int who)
+{
+    rusage use{};
+    getrusage(who, &use);
+    return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) + double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+}
+
+// Sums the CPU time of the timed parts of a benchmark; reported per iteration as "cpu_ms".
+class CpuMeter {
+public:
+    explicit CpuMeter(int who) : m_who(who) {}
+    void start() { m_started = cpuSeconds(m_who); }
+    void stop() { m_total += cpuSeconds(m_who) - m_started; }
+    void report(benchmark::State &state) const
+    {
+        state.counters["cpu_ms"] = benchmark::Counter(m_total * 1000, benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    int m_who;
+    double m_started = 0;
+    double m_total = 0;
+};
 
 void openThroughServer(benchmark::State &state)
 {
@@ -139,13 +175,82 @@ void concurrentClients(benchmark::State &state)
 {
     const int clients = int(state.range(0));
     ClientCrowd crowd(clients);
+    CpuMeter cpu(RUSAGE_SELF);
     for (auto _ : state) {
+        cpu.start();
         if (crowd.round() != 0)
             state.SkipWithError("wrong row count");
+        cpu.stop();
     }
+    cpu.report(state);
     state.SetItemsProcessed(state.iterations() * clients * 5000);
 }
 BENCHMARK(concurrentClients)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Median time of one small read (200 employees, one packet) by each of 15 clients reading at once, 10 reads each;
+// with a 16th client reading all 100k employees over and over meanwhile, or alone. The time reported is that median
+// (manual time), so the pair's ratio says how much a large read slows the small ones.
+void smallReads(benchmark::State &state, bool besideALargeRead)
+{
+    constexpr int Clients = 15;
+    constexpr int Reads = 10;
+    for (auto _ : state) {
+        std::atomic<bool> stop = false;
+        std::atomic<int> largeReads = 0;
+        std::thread large;
+        if (besideALargeRead) {
+            large = std::thread([&] {
+                auto c = server().client();
+                while (!stop) {
+                    readAll(*c, QStringLiteral("select * from YG"));
+                    ++largeReads;
+                }
+            });
+        }
+        std::mutex mutex;
+        std::vector<double> latencies;
+        std::vector<std::thread> clients;
+        std::atomic<int> wrong = 0;
+        for (int i = 0; i < Clients; ++i) {
+            clients.emplace_back([&] {
+                auto c = server().client();
+                std::vector<double> mine;
+                for (int n = 0; n < Reads; ++n) {
+                    const auto started = std::chrono::steady_clock::now();
+                    if (readAll(*c, QStringLiteral("select * from YG where ID <= 200")) != 200)
+                        ++wrong;
+                    mine.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+                    // a clerk pauses between two reads
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+                std::lock_guard lock(mutex);
+                latencies.insert(latencies.end(), mine.begin(), mine.end());
+            });
+        }
+        for (std::thread &t : clients)
+            t.join();
+        stop = true;
+        if (large.joinable())
+            large.join();
+        if (wrong != 0)
+            state.SkipWithError("wrong row count");
+        std::sort(latencies.begin(), latencies.end());
+        state.SetIterationTime(latencies.at(latencies.size() / 2));
+        state.counters["large_reads"] = largeReads.load();
+    }
+}
+
+void smallReadsBesideALargeRead(benchmark::State &state)
+{
+    smallReads(state, true);
+}
+BENCHMARK(smallReadsBesideALargeRead)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void smallReadsAlone(benchmark::State &state)
+{
+    smallReads(state, false);
+}
+BENCHMARK(smallReadsAlone)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 ApplyRequest tenThousandInserts()
 {
@@ -167,14 +272,18 @@ void applyTenThousandInserts(benchmark::State &state)
 {
     auto c = server().client();
     const ApplyRequest r = tenThousandInserts();
+    CpuMeter cpu(RUSAGE_SELF);
     for (auto _ : state) {
         state.PauseTiming();
         c->execute(QStringLiteral("pTmp"), QStringLiteral("delete from Rs_Work where ID > 100000"));
         state.ResumeTiming();
+        cpu.start();
         const ApplyResult result = c->apply(r);
+        cpu.stop();
         if (!result.applied || result.errorCount != 0)
             state.SkipWithError("apply failed");
     }
+    cpu.report(state);
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(applyTenThousandInserts)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -267,13 +376,17 @@ QStringList insertStatements(const ApplyRequest &inserts)
 void tenThousandInsertsThroughSqliteShell(benchmark::State &state)
 {
     const QString script = shellScript(QStringLiteral("inserts.sql"), insertStatements(tenThousandInserts()));
+    CpuMeter cpu(RUSAGE_CHILDREN);
     for (auto _ : state) {
         state.PauseTiming();
         const bool cleared = shellClear();
         state.ResumeTiming();
+        cpu.start();
         if (!cleared || !shell(script))
             state.SkipWithError("sqlite3 shell failed");
+        cpu.stop();
     }
+    cpu.report(state);
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(tenThousandInsertsThroughSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -332,14 +445,18 @@ void applyTenThousandUpdates(benchmark::State &state)
     ensureUpdatedRows();
     auto c = server().client();
     static int round = 0;
+    CpuMeter cpu(RUSAGE_SELF);
     for (auto _ : state) {
         state.PauseTiming();
         const ApplyRequest r = tenThousandUpdates(++round);
         state.ResumeTiming();
+        cpu.start();
         const ApplyResult result = c->apply(r);
+        cpu.stop();
         if (!result.applied || result.errorCount != 0)
             state.SkipWithError("apply failed");
     }
+    cpu.report(state);
     state.SetItemsProcessed(state.iterations() * Updated);
 }
 BENCHMARK(applyTenThousandUpdates)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -360,10 +477,14 @@ void tenThousandUpdatesThroughSqliteShell(benchmark::State &state)
         scripts[round] = shellScript(QStringLiteral("updates%1.sql").arg(round), statements);
     }
     int round = 0;
+    CpuMeter cpu(RUSAGE_CHILDREN);
     for (auto _ : state) {
+        cpu.start();
         if (!shell(scripts[++round % 2]))
             state.SkipWithError("sqlite3 shell failed");
+        cpu.stop();
     }
+    cpu.report(state);
     state.SetItemsProcessed(state.iterations() * Updated);
 }
 BENCHMARK(tenThousandUpdatesThroughSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -401,6 +522,87 @@ void batchThroughSqliteShell(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * 10010);
 }
 BENCHMARK(batchThroughSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- the table script of 100k employees, as whole programs: lumoadmin against the shell's .dump ----
+
+// The largest resident size the process has had so far (VmHWM) once it runs program (the name the kernel keeps,
+// 15 characters): until the forked child has replaced itself, it shows this benchmark's pages. 0 otherwise.
+long peakResidentKiB(pid_t process, const QByteArray &program)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(process));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    bool running = false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("Name:"))
+            running = line.mid(5).trimmed() == program.left(15);
+        else if (line.startsWith("VmHWM:") && running)
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+// Runs program with its output to /dev/null; false when it failed. peakKiB: its largest resident size, read from
+// /proc while it runs (the rusage of a child forked from this large process counts this process's pages too).
+bool runProgram(const QStringList &command, long *peakKiB)
+{
+    std::vector<QByteArray> arguments;
+    for (const QString &a : command)
+        arguments.push_back(a.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    long peak = 0;
+    for (;;) {
+        const pid_t ended = waitpid(child, &status, WNOHANG);
+        if (ended == child)
+            break;
+        if (ended < 0)
+            return false;
+        peak = std::max(peak, peakResidentKiB(child, QFileInfo(command.first()).fileName().toLocal8Bit()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    *peakKiB = peak;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void scriptProgram(benchmark::State &state, const QStringList &command)
+{
+    long peak = 0;
+    for (auto _ : state) {
+        long used = 0;
+        if (!runProgram(command, &used))
+            state.SkipWithError("the program failed");
+        peak = std::max(peak, used);
+    }
+    state.counters["peak_rss_MB"] = double(peak) / 1024;
+    state.SetItemsProcessed(state.iterations() * Rows);
+}
+
+void scriptThroughLumoadmin(benchmark::State &state)
+{
+    scriptProgram(state, {QStringLiteral(LUMO_ADMIN_PROGRAM), QStringLiteral("--home"), server().home(),
+                          QStringLiteral("script"), QStringLiteral("001"), QStringLiteral("YG")});
+}
+BENCHMARK(scriptThroughLumoadmin)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void dumpThroughSqliteShell(benchmark::State &state)
+{
+    scriptProgram(state,
+                  {QStringLiteral("sqlite3"), QStringLiteral("-batch"), server().accountFile(), QStringLiteral(".dump YG")});
+}
+BENCHMARK(dumpThroughSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 constexpr int LongStatements = 100000;
 constexpr int ChunkSize = 1000;
@@ -462,10 +664,14 @@ int main(int argc, char **argv)
         {"read-100k-rows", "openThroughServer", "readThroughSqliteShell", 1.3},
         // 16 clients at least 1.8 times the throughput of one: time per row at most 1/1.8 of one client's
         {"16-clients-vs-1", "concurrentClients/16", "concurrentClients/1", 0.56, true},
+        // median latency of 15 clients' small reads while a 16th reads 100k rows, against the same reads alone
+        {"small-read-latency-beside-100k-read", "smallReadsBesideALargeRead", "smallReadsAlone", 3},
         {"apply-10k-inserts", "applyTenThousandInserts", "tenThousandInsertsThroughSqliteShell", 2},
         {"apply-10k-updates", "applyTenThousandUpdates", "tenThousandUpdatesThroughSqliteShell", 2},
         {"batch-10k-rows-and-10-statements", "batchThroughServer", "batchThroughSqliteShell", 2},
         {"long-transaction-100k-statements", "longTransactionThroughServer", "longTransactionThroughSqliteShell", 3},
+        // peak memory of the script's program: the counter peak_rss_MB (goal <= 64 whatever the table's size)
+        {"table-script-100k-rows", "scriptThroughLumoadmin", "dumpThroughSqliteShell", 1.5},
     });
     runs.run();
     benchmark::Shutdown();

@@ -53,6 +53,7 @@ public:
         return c;
     }
     const QString &accountFile() const { return m_accountFile; }
+    QString home() const { return m_dir.path(); }
     quint16 port() const { return m_server->port(); }
 
 private:

@@ -1,6 +1,7 @@
 #include "tablescript.h"
 
 #include "sqltext.h"
+#include "wallclockmemo.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -26,6 +27,8 @@ QString trimBlanks(const QString &text)
 // Line breaks become Chr() terms so that every statement stays on one line of the script file.
 QString textLiteral(const QString &text)
 {
+    if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')))
+        return SqlText::quoted(text);
     QStringList terms;
     QString run;
     for (QChar c : text) {
@@ -43,11 +46,56 @@ QString textLiteral(const QString &text)
     return terms.join(QStringLiteral(" & "));
 }
 
+// textLiteral(text), appended: the usual text of one line, quoted, without the copies the general way makes.
+void appendTextLiteral(QString &out, QStringView text)
+{
+    if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))) {
+        out += textLiteral(text.toString());
+        return;
+    }
+    out += QLatin1Char('\'');
+    for (qsizetype from = 0;;) {
+        const qsizetype quote = text.indexOf(QLatin1Char('\''), from);
+        if (quote < 0) {
+            out += text.mid(from);
+            break;
+        }
+        out += text.mid(from, quote + 1 - from);
+        out += QLatin1Char('\'');
+        from = quote + 1;
+    }
+    out += QLatin1Char('\'');
+}
+
+QStringView trimmedBlanks(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 0x20)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// valueText(value, type), appended; text values without copies of their own.
+void appendValueText(QString &out, const QVariant &value, FieldType type)
+{
+    if (value.isNull())
+        out += QLatin1String("Null");
+    else if ((type == FieldType::Text || type == FieldType::FixedText) && value.typeId() == QMetaType::QString)
+        appendTextLiteral(out, trimmedBlanks(*static_cast<const QString *>(value.constData())));
+    else if (type == FieldType::Memo && value.typeId() == QMetaType::QString)
+        appendTextLiteral(out, *static_cast<const QString *>(value.constData()));
+    else
+        out += TableScript::valueText(value, type);
+}
+
 QString dateText(const QVariant &value)
 {
     switch (value.typeId()) {
     case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        return SqlText::storedDateText(value.toDate()); // the same text, without the locale's formatter
     case QMetaType::QDateTime:
         return SqlText::storedDateText(value.toDateTime());
     default:
@@ -106,28 +154,38 @@ QString TableScript::valueText(const QVariant &value, FieldType type)
 
 void TableScript::appendTable(ScriptRowSource &source, const QString &table, QStringList &lines)
 {
+    forEachStatement(source, table, [&lines](const QString &statement) { lines << statement; });
+}
+
+void TableScript::forEachStatement(ScriptRowSource &source, const QString &table,
+                                   const std::function<void(const QString &statement)> &take)
+{
     if (!isScripted(table))
         return;
     if (!source.open(QStringLiteral("select * from ") + table) || !source.next())
         return;
-    lines << QStringLiteral("delete from ") + table;
+    take(QStringLiteral("delete from ") + table);
 
     const QVector<ScriptRowSource::Field> fields = source.fields();
     QStringList names;
     names.reserve(fields.size());
     for (const auto &field : fields)
         names << field.name;
-    const QString header = QStringLiteral("insert into ") + table + QLatin1Char('(') + names.join(QLatin1Char(',')) + QStringLiteral(") ");
+    const QString header = QStringLiteral("insert into ") + table + QLatin1Char('(') + names.join(QLatin1Char(','))
+                           + QStringLiteral(") Values(");
 
+    const WallClockMemo readings; // a table's dates repeat
+    QString entry;
     do {
-        QString entry = header + QStringLiteral("Values(");
+        entry.resize(0); // keeps the room the last row needed
+        entry += header;
         for (int i = 0; i < fields.size(); ++i) {
             if (i > 0)
                 entry += QLatin1Char(',');
-            entry += valueText(source.value(i), fields.at(i).type);
+            appendValueText(entry, source.value(i), fields.at(i).type);
         }
         entry += QStringLiteral(") ") + LineEnd;
-        lines << entry;
+        take(entry);
     } while (source.next());
 }
 

@@ -1,5 +1,7 @@
 #include "wallclock.h"
 
+#include "wallclockmemo.h"
+
 #include <QByteArray>
 #include <ctime>
 
@@ -28,10 +30,17 @@ void put(char *out, int value, int digits)
 
 QDateTime WallClock::dateTime(QDate date, QTime time)
 {
+    WallClockMemo *memo = date.isValid() && time.isValid() ? WallClockMemo::current() : nullptr;
+    if (memo) {
+        if (const QDateTime *kept = memo->find(date, time))
+            return *kept;
+    }
     QDateTime local(date, time);
-    if (local.isValid() || !date.isValid() || !time.isValid())
-        return local;
-    return QDateTime(date, time, Qt::UTC);
+    if (!local.isValid() && date.isValid() && time.isValid())
+        local = QDateTime(date, time, Qt::UTC);
+    if (memo)
+        memo->keep(date, time, local);
+    return local;
 }
 
 bool WallClock::parse(QByteArrayView text, char separator, QDate *date, QTime *time)

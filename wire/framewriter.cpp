@@ -12,18 +12,21 @@ QByteArray header(qsizetype reserveBytes)
     frame.append(FrameReader::HeaderSize, '\0');
     return frame;
 }
-
-// QCborStreamWriter on a QByteArray writes from its start; the body belongs behind the header.
-QBuffer *behindHeader(QBuffer *device)
-{
-    device->open(QIODevice::WriteOnly);
-    device->seek(FrameReader::HeaderSize);
-    return device;
 }
+
+FrameWriter::Sink::Sink(QByteArray &bytes) : m_bytes(bytes)
+{
+    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+qint64 FrameWriter::Sink::writeData(const char *data, qint64 size)
+{
+    m_bytes.append(data, qsizetype(size));
+    return size;
 }
 
 FrameWriter::FrameWriter(qsizetype reserveBytes)
-    : m_frame(header(reserveBytes)), m_device(&m_frame), m_writer(behindHeader(&m_device))
+    : m_frame(header(reserveBytes)), m_device(m_frame), m_writer(&m_device)
 {
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // Builds one frame in place: room for the length, then a CBOR map written straight behind it, so that a large
 // answer is never copied to put its header in front.
-#include <QBuffer>
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QCborStreamWriter>
+#include <QIODevice>
 
 class FrameWriter {
 public:
@@ -21,7 +21,22 @@ public:
     QByteArray finish();
 
 private:
+    // Appends whatever is written. QBuffer resizes its array and keeps a position on every write, and the writer
+    // writes every CBOR head and value separately.
+    class Sink : public QIODevice {
+    public:
+        explicit Sink(QByteArray &bytes);
+        bool isSequential() const override { return true; }
+
+    protected:
+        qint64 readData(char *, qint64) override { return -1; }
+        qint64 writeData(const char *data, qint64 size) override;
+
+    private:
+        QByteArray &m_bytes;
+    };
+
     QByteArray m_frame;
-    QBuffer m_device;
+    Sink m_device;
     QCborStreamWriter m_writer;
 };

@@ -3,6 +3,7 @@
 #include "batchstream.h"
 #include "changesetstream.h"
 #include "framecodec.h"
+#include "wallclockmemo.h"
 
 #include <QDeadlineTimer>
 #include <QTcpSocket>
@@ -213,6 +214,7 @@ OpenResult RemoteConnection::open(const QString &provider, const QString &sql, i
     ResponseHead head;
     OpenResult result;
     try {
+        const WallClockMemo readings;
         result = OpenResult::fromResponse(body, &head);
     } catch (const RemoteError &error) {
         fail(RemoteError::Kind::Protocol, BadAnswer, error.message());
@@ -232,6 +234,7 @@ FetchResult RemoteConnection::fetch(qint64 cursor, int count)
     ResponseHead head;
     FetchResult result;
     try {
+        const WallClockMemo readings;
         result = FetchResult::fromResponse(body, &head, m_cursorFields.value(cursor));
     } catch (const RemoteError &error) {
         fail(RemoteError::Kind::Protocol, BadAnswer, error.message());
@@ -266,6 +269,7 @@ Result RemoteConnection::streamed(const std::function<QByteArray(qint64 id)> &fr
     ResponseHead head;
     Result result;
     try {
+        const WallClockMemo readings;
         result = read(body, &head);
     } catch (const RemoteError &error) {
         fail(RemoteError::Kind::Protocol, BadAnswer, error.message());

@@ -22,6 +22,17 @@
 #include <unistd.h>
 
 namespace {
+// Before the library's first use. SQLite counts its allocations under one mutex for the whole process, which every
+// connection thread would take on every allocation; nothing here reads those counts.
+void initializeLibrary()
+{
+    static const bool initialized = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return sqlite3_initialize() == SQLITE_OK;
+    }();
+    Q_UNUSED(initialized);
+}
+
 constexpr int BusyTimeoutMs = 5000;
 
 // Jet raises an error on division by zero where SQLite would give NULL; the translator routes every divisor
@@ -295,6 +306,7 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString &path, Mode m
 {
     if (mode == Mode::OpenExisting && !QFileInfo::exists(path))
         throw DbError(QStringLiteral("Database file not found: %1").arg(path));
+    initializeLibrary();
     std::unique_ptr<SqliteDatabase> db(new SqliteDatabase);
     db->m_path = path;
 
@@ -325,6 +337,7 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString &path, Mode m
 
 std::unique_ptr<SqliteDatabase> SqliteDatabase::openMemory()
 {
+    initializeLibrary();
     std::unique_ptr<SqliteDatabase> db(new SqliteDatabase);
     if (sqlite3_open_v2(":memory:", &db->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
         throw DbError(QStringLiteral("Cannot open an in-memory database"));

@@ -11,8 +11,9 @@
 #include "sqlitedatabase.h"
 #include "sqltext.h"
 #include "tablelister.h"
-#include "tablescript.h"
+#include "tablescriptwriter.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -278,10 +279,23 @@ int AdminTool::script(const QStringList &args)
         }
     }
     EngineRowSource source(db);
-    QStringList lines;
-    for (const QString &t : tables)
-        TableScript::appendTable(source, t, lines);
-    m_out << TableScript::text(lines);
+    // written as read, straight to the output's device when it has one (a text stream on a string has none)
+    QBuffer collected;
+    m_out.flush();
+    QIODevice *device = m_out.device();
+    if (!device) {
+        collected.open(QIODevice::WriteOnly);
+        device = &collected;
+    }
+    TableScriptWriter writer(*device);
+    for (const QString &t : tables) {
+        if (!writer.writeTable(source, t))
+            throw DbError(QStringLiteral("写入失败 (cannot write): %1").arg(device->errorString()));
+    }
+    if (!writer.flush())
+        throw DbError(QStringLiteral("写入失败 (cannot write): %1").arg(device->errorString()));
+    if (device == &collected)
+        m_out << QString::fromUtf8(collected.data());
     return 0;
 }
 

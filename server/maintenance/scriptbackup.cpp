@@ -3,8 +3,10 @@
 #include "enginerowsource.h"
 #include "tablelister.h"
 #include "tablescript.h"
+#include "tablescriptwriter.h"
 
 #include <QDir>
+#include <QSaveFile>
 
 QStringList ScriptBackup::script(Database &db)
 {
@@ -24,8 +26,19 @@ QString ScriptBackup::filePath(const QString &programFolder, const QDateTime &wh
 QString ScriptBackup::save(Database &db, const QString &programFolder, const QDateTime &when)
 {
     const QString path = filePath(programFolder, when);
-    const QStringList lines = script(db);
-    if (!QDir().mkpath(programFolder + QStringLiteral("/Setupbackup")) || !TableScript::save(lines, path))
+    if (!QDir().mkpath(programFolder + QStringLiteral("/Setupbackup")))
+        return QString();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    // written as read: a backup never holds the account set's text in memory
+    TableScriptWriter writer(file);
+    EngineRowSource source(db);
+    for (const QString &table : TableLister::listTables(db)) {
+        if (!writer.writeTable(source, table))
+            return QString();
+    }
+    if (!writer.flush() || !file.commit())
         return QString();
     return path;
 }

@@ -21,6 +21,7 @@
 #include "serverfolder.h"
 #include "sqlitedatabase.h"
 #include "tablelister.h"
+#include "wallclockmemo.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -342,6 +343,7 @@ void TDatas::idle()
 
 QByteArray TDatas::handleBody(QByteArrayView body, qint64 id, const QString &op)
 {
+    const WallClockMemo readings; // a change set's dates repeat, in its values and in the rows read back
     if (op == Protocol::Op::Apply) {
         return guarded(id, [&] { return ChangeSetStream::answerFrame(id, d->apply(ChangeSetStream::readRequest(body))); });
     }

@@ -1,8 +1,10 @@
 #include "tablescript.h"
+#include "tablescriptwriter.h"
 #include "testrunner.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,6 +36,58 @@ public:
 
 private:
     int m_row = -1;
+};
+
+// Rows made as they are read, so that a table of any length takes no memory of its own.
+class GeneratedRowSource : public ScriptRowSource {
+public:
+    explicit GeneratedRowSource(int rows) : m_rows(rows) {}
+    bool open(const QString &) override
+    {
+        m_row = 0;
+        return true;
+    }
+    QVector<Field> fields() const override
+    {
+        return {{QStringLiteral("ID"), FieldType::Integer}, {QStringLiteral("XM"), FieldType::Text},
+                {QStringLiteral("CSRQ"), FieldType::Date}, {QStringLiteral("GZ"), FieldType::Float}};
+    }
+    bool next() override { return ++m_row <= m_rows; }
+    QVariant value(int field) const override
+    {
+        switch (field) {
+        case 0: return m_row;
+        case 1: return QStringLiteral("员工'%1").arg(m_row);
+        case 2: return QDate(1970, 1, 1).addDays(m_row % 20000);
+        default: return m_row * 1.25;
+        }
+    }
+
+private:
+    int m_rows;
+    int m_row = 0;
+};
+
+// Counts what it is given and keeps only the last bytes, to check the end of a long script.
+class CountingDevice : public QIODevice {
+public:
+    qint64 total = 0;
+    qint64 writes = 0;
+    QByteArray tail;
+    qint64 refuseAfter = -1; // refuses every write once this many bytes came
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (refuseAfter >= 0 && total >= refuseAfter)
+            return -1;
+        total += size;
+        ++writes;
+        tail.append(data, size);
+        tail = tail.right(200);
+        return size;
+    }
 };
 
 FakeRowSource employees()
@@ -247,6 +301,71 @@ private Q_SLOTS:
                                                    "insert into Yg(ID,XM,BZ) Values(2,Null,Null) \r\n\r\n")
                                         .toUtf8();
         QCOMPARE(file.readAll(), expected);
+    }
+
+    // The writer's text is the saved text of the listed lines, however small its buffer; several tables follow
+    // each other, an empty or unscripted one adds nothing.
+    void writerWritesWhatTheLinesSave_data()
+    {
+        QTest::addColumn<qsizetype>("bufferBytes");
+        QTest::newRow("one byte") << qsizetype(1);
+        QTest::newRow("a statement or two") << qsizetype(100);
+        QTest::newRow("everything at the end") << qsizetype(1 << 20);
+    }
+    void writerWritesWhatTheLinesSave()
+    {
+        QFETCH(qsizetype, bufferBytes);
+        FakeRowSource source = employees();
+        source.rows << QVariantList{3, QStringLiteral("x"), QStringLiteral("line one\r\nline two\n")}
+                    << QVariantList{4, QStringLiteral("王'五"), QString()};
+        QStringList lines;
+        TableScript::appendTable(source, QStringLiteral("Yg"), lines);
+        TableScript::appendTable(source, QStringLiteral("MSysObjects"), lines);
+        TableScript::appendTable(source, QStringLiteral("Bm"), lines);
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        TableScriptWriter writer(out, bufferBytes);
+        QVERIFY(writer.writeTable(source, QStringLiteral("Yg")));
+        QVERIFY(writer.writeTable(source, QStringLiteral("MSysObjects")));
+        FakeRowSource empty = employees();
+        empty.rows.clear();
+        QVERIFY(writer.writeTable(empty, QStringLiteral("Empty")));
+        QVERIFY(writer.writeTable(source, QStringLiteral("Bm")));
+        QVERIFY(writer.flush());
+        QCOMPARE(out.data(), TableScript::text(lines).toUtf8());
+    }
+
+    // 100k rows go out while they are read: what waits never passes the buffer and one statement.
+    void writerKeepsOnlyItsBuffer()
+    {
+        GeneratedRowSource source(100000);
+        CountingDevice out;
+        out.open(QIODevice::WriteOnly);
+        constexpr qsizetype Buffer = 64 * 1024;
+        TableScriptWriter writer(out, Buffer);
+        QVERIFY(writer.writeTable(source, QStringLiteral("YG")));
+        QVERIFY(out.writes > 50); // handed over on the way, not at the end
+        QVERIFY(writer.flush());
+        QVERIFY2(writer.peakBufferedBytes() < Buffer + 200, qPrintable(QString::number(writer.peakBufferedBytes())));
+        QVERIFY(writer.peakBufferedBytes() >= Buffer);
+        QVERIFY(out.total > 100000 * 60);
+        QVERIFY(out.tail.endsWith(
+            "insert into YG(ID,XM,CSRQ,GZ) Values(100000,'员工''100000','1970-01-01',125000) \r\n\r\n"));
+    }
+
+    void writerStopsWhenTheDeviceRefuses()
+    {
+        GeneratedRowSource source(10000);
+        CountingDevice out;
+        out.open(QIODevice::WriteOnly);
+        out.refuseAfter = 4096;
+        TableScriptWriter writer(out, 1024);
+        QVERIFY(!writer.writeTable(source, QStringLiteral("YG")));
+        QVERIFY(!writer.flush());
+        const qint64 given = out.total;
+        QVERIFY(given >= 4096 && given < 4096 + 2048);
+        QVERIFY(!writer.writeTable(source, QStringLiteral("YG")));
+        QCOMPARE(out.total, given);
     }
 
     void saveOverwritesAndReportsFailure()

@@ -1,7 +1,9 @@
 #include "testrunner.h"
 #include "wallclock.h"
+#include "wallclockmemo.h"
 #include "zonescope.h"
 
+#include <QThread>
 #include <QTest>
 
 class TestWallClock : public QObject {
@@ -114,6 +116,71 @@ private Q_SLOTS:
         QCOMPARE(value.timeSpec(), Qt::LocalTime);
         QCOMPARE(value, QDateTime(QDate(2024, 5, 31), QTime(8, 30)));
         QVERIFY(!WallClock::dateTime(QDate(), QTime(8, 30)).isValid());
+    }
+
+    // Readings asked for twice, and readings that share a day, a time or a slot, come back as without the memo:
+    // offset, spec and the skipped reading kept in UTC included.
+    void memoAnswersAsWithout_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::newRow("New York") << QByteArray("America/New_York");
+        QTest::newRow("Shanghai") << QByteArray("Asia/Shanghai");
+    }
+    void memoAnswersAsWithout()
+    {
+        QFETCH(QByteArray, zone);
+        ZoneScope scope(zone.constData());
+        QVector<QPair<QDate, QTime>> readings;
+        for (int day = 0; day < 40; ++day) {
+            const QDate date = QDate(2024, 3, 1).addDays(day * 7);
+            for (const QTime time : {QTime(0, 0), QTime(2, 30), QTime(2, 30, 0, 1), QTime(23, 59, 59, 999)})
+                readings.append({date, time});
+        }
+        readings.append({QDate(2024, 3, 10), QTime(2, 30)}); // skipped in New York
+        readings.append({QDate(1988, 4, 17), QTime(2, 15)}); // skipped in Shanghai
+        readings.append({QDate(), QTime(8, 30)});
+        readings.append({QDate(2024, 5, 31), QTime()});
+        QVector<QDateTime> expected;
+        for (const auto &[date, time] : readings)
+            expected.append(WallClock::dateTime(date, time));
+        const WallClockMemo memo;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (qsizetype i = 0; i < readings.size(); ++i) {
+                const QDateTime got = WallClock::dateTime(readings.at(i).first, readings.at(i).second);
+                QCOMPARE(got, expected.at(i));
+                QCOMPARE(got.timeSpec(), expected.at(i).timeSpec());
+                QCOMPARE(got.offsetFromUtc(), expected.at(i).offsetFromUtc());
+            }
+        }
+    }
+
+    // A memo answers only while it lives, only on its own thread, and the innermost one answers.
+    void memoEndsWithItsScope()
+    {
+        const QDate date(2024, 7, 1);
+        const QTime noon(12, 0);
+        {
+            ZoneScope zone("America/New_York");
+            const WallClockMemo outer;
+            QCOMPARE(WallClockMemo::current(), &outer);
+            QCOMPARE(WallClock::dateTime(date, noon).offsetFromUtc(), -4 * 3600);
+            {
+                const WallClockMemo inner;
+                QCOMPARE(WallClockMemo::current(), &inner);
+                QVERIFY(!inner.find(date, noon));
+                QVERIFY(outer.find(date, noon));
+            }
+            QCOMPARE(WallClockMemo::current(), &outer);
+            bool otherHasNone = false;
+            QThread *other = QThread::create([&] { otherHasNone = !WallClockMemo::current(); });
+            other->start();
+            other->wait();
+            delete other;
+            QVERIFY(otherHasNone);
+        }
+        QVERIFY(!WallClockMemo::current());
+        ZoneScope zone("Asia/Shanghai");
+        QCOMPARE(WallClock::dateTime(date, noon).offsetFromUtc(), 8 * 3600);
     }
 
     void pinningKeepsAnyZoneSetAlready_data()

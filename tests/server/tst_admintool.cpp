@@ -6,6 +6,7 @@
 #include "serverfolder.h"
 #include "testrunner.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -87,6 +88,24 @@ private Q_SLOTS:
         r = admin(dir.path(), {"script", "001", "NoSuchTable"});
         QCOMPARE(r.status, 1);
         QVERIFY(r.err.contains(QStringLiteral("NoSuchTable")));
+    }
+
+    // lumoadmin's output has a device: the script goes there as it is read, behind what the stream held already,
+    // and is the text a stream on a string gets.
+    void scriptToADeviceIsTheSameText()
+    {
+        const Run onString = admin(dir.path(), {"script", "001", "bm", "yg"});
+        QCOMPARE(onString.status, 0);
+        QVERIFY(onString.out.contains(QStringLiteral("\r\n\r\ninsert into YG(")));
+        QBuffer device;
+        device.open(QIODevice::WriteOnly);
+        QTextStream out(&device);
+        QString errors;
+        QTextStream err(&errors);
+        out << "前言\n";
+        QCOMPARE(AdminTool(out, err).run({"--home", dir.path(), "script", "001", "bm", "yg"}), 0);
+        out.flush();
+        QCOMPARE(QString::fromUtf8(device.data()), QStringLiteral("前言\n") + onString.out);
     }
 
     void compactKeepsTheAccountSet()

@@ -4,10 +4,10 @@
 #include "datasetfailure.h"
 #include "datasetrowsource.h"
 #include "frameworktexts.h"
-#include "tablescript.h"
+#include "tablescriptwriter.h"
 #include "uiservice.h"
 
-#include <QStringList>
+#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -25,10 +25,15 @@ bool SqlTextExport::exportTable(ClientDataset &reader, const QString &table, con
     if (!fileName.endsWith(u".txt"_s, Qt::CaseInsensitive))
         fileName += u".txt"_s;
     UiScope wait = UiService::current().hourglass();
-    QStringList lines;
+    // written as read, so that a large table never sits in memory as text
+    QSaveFile file(fileName);
+    bool written = file.open(QIODevice::WriteOnly);
     try {
         DatasetRowSource source(reader);
-        TableScript::appendTable(source, table, lines);
+        if (written) {
+            TableScriptWriter writer(file);
+            written = writer.writeTable(source, table) && writer.flush();
+        }
         reader.close();
     } catch (...) {
         reader.close();
@@ -36,7 +41,7 @@ bool SqlTextExport::exportTable(ClientDataset &reader, const QString &table, con
         DatasetFailure::report();
         return false;
     }
-    if (!TableScript::save(lines, fileName)) {
+    if (!written || !file.commit()) {
         wait.finish();
         UiService::current().error(u"生成文件时发生错误，请确保文件路径正确且没被锁定!"_s);
         return false;

@@ -1,0 +1,40 @@
+#include "tablescriptwriter.h"
+
+#include "tablescript.h"
+
+#include <QIODevice>
+
+TableScriptWriter::TableScriptWriter(QIODevice &out, qsizetype bufferBytes) : m_out(out), m_limit(bufferBytes)
+{
+    m_buffer.reserve(m_limit);
+}
+
+bool TableScriptWriter::writeTable(ScriptRowSource &source, const QString &table)
+{
+    if (m_failed)
+        return false;
+    TableScript::forEachStatement(source, table, [this](const QString &statement) { add(statement); });
+    return !m_failed;
+}
+
+void TableScriptWriter::add(const QString &statement)
+{
+    if (m_failed)
+        return;
+    m_buffer += statement.toUtf8();
+    // as TableScript::text: a statement ends its line, and an empty line follows it
+    if (!statement.endsWith(QLatin1Char('\n')))
+        m_buffer += "\r\n";
+    m_buffer += "\r\n";
+    m_peak = qMax(m_peak, m_buffer.size());
+    if (m_buffer.size() >= m_limit)
+        flush();
+}
+
+bool TableScriptWriter::flush()
+{
+    if (!m_failed && !m_buffer.isEmpty() && m_out.write(m_buffer) != m_buffer.size())
+        m_failed = true;
+    m_buffer.resize(0); // keeps its capacity
+    return !m_failed;
+}

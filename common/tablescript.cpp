@@ -82,6 +82,11 @@ bool TableScript::isScripted(const QString &table)
         && table != QLatin1String("QY1");
 }
 
+bool TableScript::isBackedUp(const QString &table)
+{
+    return isScripted(table) && !table.contains(QLatin1String("rpt_")) && !table.contains(QLatin1String("DY"));
+}
+
 QString TableScript::valueText(const QVariant &value, FieldType type)
 {
     if (value.isNull())
@@ -106,11 +111,21 @@ QString TableScript::valueText(const QVariant &value, FieldType type)
 
 void TableScript::appendTable(ScriptRowSource &source, const QString &table, QStringList &lines)
 {
+    writeTable(source, table, [&lines](const QString &statement) { lines << statement; });
+}
+
+qint64 TableScript::writeTable(ScriptRowSource &source, const QString &table,
+                               const std::function<void(const QString &statement)> &write, EmptyTable empty)
+{
     if (!isScripted(table))
-        return;
-    if (!source.open(QStringLiteral("select * from ") + table) || !source.next())
-        return;
-    lines << QStringLiteral("delete from ") + table;
+        return 0;
+    const QString deletion = QStringLiteral("delete from ") + table;
+    if (!source.open(QStringLiteral("select * from ") + table) || !source.next()) {
+        if (empty == EmptyTable::Delete)
+            write(deletion);
+        return 0;
+    }
+    write(deletion);
 
     const QVector<ScriptRowSource::Field> fields = source.fields();
     QStringList names;
@@ -119,6 +134,7 @@ void TableScript::appendTable(ScriptRowSource &source, const QString &table, QSt
         names << field.name;
     const QString header = QStringLiteral("insert into ") + table + QLatin1Char('(') + names.join(QLatin1Char(',')) + QStringLiteral(") ");
 
+    qint64 rows = 0;
     do {
         QString entry = header + QStringLiteral("Values(");
         for (int i = 0; i < fields.size(); ++i) {
@@ -127,8 +143,19 @@ void TableScript::appendTable(ScriptRowSource &source, const QString &table, QSt
             entry += valueText(source.value(i), fields.at(i).type);
         }
         entry += QStringLiteral(") ") + LineEnd;
-        lines << entry;
+        write(entry);
+        ++rows;
     } while (source.next());
+    return rows;
+}
+
+QByteArray TableScript::fileBytes(const QString &statement)
+{
+    QString text = statement;
+    if (!text.endsWith(QLatin1Char('\n')))
+        text += LineEnd;
+    text += LineEnd;
+    return text.toUtf8();
 }
 
 QString TableScript::text(const QStringList &lines)

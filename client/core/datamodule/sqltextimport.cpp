@@ -8,14 +8,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
-namespace {
-QString keptNothing(const QString &reason)
-{
-    return QStringLiteral("导入失败，数据未作修改：%1").arg(reason);
-}
-}
-
-SqlTextImport::Result SqlTextImport::ImportSQLText(const TargetMaker &makeTarget)
+SqlTextImport::Result SqlTextImport::ImportSQLText(const TargetMaker &makeTarget, const Wording &wording)
 {
     FileRequest request;
     request.caption = QStringLiteral("导入数据");
@@ -24,7 +17,7 @@ SqlTextImport::Result SqlTextImport::ImportSQLText(const TargetMaker &makeTarget
     const FileChoice choice = UiService::current().openFile(request);
     if (!choice.accepted())
         return Result();
-    return importFile(choice.fileName, makeTarget);
+    return importFile(choice.fileName, makeTarget, wording);
 }
 
 bool SqlTextImport::readLines(const QString &fileName, QStringList *lines)
@@ -54,7 +47,8 @@ bool SqlTextImport::readLines(const QString &fileName, QStringList *lines)
     return true;
 }
 
-SqlTextImport::Result SqlTextImport::importFile(const QString &fileName, const TargetMaker &makeTarget)
+SqlTextImport::Result SqlTextImport::importFile(const QString &fileName, const TargetMaker &makeTarget,
+                                               const Wording &wording)
 {
     QStringList lines;
     if (!readLines(fileName, &lines)) {
@@ -65,13 +59,13 @@ SqlTextImport::Result SqlTextImport::importFile(const QString &fileName, const T
     try {
         target = makeTarget();
     } catch (...) {
-        UiService::current().error(keptNothing(DatasetFailure::message()));
+        UiService::current().error(wording.failed.arg(DatasetFailure::message()));
         return Result();
     }
-    return importLines(lines, *target);
+    return importLines(lines, *target, wording);
 }
 
-SqlTextImport::Result SqlTextImport::importLines(const QStringList &lines, Target &target)
+SqlTextImport::Result SqlTextImport::importLines(const QStringList &lines, Target &target, const Wording &wording)
 {
     Result result;
     result.started = true;
@@ -123,11 +117,11 @@ SqlTextImport::Result SqlTextImport::importLines(const QStringList &lines, Targe
         }
     }
     if (!result.error.isEmpty()) {
-        UiService::current().error(keptNothing(result.error));
+        UiService::current().error(wording.failed.arg(result.error));
         return result;
     }
     if (result.cancelled) {
-        UiService::current().information(QStringLiteral("导入已中断，数据未作修改。"));
+        UiService::current().information(wording.stopped);
         return result;
     }
     UiService::current().information(QStringLiteral("导入完成！"));

@@ -7,9 +7,11 @@
 #include "scripteduiservice.h"
 #include "testrunner.h"
 #include "tfrmmdiclient.h"
+#include "tfrmexportsql.h"
 #include "tfrmpopedom.h"
 #include "tfrmsyspassword.h"
 #include "tfrmsysuser.h"
+#include "tfrmztmanager.h"
 
 #include <QFile>
 #include <QMdiSubWindow>
@@ -65,6 +67,12 @@ private Q_SLOTS:
         ModalWatcher watcher;
         watcher.onNext<TfrmSysPassword>([](TfrmSysPassword *dialog) { dialog->reject(); });
         main.main->runCommand(u"Password_mnu"_s);
+        QVERIFY(watcher.acted());
+        watcher.onNext<TfrmZTManager>([](TfrmZTManager *dialog) { dialog->reject(); });
+        main.main->runCommand(u"mnuAcount"_s);
+        QVERIFY(watcher.acted());
+        watcher.onNext<TFrmExportSQL>([](TFrmExportSQL *dialog) { dialog->reject(); });
+        main.main->runCommand(u"mnuBackup"_s);
         QVERIFY(watcher.acted());
 
         TfrmMDIClient *navigation = main.main->openNavigation();

@@ -4,9 +4,11 @@
 #include "commandtable.h"
 #include "corecommands.h"
 #include "mainwindowfixture.h"
+#include "jetdatabase.h"
 #include "programfolder.h"
 #include "remoteimporttarget.h"
 #include "scripteduiservice.h"
+#include "scriptfile.h"
 #include "sqltextimport.h"
 #include "testrunner.h"
 #include "tfrmexportsql.h"
@@ -232,6 +234,21 @@ private Q_SLOTS:
         const QByteArray third = backup(path(u"third.txt"_s));
         QCOMPARE(third.size(), first.size());
         QVERIFY(third == first);
+    }
+
+    // Rows beyond the first packets stream through; the server's own backup (lumoadmin) writes the same bytes.
+    void largeTableStreamsAndMatchesTheServersBackup()
+    {
+        fx->executeNative(u"with recursive n(i) as (select 1 union all select i + 1 from n where i < 4500) "
+                          "insert into QY10 (ID, MC) select i, 'r' || i from n"_s);
+        const QByteArray client = backup(path(u"client.txt"_s));
+        QCOMPARE(client.count("insert into QY10("), 4500);
+        QVERIFY(client.contains("Values(4500,'r4500')"));
+        JetDatabase db(SqliteDatabase::open(ServerFolder::accountDatabase(fx->server->home(), u"001"_s)));
+        ScriptFile::backup(db, path(u"server.txt"_s));
+        const QByteArray server = bytes(path(u"server.txt"_s));
+        QCOMPARE(client.size(), server.size());
+        QVERIFY(client == server);
     }
 
     void interruptedRestoreChangesNothing()

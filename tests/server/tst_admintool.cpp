@@ -20,6 +20,18 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The first line where two scripts part, both versions shown; empty when they are the same.
+QString firstDifference(const QByteArray &a, const QByteArray &b)
+{
+    const QList<QByteArray> left = a.split('\n');
+    const QList<QByteArray> right = b.split('\n');
+    for (qsizetype i = 0; i < qMax(left.size(), right.size()); ++i) {
+        if (left.value(i) != right.value(i))
+            return QStringLiteral("line %1:\n%2\n%3").arg(i + 1).arg(QString::fromUtf8(left.value(i)), QString::fromUtf8(right.value(i)));
+    }
+    return QString();
+}
+
 struct Run {
     int status = -1;
     QString out;
@@ -190,7 +202,7 @@ private Q_SLOTS:
         QVERIFY(r.out.contains(QStringLiteral("已恢复")));
         const QString second = dir.filePath("second.txt");
         QCOMPARE(admin(dir.path(), {"backup", "001", second}).status, 0);
-        QVERIFY(fileBytes(second) == script);
+        QCOMPARE(firstDifference(script, fileBytes(second)), QString());
 
         // the default file goes into Setupbackup/
         r = admin(dir.path(), {"backup", "001"});
@@ -247,7 +259,7 @@ private Q_SLOTS:
         QVERIFY2(r.status == 0, qPrintable(r.err));
         const QString second = home.filePath("second.txt");
         QCOMPARE(admin(home.path(), {"backup", "--linked", second}).status, 0);
-        QVERIFY(fileBytes(second) == fileBytes(first));
+        QCOMPARE(firstDifference(fileBytes(first), fileBytes(second)), QString());
         QVERIFY(admin(home.path(), {"--tsv", "script", "--linked", "BM"}).out.contains("delete from BM"));
         PgCluster::instance().dropDatabase(name);
     }

@@ -86,7 +86,7 @@ Fixture &setup()
     return f;
 }
 
-bool writeBackup(Fixture &f, const QString &path)
+bool writeBackup(const QString &path)
 {
     SilentUi ui;
     UiService *previous = UiService::install(&ui);
@@ -120,7 +120,7 @@ void backupThroughClient(benchmark::State &state)
     Fixture &f = setup();
     const double before = peakMegabytes();
     for (auto _ : state) {
-        if (!writeBackup(f, f.backup))
+        if (!writeBackup(f.backup))
             state.SkipWithError("backup not written");
     }
     state.counters["peak_rss_growth_MB"] = peakMegabytes() - before;

@@ -2,6 +2,7 @@
 
 #include "datasetfailure.h"
 #include "programfolder.h"
+#include "scriptlinereader.h"
 #include "uiservice.h"
 
 #include <QFile>
@@ -50,8 +51,8 @@ bool SqlTextImport::readLines(const QString &fileName, QStringList *lines)
 SqlTextImport::Result SqlTextImport::importFile(const QString &fileName, const TargetMaker &makeTarget,
                                                const Wording &wording)
 {
-    QStringList lines;
-    if (!readLines(fileName, &lines)) {
+    ScriptLineReader reader;
+    if (!reader.open(fileName)) {
         UiService::current().error(QStringLiteral("无法读取文件：%1").arg(fileName));
         return Result();
     }
@@ -62,10 +63,23 @@ SqlTextImport::Result SqlTextImport::importFile(const QString &fileName, const T
         UiService::current().error(wording.failed.arg(DatasetFailure::message()));
         return Result();
     }
-    return importLines(lines, *target, wording);
+    return importFrom(reader.lineCount(), [&reader](QString *line) { return reader.next(line); }, *target, wording);
 }
 
 SqlTextImport::Result SqlTextImport::importLines(const QStringList &lines, Target &target, const Wording &wording)
+{
+    qsizetype at = 0;
+    const auto next = [&](QString *line) {
+        if (at >= lines.size())
+            return false;
+        *line = lines.at(at++);
+        return true;
+    };
+    return importFrom(int(lines.size()), next, target, wording);
+}
+
+SqlTextImport::Result SqlTextImport::importFrom(int lineCount, const NextLine &next, Target &target,
+                                               const Wording &wording)
 {
     Result result;
     result.started = true;
@@ -73,20 +87,21 @@ SqlTextImport::Result SqlTextImport::importLines(const QStringList &lines, Targe
     qsizetype chunkCharacters = 0;
     const auto sendChunk = [&] {
         const QList<Target::Refusal> refused = target.run(chunk);
-        int next = 0;
+        int from = 0;
         for (const Target::Refusal &refusal : refused) {
-            result.executed += refusal.position - next;
+            result.executed += refusal.position - from;
             result.failed << chunk.at(refusal.position);
-            next = refusal.position + 1;
+            from = refusal.position + 1;
         }
-        result.executed += int(chunk.size()) - next;
+        result.executed += int(chunk.size()) - from;
         chunk.clear();
         chunkCharacters = 0;
     };
     try {
         std::unique_ptr<Progress> progress = UiService::current().progress();
-        progress->setRange(0, int(lines.size()));
-        for (const QString &line : lines) {
+        progress->setRange(0, lineCount);
+        QString line;
+        while (next(&line)) {
             if (progress->stopRequested()) {
                 result.cancelled = true;
                 break;

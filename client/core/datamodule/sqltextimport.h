@@ -66,5 +66,8 @@ public:
     static bool readLines(const QString &fileName, QStringList *lines);
 
 private:
+    // The lines one by one (false after the last) and how many there are, for the progress.
+    using NextLine = std::function<bool(QString *line)>;
+    static Result importFrom(int lineCount, const NextLine &next, Target &target, const Wording &wording);
     static void writeErrorFile(Result &result);
 };

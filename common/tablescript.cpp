@@ -130,6 +130,11 @@ bool TableScript::isScripted(const QString &table)
         && table != QLatin1String("QY1");
 }
 
+bool TableScript::isBackedUp(const QString &table)
+{
+    return isScripted(table) && !table.contains(QLatin1String("rpt_")) && !table.contains(QLatin1String("DY"));
+}
+
 QString TableScript::valueText(const QVariant &value, FieldType type)
 {
     if (value.isNull())
@@ -154,17 +159,21 @@ QString TableScript::valueText(const QVariant &value, FieldType type)
 
 void TableScript::appendTable(ScriptRowSource &source, const QString &table, QStringList &lines)
 {
-    forEachStatement(source, table, [&lines](const QString &statement) { lines << statement; });
+    writeTable(source, table, [&lines](const QString &statement) { lines << statement; });
 }
 
-void TableScript::forEachStatement(ScriptRowSource &source, const QString &table,
-                                   const std::function<void(const QString &statement)> &take)
+qint64 TableScript::writeTable(ScriptRowSource &source, const QString &table,
+                               const std::function<void(const QString &statement)> &write, EmptyTable empty)
 {
     if (!isScripted(table))
-        return;
-    if (!source.open(QStringLiteral("select * from ") + table) || !source.next())
-        return;
-    take(QStringLiteral("delete from ") + table);
+        return 0;
+    const QString deletion = QStringLiteral("delete from ") + table;
+    if (!source.open(QStringLiteral("select * from ") + table) || !source.next()) {
+        if (empty == EmptyTable::Delete)
+            write(deletion);
+        return 0;
+    }
+    write(deletion);
 
     const QVector<ScriptRowSource::Field> fields = source.fields();
     QStringList names;
@@ -176,6 +185,7 @@ void TableScript::forEachStatement(ScriptRowSource &source, const QString &table
 
     const WallClockMemo readings; // a table's dates repeat
     QString entry;
+    qint64 rows = 0;
     do {
         entry.resize(0); // keeps the room the last row needed
         entry += header;
@@ -185,8 +195,19 @@ void TableScript::forEachStatement(ScriptRowSource &source, const QString &table
             appendValueText(entry, source.value(i), fields.at(i).type);
         }
         entry += QStringLiteral(") ") + LineEnd;
-        take(entry);
+        write(entry);
+        ++rows;
     } while (source.next());
+    return rows;
+}
+
+QByteArray TableScript::fileBytes(const QString &statement)
+{
+    QString text = statement;
+    if (!text.endsWith(QLatin1Char('\n')))
+        text += LineEnd;
+    text += LineEnd;
+    return text.toUtf8();
 }
 
 QString TableScript::text(const QStringList &lines)

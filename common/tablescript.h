@@ -4,6 +4,7 @@
 // and the client's export of tables as SQL text; TableScriptWriter writes the same text as it reads.
 #include "scriptrowsource.h"
 
+#include <QByteArray>
 #include <QStringList>
 
 #include <functional>
@@ -13,10 +14,20 @@ public:
     // Appends the script of table to lines; a table without rows, or one that is never scripted
     // (names with "MSys" or "vi_", "QY1", "QY3"), appends nothing.
     static void appendTable(ScriptRowSource &source, const QString &table, QStringList &lines);
-    // The same statements handed over one at a time as they are read (TableScriptWriter streams them).
-    static void forEachStatement(ScriptRowSource &source, const QString &table,
-                                 const std::function<void(const QString &statement)> &take);
+    // What a table without rows leaves in the script: nothing, or its "delete from", so that a restore empties a
+    // table that was empty when the backup was taken.
+    enum class EmptyTable { Nothing, Delete };
+    // Hands the table's statements to write one by one, as they are made, so that a script of any size streams
+    // into a file; a table that is never scripted gives none. The result is the number of rows.
+    static qint64 writeTable(ScriptRowSource &source, const QString &table,
+                             const std::function<void(const QString &statement)> &write,
+                             EmptyTable empty = EmptyTable::Nothing);
+    // One statement as the file holds it: UTF-8, followed by an empty line.
+    static QByteArray fileBytes(const QString &statement);
     static bool isScripted(const QString &table);
+    // Whether a backup of the account set (备份数据, lumoadmin backup) offers the table: scripted ones without
+    // report and print tables ("rpt_", "DY" in capitals).
+    static bool isBackedUp(const QString &table);
     // One value as written in a Values(...) list.
     static QString valueText(const QVariant &value, FieldType type);
     // The lines as one text, each statement followed by an empty line.

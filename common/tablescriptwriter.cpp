@@ -1,7 +1,5 @@
 #include "tablescriptwriter.h"
 
-#include "tablescript.h"
-
 #include <QIODevice>
 
 TableScriptWriter::TableScriptWriter(QIODevice &out, qsizetype bufferBytes) : m_out(out), m_limit(bufferBytes)
@@ -9,11 +7,11 @@ TableScriptWriter::TableScriptWriter(QIODevice &out, qsizetype bufferBytes) : m_
     m_buffer.reserve(m_limit);
 }
 
-bool TableScriptWriter::writeTable(ScriptRowSource &source, const QString &table)
+bool TableScriptWriter::writeTable(ScriptRowSource &source, const QString &table, TableScript::EmptyTable empty)
 {
     if (m_failed)
         return false;
-    TableScript::forEachStatement(source, table, [this](const QString &statement) { add(statement); });
+    TableScript::writeTable(source, table, [this](const QString &statement) { add(statement); }, empty);
     return !m_failed;
 }
 

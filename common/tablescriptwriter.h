@@ -3,6 +3,7 @@
 // the bytes waiting reach the buffer's size, so that a script of any length needs one buffer and one row of
 // memory, however large the table. The text is TableScript::text of the lines TableScript::appendTable lists.
 #include "scriptrowsource.h"
+#include "tablescript.h"
 
 #include <QByteArray>
 
@@ -15,9 +16,11 @@ public:
     // out must be open for writing; it is written to only from writeTable and flush.
     explicit TableScriptWriter(QIODevice &out, qsizetype bufferBytes = DefaultBufferBytes);
 
-    // Appends the script of table (nothing for a table without rows or one never scripted). Failures the source
-    // throws pass through. False once the device has refused bytes; nothing more is written then.
-    bool writeTable(ScriptRowSource &source, const QString &table);
+    // Appends the script of table (for a table without rows nothing, or its "delete from" as empty says; nothing
+    // for one never scripted). Failures the source throws pass through. False once the device has refused bytes;
+    // nothing more is written then.
+    bool writeTable(ScriptRowSource &source, const QString &table,
+                    TableScript::EmptyTable empty = TableScript::EmptyTable::Nothing);
     // Hands what waits to the device; false when the device refused bytes, now or before.
     bool flush();
 

@@ -1,12 +1,15 @@
 #include "admintool.h"
 
 #include "accountbuilder.h"
+#include "accountsets.h"
 #include "compaction.h"
 #include "dberror.h"
 #include "enginerowsource.h"
 #include "jetdatabase.h"
 #include "linksettings.h"
 #include "postgresdatabase.h"
+#include "scriptbackup.h"
+#include "scriptfile.h"
 #include "serverfolder.h"
 #include "sqlitedatabase.h"
 #include "sqltext.h"
@@ -28,12 +31,18 @@ const char *const Usage =
     "  accounts                   list the account sets\n"
     "  sql ACCOUNT \"STATEMENT\"    run a Jet statement on an account database\n"
     "  script ACCOUNT [TABLE...]  write the table scripts (all tables when none is named)\n"
+    "  backup ACCOUNT [FILE]      write the backup file of 备份数据 (default Setupbackup/<time>_备份数据.txt)\n"
+    "  restore ACCOUNT FILE       run a backup file in one transaction as 恢复数据 does (refused while clients\n"
+    "                             hold the account set; status 3 when statements were refused and skipped)\n"
+    "  create CODE NAME [COMPANY] create an account set from the template, as 帐套管理 does\n"
+    "  delete CODE                delete an account set and its folder (refused while anyone has it open)\n"
     "  compact ACCOUNT            compact an account database\n"
     "  link SERVER DATABASE USER [PASSWORD]\n"
     "                             store the database server link in LumoServer.ini (SERVER: host[,port], . = here)\n"
     "  link-template              create the account tables and the template content in the linked database\n"
     "  link-demo                  create the demo account set in the linked database\n"
     "                             (the database is created when the server has none of that name; it must have no tables)\n"
+    "ACCOUNT is an account code, or --linked for the database the link names (sql, script, backup, restore).\n"
     "DIR is the server's program folder (default: the current folder).\n";
 
 // Columns a terminal shows two cells wide.
@@ -168,6 +177,14 @@ int AdminTool::run(QStringList args)
             status = script(args);
         else if (command == QLatin1String("compact"))
             status = compact(args);
+        else if (command == QLatin1String("backup"))
+            status = backup(args);
+        else if (command == QLatin1String("restore"))
+            status = restore(args);
+        else if (command == QLatin1String("create"))
+            status = create(args);
+        else if (command == QLatin1String("delete"))
+            status = remove(args);
         else if (command == QLatin1String("link"))
             status = link(args);
         else if (command == QLatin1String("link-template"))
@@ -248,7 +265,8 @@ int AdminTool::sql(const QStringList &args)
 {
     if (args.size() != 2)
         return usage(QStringLiteral("sql needs an account code and one statement"));
-    JetDatabase db(SqliteDatabase::open(accountFile(args.at(0))));
+    const std::unique_ptr<JetDatabase> account = openAccount(args.at(0));
+    JetDatabase &db = *account;
     const QString statement = args.at(1);
     if (!returnsRows(statement)) {
         const int changed = db.execute(statement);
@@ -265,7 +283,8 @@ int AdminTool::script(const QStringList &args)
 {
     if (args.isEmpty())
         return usage(QStringLiteral("script needs an account code"));
-    JetDatabase db(SqliteDatabase::open(accountFile(args.at(0))));
+    const std::unique_ptr<JetDatabase> account = openAccount(args.at(0));
+    JetDatabase &db = *account;
     QStringList tables = args.mid(1);
     if (tables.isEmpty()) {
         tables = TableLister::listTables(db.engine());
@@ -326,14 +345,15 @@ int AdminTool::link(const QStringList &args)
     return 0;
 }
 
-int AdminTool::linkContent(bool demo)
+std::unique_ptr<PostgresDatabase> AdminTool::openLinked(bool create)
 {
     const LinkSettings settings = LinkSettings::read(ServerFolder::settingsFile(m_home));
     const PostgresParams params = LinkSettings::postgresParams(settings.connectionString());
-    std::unique_ptr<PostgresDatabase> engine;
     try {
-        engine = PostgresDatabase::open(params);
+        return PostgresDatabase::open(params);
     } catch (const DbError &first) {
+        if (!create)
+            throw;
         // a server without that database: make it, with the same login
         std::unique_ptr<PostgresDatabase> server;
         try {
@@ -345,13 +365,81 @@ int AdminTool::linkContent(bool demo)
             throw first;
         server->execute(QStringLiteral("CREATE DATABASE \"%1\"").arg(QString(params.database).replace(QLatin1Char('"'), QStringLiteral("\"\""))));
         m_out << "已创建数据库 (database created): " << params.database << "\n";
-        engine = PostgresDatabase::open(params);
+        return PostgresDatabase::open(params);
     }
+}
+
+int AdminTool::linkContent(bool demo)
+{
+    std::unique_ptr<PostgresDatabase> engine = openLinked(true);
+    const QString database = LinkSettings::postgresParams(LinkSettings::read(ServerFolder::settingsFile(m_home)).connectionString()).database;
     JetDatabase db(std::move(engine));
     if (demo)
         AccountBuilder::createDemoIn(db);
     else
         AccountBuilder::createTemplateIn(db);
-    m_out << (demo ? "已创建演示帐套 (demo account set created) in " : "已创建帐套模板 (template created) in ") << params.database << "\n";
+    m_out << (demo ? "已创建演示帐套 (demo account set created) in " : "已创建帐套模板 (template created) in ") << database << "\n";
+    return 0;
+}
+
+std::unique_ptr<JetDatabase> AdminTool::openAccount(const QString &account)
+{
+    if (account == LinkedAccount)
+        return std::make_unique<JetDatabase>(openLinked(false));
+    return std::make_unique<JetDatabase>(SqliteDatabase::open(accountFile(account)));
+}
+
+int AdminTool::backup(const QStringList &args)
+{
+    if (args.isEmpty() || args.size() > 2)
+        return usage(QStringLiteral("backup needs an account code (or --linked) and optionally a file"));
+    const QString path = args.size() == 2 ? args.at(1) : ScriptBackup::filePath(m_home, QDateTime::currentDateTime());
+    ScriptFile::backup(*openAccount(args.at(0)), path);
+    m_out << "已备份 (backup written): " << QDir::toNativeSeparators(path) << "\n";
+    return 0;
+}
+
+int AdminTool::restore(const QStringList &args)
+{
+    if (args.size() != 2)
+        return usage(QStringLiteral("restore needs an account code (or --linked) and a file"));
+    std::unique_ptr<JetDatabase> db;
+    if (args.at(0) == LinkedAccount) {
+        db = openAccount(args.at(0));
+    } else {
+        // held for this program alone while it runs: clients would otherwise work on a half-restored account set
+        std::unique_ptr<SqliteDatabase> engine = SqliteDatabase::open(accountFile(args.at(0)));
+        if (!engine->tryLockExclusive())
+            throw DbError(QStringLiteral("帐套正在使用，不能恢复 (clients hold the account set): %1").arg(args.at(0)));
+        db = std::make_unique<JetDatabase>(std::move(engine));
+    }
+    const ScriptFile::Restored restored = ScriptFile::restore(*db, args.at(1));
+    for (int i = 0; i + 1 < restored.refused.size(); i += 2)
+        m_err << "lumoadmin: 已跳过 (skipped): " << restored.refused.at(i) << "\n    " << restored.refused.at(i + 1) << "\n";
+    m_err.flush();
+    const int skipped = int(restored.refused.size() / 2);
+    m_out << "已恢复 (restored): " << restored.executed << " 条语句 (statements)";
+    if (skipped > 0)
+        m_out << ", " << skipped << " 条被拒绝 (refused and skipped)";
+    m_out << "\n";
+    return skipped > 0 ? 3 : 0;
+}
+
+int AdminTool::create(const QStringList &args)
+{
+    if (args.size() < 2 || args.size() > 3)
+        return usage(QStringLiteral("create needs a code and a name (and a company name)"));
+    AccountSets(m_home).create(args.at(0), args.at(1), args.value(2));
+    m_out << "已创建帐套 (account set created): " << args.at(0) << " "
+          << QDir::toNativeSeparators(ServerFolder::accountDatabase(m_home, args.at(0))) << "\n";
+    return 0;
+}
+
+int AdminTool::remove(const QStringList &args)
+{
+    if (args.size() != 1)
+        return usage(QStringLiteral("delete needs an account code"));
+    AccountSets(m_home).remove(args.at(0));
+    m_out << "已删除帐套 (account set deleted): " << args.at(0) << "\n";
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "datasmodule.h"
 
+#include "accountsets.h"
 #include "batchservice.h"
 #include "batchstream.h"
 #include "changeresolver.h"
@@ -24,6 +25,7 @@
 #include "wallclockmemo.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 
@@ -295,6 +297,15 @@ QCborMap TDatasPrivate::call(const QCborMap &request)
         result.result = compactDatabase();
     } else if (method == QLatin1String("backupdata")) {
         result.result = backupData();
+    } else if (method == QLatin1String("createaccount")) {
+        AccountSets(context.programFolder).create(r.args.value(0).toString(), r.args.value(1).toString(),
+                                                  r.args.value(2).toString());
+        result.result = 1;
+    } else if (method == QLatin1String("deleteaccount")) {
+        // the own account set by the folder ConnectAct chose; a linked one has none below data/
+        const QString own = accountFile.isEmpty() ? QString() : QFileInfo(accountFile).dir().dirName();
+        AccountSets(context.programFolder).remove(r.args.value(0).toString(), own);
+        result.result = 1;
     } else {
         throw DbError(QStringLiteral("Unknown method: %1").arg(r.method));
     }

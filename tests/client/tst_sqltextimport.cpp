@@ -4,6 +4,7 @@
 #include "programfolder.h"
 #include "remoteimporttarget.h"
 #include "scripteduiservice.h"
+#include "scriptlinereader.h"
 #include "sqlitedatabase.h"
 #include "serverfixture.h"
 #include "sqltextimport.h"
@@ -304,8 +305,18 @@ private Q_SLOTS:
         QFETCH(QStringList, lines);
         Folder folder;
         QStringList got;
-        QVERIFY(SqlTextImport::readLines(folder.write(QStringLiteral("a.txt"), data), &got));
+        const QString file = folder.write(QStringLiteral("a.txt"), data);
+        QVERIFY(SqlTextImport::readLines(file, &got));
         QCOMPARE(got, lines);
+        // the import reads the file line by line, and must read the same lines and count them for the progress
+        ScriptLineReader reader;
+        QVERIFY(reader.open(file));
+        QCOMPARE(reader.lineCount(), int(lines.size()));
+        QStringList streamed;
+        QString line;
+        while (reader.next(&line))
+            streamed << line;
+        QCOMPARE(streamed, lines);
     }
 
     void unreadableFile()

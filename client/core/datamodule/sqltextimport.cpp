@@ -2,20 +2,14 @@
 
 #include "datasetfailure.h"
 #include "programfolder.h"
+#include "scriptlinereader.h"
 #include "uiservice.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
 
-namespace {
-QString keptNothing(const QString &reason)
-{
-    return QStringLiteral("导入失败，数据未作修改：%1").arg(reason);
-}
-}
-
-SqlTextImport::Result SqlTextImport::ImportSQLText(const TargetMaker &makeTarget)
+SqlTextImport::Result SqlTextImport::ImportSQLText(const TargetMaker &makeTarget, const Wording &wording)
 {
     FileRequest request;
     request.caption = QStringLiteral("导入数据");
@@ -24,7 +18,7 @@ SqlTextImport::Result SqlTextImport::ImportSQLText(const TargetMaker &makeTarget
     const FileChoice choice = UiService::current().openFile(request);
     if (!choice.accepted())
         return Result();
-    return importFile(choice.fileName, makeTarget);
+    return importFile(choice.fileName, makeTarget, wording);
 }
 
 bool SqlTextImport::readLines(const QString &fileName, QStringList *lines)
@@ -54,10 +48,11 @@ bool SqlTextImport::readLines(const QString &fileName, QStringList *lines)
     return true;
 }
 
-SqlTextImport::Result SqlTextImport::importFile(const QString &fileName, const TargetMaker &makeTarget)
+SqlTextImport::Result SqlTextImport::importFile(const QString &fileName, const TargetMaker &makeTarget,
+                                               const Wording &wording)
 {
-    QStringList lines;
-    if (!readLines(fileName, &lines)) {
+    ScriptLineReader reader;
+    if (!reader.open(fileName)) {
         UiService::current().error(QStringLiteral("无法读取文件：%1").arg(fileName));
         return Result();
     }
@@ -65,13 +60,26 @@ SqlTextImport::Result SqlTextImport::importFile(const QString &fileName, const T
     try {
         target = makeTarget();
     } catch (...) {
-        UiService::current().error(keptNothing(DatasetFailure::message()));
+        UiService::current().error(wording.failed.arg(DatasetFailure::message()));
         return Result();
     }
-    return importLines(lines, *target);
+    return importFrom(reader.lineCount(), [&reader](QString *line) { return reader.next(line); }, *target, wording);
 }
 
-SqlTextImport::Result SqlTextImport::importLines(const QStringList &lines, Target &target)
+SqlTextImport::Result SqlTextImport::importLines(const QStringList &lines, Target &target, const Wording &wording)
+{
+    qsizetype at = 0;
+    const auto next = [&](QString *line) {
+        if (at >= lines.size())
+            return false;
+        *line = lines.at(at++);
+        return true;
+    };
+    return importFrom(int(lines.size()), next, target, wording);
+}
+
+SqlTextImport::Result SqlTextImport::importFrom(int lineCount, const NextLine &next, Target &target,
+                                               const Wording &wording)
 {
     Result result;
     result.started = true;
@@ -79,20 +87,21 @@ SqlTextImport::Result SqlTextImport::importLines(const QStringList &lines, Targe
     qsizetype chunkCharacters = 0;
     const auto sendChunk = [&] {
         const QList<Target::Refusal> refused = target.run(chunk);
-        int next = 0;
+        int from = 0;
         for (const Target::Refusal &refusal : refused) {
-            result.executed += refusal.position - next;
+            result.executed += refusal.position - from;
             result.failed << chunk.at(refusal.position);
-            next = refusal.position + 1;
+            from = refusal.position + 1;
         }
-        result.executed += int(chunk.size()) - next;
+        result.executed += int(chunk.size()) - from;
         chunk.clear();
         chunkCharacters = 0;
     };
     try {
         std::unique_ptr<Progress> progress = UiService::current().progress();
-        progress->setRange(0, int(lines.size()));
-        for (const QString &line : lines) {
+        progress->setRange(0, lineCount);
+        QString line;
+        while (next(&line)) {
             if (progress->stopRequested()) {
                 result.cancelled = true;
                 break;
@@ -123,11 +132,11 @@ SqlTextImport::Result SqlTextImport::importLines(const QStringList &lines, Targe
         }
     }
     if (!result.error.isEmpty()) {
-        UiService::current().error(keptNothing(result.error));
+        UiService::current().error(wording.failed.arg(result.error));
         return result;
     }
     if (result.cancelled) {
-        UiService::current().information(QStringLiteral("导入已中断，数据未作修改。"));
+        UiService::current().information(wording.stopped);
         return result;
     }
     UiService::current().information(QStringLiteral("导入完成！"));

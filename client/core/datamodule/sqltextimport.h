@@ -10,6 +10,12 @@
 #include <functional>
 #include <memory>
 
+// What the clerk reads when an import kept nothing: after his stop, and (with %1 the reason) after a failure.
+struct ImportWording {
+    QString stopped = QStringLiteral("导入已中断，数据未作修改。");
+    QString failed = QStringLiteral("导入失败，数据未作修改：%1");
+};
+
 class SqlTextImport {
 public:
     // Where the statements go: chunks in file order into one transaction, begun when the target is made.
@@ -38,6 +44,8 @@ public:
         QString error;          // why nothing was kept, when it was not the clerk's stop
     };
 
+    using Wording = ImportWording;
+
     static inline const QString ErrorFileName = QStringLiteral("ErorSql.txt");
     // Statements per request: few enough that a chunk stays well inside a frame, many enough to keep the
     // round trips out of the time a restore takes.
@@ -48,14 +56,18 @@ public:
     using TargetMaker = std::function<std::unique_ptr<Target>()>;
 
     // Asks for the file (open dialog "导入数据", text files), then imports it.
-    static Result ImportSQLText(const TargetMaker &makeTarget);
+    static Result ImportSQLText(const TargetMaker &makeTarget, const Wording &wording = Wording());
     // Imports the lines of a file: a progress display with a cancel button (a press asks "确实中断操作吗？"),
     // "导入完成！" at the end, the refused statements written to "ErorSql.txt" and named in a warning.
-    static Result importFile(const QString &fileName, const TargetMaker &makeTarget);
-    static Result importLines(const QStringList &lines, Target &target);
+    static Result importFile(const QString &fileName, const TargetMaker &makeTarget,
+                             const Wording &wording = Wording());
+    static Result importLines(const QStringList &lines, Target &target, const Wording &wording = Wording());
     // UTF-8 as the backup writes it; older files in GB18030 are read too.
     static bool readLines(const QString &fileName, QStringList *lines);
 
 private:
+    // The lines one by one (false after the last) and how many there are, for the progress.
+    using NextLine = std::function<bool(QString *line)>;
+    static Result importFrom(int lineCount, const NextLine &next, Target &target, const Wording &wording);
     static void writeErrorFile(Result &result);
 };

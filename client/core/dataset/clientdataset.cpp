@@ -170,6 +170,21 @@ void ClientDataset::fetchAll()
         fetchPacket(true);
 }
 
+QVector<QVariantList> ClientDataset::fetchPassing()
+{
+    requireActive();
+    if (!m_link.hasMore())
+        return {};
+    QVector<QVariantList> rows = m_link.fetch();
+    const int dataFields = m_fields.dataCount();
+    for (QVariantList &row : rows) {
+        if (row.size() != dataFields)
+            throw DatasetError(QStringLiteral("A record of %1 values arrived for %2 fields").arg(row.size()).arg(dataFields));
+        m_fields.settleDates(row);
+    }
+    return rows;
+}
+
 int ClientDataset::fetchPacket(bool announce)
 {
     return m_link.hasMore() ? appendRows(m_link.fetch(), announce) : 0;

@@ -110,6 +110,9 @@ public:
     // One more packet; the number of records that became visible.
     int fetchMore();
     void fetchAll();
+    // The next packet's rows (data fields, dates settled as records' are) without keeping them, for a reader that
+    // passes each row on once, so that a whole table streams through in bounded memory; empty at the end.
+    QVector<QVariantList> fetchPassing();
     CallResult call(const QString &method, const QVariantList &args = QVariantList());
 
     // ---- records and cursor ----

@@ -1,6 +1,10 @@
 #pragma once
-// The table script's rows read through a client dataset, for exports the client writes itself.
+// The table script's rows read through a client dataset, for exports the client writes itself. The rows beyond the
+// first packet stream through one packet at a time and are not kept by the dataset.
 #include "scriptrowsource.h"
+
+#include <QVariantList>
+#include <QVector>
 
 class ClientDataset;
 
@@ -18,4 +22,6 @@ public:
 private:
     ClientDataset &m_dataset;
     int m_row = -1;
+    QVector<QVariantList> m_packet; // the packet passing through, once the dataset's records are read
+    int m_packetRow = -1;
 };

@@ -1,0 +1,223 @@
+// 备份数据 and 恢复数据 of an account set of 100k employees through the client: the backup against the sqlite3
+// shell's .dump, the restore against the shell running the same inserts (translated) in one transaction on a copy,
+// with the client's peak memory. The figures and the goals are printed after the run.
+#include "benchserver.h"
+#include "jettranslator.h"
+#include "remoteimporttarget.h"
+#include "sqltextimport.h"
+#include "tdata.h"
+#include "tfrmexportsql.h"
+#include "uiservice.h"
+#include "wallclock.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace {
+constexpr int Rows = 100000;
+
+// Answers every question with its default, shows nothing.
+class SilentUi : public UiService {
+    class NoProgress : public Progress {
+    public:
+        void setRange(int, int) override {}
+        void setValue(int value) override { m_value = value; }
+        int value() const override { return m_value; }
+        void setText(const QString &) override {}
+        bool cancelPressed() override { return false; }
+        void clearCancel() override {}
+
+    private:
+        int m_value = 0;
+    };
+
+public:
+    QMessageBox::StandardButton message(const UiMessage &message) override
+    {
+        last = message.text;
+        return message.effectiveDefault();
+    }
+    FileChoice openFile(const FileRequest &) override { return {}; }
+    FileChoice saveFile(const FileRequest &) override { return {}; }
+    UiScope hourglass() override { return UiScope(); }
+    UiScope waitNotice(const QString &) override { return UiScope(); }
+    std::unique_ptr<Progress> progress(const QString &) override { return std::make_unique<NoProgress>(); }
+    UpdateError::Action updateError(const UpdateError &) override { return UpdateError::Action::Abort; }
+    QString last;
+};
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::unique_ptr<BenchServer> server;
+    std::unique_ptr<TData> data;
+    QString backup;      // the client's backup, restored by the client
+    QString shellScript; // the same statements for the shell, in one transaction
+};
+std::unique_ptr<Fixture> fixture;
+
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+Fixture &setup()
+{
+    if (fixture)
+        return *fixture;
+    fixture = std::make_unique<Fixture>();
+    Fixture &f = *fixture;
+    f.server = std::make_unique<BenchServer>(Rows);
+    f.data = std::make_unique<TData>();
+    f.data->setHost(QStringLiteral("127.0.0.1:%1").arg(f.server->port()));
+    f.data->connectToServer();
+    f.data->connectAccount(0, QStringLiteral("001"));
+    f.backup = f.dir.filePath(QStringLiteral("backup.txt"));
+    f.shellScript = f.dir.filePath(QStringLiteral("shell.sql"));
+    return f;
+}
+
+bool writeBackup(const QString &path)
+{
+    SilentUi ui;
+    UiService *previous = UiService::install(&ui);
+    bool written = false;
+    {
+        TFrmExportSQL window;
+        written = window.writeFile(path);
+    }
+    UiService::install(previous);
+    return written;
+}
+
+// The backup's statements as the server would run them on SQLite, between BEGIN and COMMIT.
+void writeShellScript(Fixture &f)
+{
+    QFile in(f.backup);
+    QFile out(f.shellScript);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+        return;
+    out.write("BEGIN;\n");
+    while (!in.atEnd()) {
+        const QString line = QString::fromUtf8(in.readLine()).trimmed();
+        if (!line.isEmpty())
+            out.write((JetTranslator::translate(line, SqlDialect::SQLite) + QStringLiteral(";\n")).toUtf8());
+    }
+    out.write("COMMIT;\n");
+}
+
+void backupThroughClient(benchmark::State &state)
+{
+    Fixture &f = setup();
+    const double before = peakMegabytes();
+    for (auto _ : state) {
+        if (!writeBackup(f.backup))
+            state.SkipWithError("backup not written");
+    }
+    state.counters["peak_rss_growth_MB"] = peakMegabytes() - before;
+    writeShellScript(f);
+}
+BENCHMARK(backupThroughClient)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void dumpThroughSqliteShell(benchmark::State &state)
+{
+    Fixture &f = setup();
+    const QByteArray command = "sqlite3 -batch " + f.server->accountFile().toLocal8Bit() + " .dump > "
+                               + f.dir.filePath(QStringLiteral("dump.sql")).toLocal8Bit();
+    for (auto _ : state) {
+        if (std::system(command.constData()) != 0)
+            state.SkipWithError("sqlite3 shell failed");
+    }
+}
+BENCHMARK(dumpThroughSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void restoreThroughClient(benchmark::State &state)
+{
+    Fixture &f = setup();
+    SilentUi ui;
+    UiService *previous = UiService::install(&ui);
+    const double before = peakMegabytes();
+    for (auto _ : state) {
+        const SqlTextImport::Result result = SqlTextImport::importFile(
+            f.backup, [&f] { return std::make_unique<RemoteImportTarget>(f.data->cn()); });
+        if (!result.committed || !result.failed.isEmpty())
+            state.SkipWithError(qPrintable(ui.last));
+    }
+    state.counters["peak_rss_growth_MB"] = peakMegabytes() - before;
+    UiService::install(previous);
+}
+BENCHMARK(restoreThroughClient)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void restoreThroughSqliteShell(benchmark::State &state)
+{
+    Fixture &f = setup();
+    const QString copy = f.dir.filePath(QStringLiteral("shell.db"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(copy);
+        QFile::copy(f.server->accountFile(), copy);
+        const QByteArray command =
+            "sqlite3 -batch " + copy.toLocal8Bit() + " < " + f.shellScript.toLocal8Bit() + " > /dev/null";
+        state.ResumeTiming();
+        if (std::system(command.constData()) != 0)
+            state.SkipWithError("sqlite3 shell failed");
+    }
+}
+BENCHMARK(restoreThroughSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+class GoalReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                m_seconds[run.run_name.function_name] = run.GetAdjustedRealTime() / 1000.0;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void printGoals() const
+    {
+        std::fflush(stdout);
+        ratio("backup", "backupThroughClient", "dumpThroughSqliteShell", 1.5);
+        ratio("restore", "restoreThroughClient", "restoreThroughSqliteShell", 3);
+        std::fflush(stdout);
+    }
+
+private:
+    void ratio(const char *what, const char *ours, const char *yardstick, double goal) const
+    {
+        const auto a = m_seconds.find(ours);
+        const auto b = m_seconds.find(yardstick);
+        if (a == m_seconds.end() || b == m_seconds.end())
+            return;
+        const double r = a->second / b->second;
+        std::printf("ratio %s of %d employees: %.2fx the sqlite3 shell's %.3f s (goal <= %.1fx)%s\n", what, Rows, r,
+                    b->second, goal, r <= goal ? "" : ", over the goal");
+    }
+    std::map<std::string, double> m_seconds;
+};
+} // namespace
+
+int main(int argc, char **argv)
+{
+    WallClock::pinProcessZone();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    GoalReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printGoals();
+    benchmark::Shutdown();
+    fixture.reset();
+    return 0;
+}

@@ -1,75 +1,22 @@
-#include "accountbuilder.h"
-#include "datasmodule.h"
-#include "framecodec.h"
-#include "framereader.h"
-#include "inifile.h"
-#include "jetdatabase.h"
-#include "linkoperator.h"
-#include "linksettings.h"
+#include "database.h"
+#include "moduleaccount.h"
 #include "moduleclient.h"
-#include "pgcluster.h"
-#include "protocol.h"
-#include "remoteerror.h"
-#include "serverfolder.h"
-#include "sqlitedatabase.h"
-#include "statementlog.h"
 #include "testrunner.h"
-#include "wallclock.h"
 #include "zonescope.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
+
 #include <optional>
 
 using namespace ModuleTest;
 
-// Answers the link questions as a test tells it to, and records them.
-class ScriptedLinkOperator : public LinkOperator {
-public:
-    bool answerYes = false;
-    QString dialogResult;
-    QStringList asked;
-
-    bool askConfigure() override
-    {
-        asked << QStringLiteral("ask");
-        return answerYes;
-    }
-    QString configure(const QString &iniPath, const QString &defaultDatabase) override
-    {
-        asked << QStringLiteral("configure %1 %2").arg(QFileInfo(iniPath).fileName(), defaultDatabase);
-        return dialogResult;
-    }
-    void inform(const QString &text) override { asked << text; }
-};
-
-// The same cases on an account set in a file and on one on a database server.
-class TestDatasModule : public QObject {
+// Reading through a module instance: providers, cursors and their packets, stored values, the command watch and the
+// client's filter; the same cases on an account set in a file and on one on a database server.
+class TestDatasModule : public QObject, protected ModuleAccount {
     Q_OBJECT
 
 public:
-    explicit TestDatasModule(int type = 0) : m_type(type) {}
-
-private:
-    int m_type;
-    QTemporaryDir dir;
-    StatementLog log;
-    ServerContext context;
-    QString demoTemplate; // PostgreSQL: the demo account set every test copies
-    QString database;
-
-    bool onPostgres() const { return m_type != 0; }
-
-    // The account database itself, past the server.
-    std::unique_ptr<JetDatabase> accountDatabase()
-    {
-        if (onPostgres())
-            return std::make_unique<JetDatabase>(PostgresDatabase::open(PgCluster::instance().server().withDatabase(database)));
-        return std::make_unique<JetDatabase>(SqliteDatabase::open(ServerFolder::accountDatabase(dir.path(), QStringLiteral("001"))));
-    }
+    explicit TestDatasModule(int type = 0) : ModuleAccount(type, QStringLiteral("account")) {}
 
 private Q_SLOTS:
     void initTestCase()
@@ -77,34 +24,12 @@ private Q_SLOTS:
         if (!onPostgres())
             return;
         LUMO_REQUIRE_PG();
-        demoTemplate = PgCluster::uniqueName(QStringLiteral("demo_template"));
-        database = PgCluster::uniqueName(QStringLiteral("account"));
-        JetDatabase demo(PostgresDatabase::open(PgCluster::instance().createDatabase(demoTemplate)));
-        AccountBuilder::createDemoIn(demo, QDate(2026, 12, 12));
+        buildTemplate();
     }
 
-    void cleanupTestCase()
-    {
-        if (onPostgres() && PgCluster::instance().available()) {
-            PgCluster::instance().dropDatabase(database);
-            PgCluster::instance().dropDatabase(demoTemplate);
-        }
-    }
+    void cleanupTestCase() { dropDatabases(); }
 
-    void init()
-    {
-        accountType = m_type;
-        // a fresh program folder for every test: the demo account set and an empty second one
-        QDir(dir.path()).removeRecursively();
-        QDir().mkpath(dir.path());
-        AccountBuilder::createDemoAccount(dir.path(), QStringLiteral("001"), QStringLiteral("演示帐套"), QDate(2026, 12, 12));
-        if (onPostgres())
-            writeLink(dir.path(), PgCluster::instance().createDatabase(database, demoTemplate));
-        log.clear();
-        context.programFolder = dir.path();
-        context.log = &log;
-        context.linkOperator = nullptr;
-    }
+    void init() { reset(); }
 
     void providerQueryAndFieldFlags()
     {
@@ -275,188 +200,6 @@ private Q_SLOTS:
         }
     }
 
-    void insertUpdateDeleteWithRefreshedValues()
-    {
-        Client c(context);
-        c.connect();
-        ApplyRequest r;
-        r.provider = QStringLiteral("pBm");
-        r.fields = QStringList{"ID", "MC", "ParentCode", "ZT", "ParentName"};
-        r.changes << insert({900, QStringLiteral("O'Brien 组"), 1, false, QStringLiteral("ignored")});
-        ApplyResult result = c.apply(r);
-        QVERIFY(result.applied);
-        QCOMPARE(result.errorCount, 0);
-        QCOMPARE(result.results.first().values.value(1).toString(), QStringLiteral("O'Brien 组"));
-        QCOMPARE(c.scalar(QStringLiteral("select MC from BM where ID = 900")).toString(), QStringLiteral("O'Brien 组"));
-
-        r.changes = {update({900, QStringLiteral("O'Brien 组"), 1, false, QString()}, {900, QStringLiteral("新组"), 1, true, QString()})};
-        result = c.apply(r);
-        QVERIFY2(result.results.first().ok, qPrintable(result.results.first().error));
-        QCOMPARE(c.scalar(QStringLiteral("select MC & '/' & iif(ZT,'1','0') from BM where ID = 900")).toString(), QStringLiteral("新组/1"));
-
-        r.changes = {remove({900, QStringLiteral("新组"), 1, true, QString()})};
-        QVERIFY(c.apply(r).results.first().ok);
-        QCOMPARE(c.scalar(QStringLiteral("select count(*) from BM where ID = 900")).toInt(), 0);
-        // generated statements pass the command watch and reach the log
-        QVERIFY(log.text().contains(QStringLiteral("delete from BM where ID = 900")));
-        QVERIFY(log.text().contains(QStringLiteral("insert into BM (ID,MC,ParentCode,ZT) values (900,'O''Brien 组',1,False)")));
-    }
-
-    void commandTextOfTheClientDecidesTheTable()
-    {
-        Client c(context);
-        c.connect();
-        const QString sql = QStringLiteral(" select Z.*,F_Name as Gx_Name,Y.XM as YG_Name,Y.BH as F_Code  from Gz_JJGZ Z,Gz_Gxu b,YG y,BM c,"
-                                           "   Z left join  b on Z.F_GxID=b.id,   Z left join y on F_empID=y.id,    Y left join c on y.bmid=c.id");
-        const OpenResult open = c.open(QStringLiteral("pGz_JJGZ"), sql);
-        QVERIFY(!open.rows.isEmpty());
-        QCOMPARE(fieldNamed(open.fields, QStringLiteral("F_SL"))->flags, int(FieldDescription::Update));
-        QCOMPARE(fieldNamed(open.fields, QStringLiteral("YG_Name"))->flags, 0);
-        QCOMPARE(fieldNamed(open.fields, QStringLiteral("F_Code"))->flags, 0);
-        const int slIndex = int(fieldNamed(open.fields, QStringLiteral("F_SL")) - open.fields.constData());
-        QVariantList oldRow = open.rows.first();
-        QVariantList newRow = oldRow;
-        newRow[slIndex] = 77.5;
-        newRow[fieldNamed(open.fields, QStringLiteral("YG_Name")) - open.fields.constData()] = QStringLiteral("never written");
-        ApplyRequest r;
-        r.provider = QStringLiteral("pGZ_JJGZ");
-        r.sql = sql;
-        for (const FieldDescription &f : open.fields)
-            r.fields << f.name;
-        r.changes << update(oldRow, newRow);
-        const ApplyResult result = c.apply(r);
-        QVERIFY2(result.results.first().ok, qPrintable(result.results.first().error));
-        QCOMPARE(c.scalar(QStringLiteral("select F_SL from Gz_JJGZ where ID = %1").arg(oldRow.first().toInt())).toDouble(), 77.5);
-    }
-
-    void rowFindingModes()
-    {
-        Client a(context), b(context);
-        a.connect();
-        b.connect();
-        // AppUser: key plus the changed fields; a password changed meanwhile does not stop a new name
-        ApplyRequest users;
-        users.provider = QStringLiteral("pAppUser");
-        users.fields = QStringList{"ID", "uCode", "uName", "uPassword"};
-        b.execute(QStringLiteral("update AppUser set uPassword = 'zz' where uCode = 'SYS'"));
-        users.changes << update({1, "SYS", "系统管理员", ""}, {1, "SYS", "管理员", ""});
-        users.changes.first().changed = {false, false, true, false};
-        ApplyResult result = a.apply(users);
-        QVERIFY2(result.results.first().ok, qPrintable(result.results.first().error));
-        // ... but a name changed meanwhile does
-        b.execute(QStringLiteral("update AppUser set uName = '别人' where uCode = 'SYS'"));
-        users.changes.first().oldValues = {1, "SYS", "管理员", ""};
-        users.changes.first().newValues = {1, "SYS", "我", ""};
-        result = a.apply(users);
-        QVERIFY(!result.results.first().ok);
-        QCOMPARE(result.results.first().error, QStringLiteral("Record not found or changed by another user"));
-
-        // Rs_JC: found by the old values of its identifying columns
-        const OpenResult jc = a.open(QStringLiteral("pRs_JC"), QStringLiteral("select ID, F_empID, F_code, F_name, F_dept, F_Xm, F_Lx, F_PZemp, F_CXdate, F_Memo1 from Rs_JC order by ID"));
-        QVERIFY(!jc.rows.isEmpty());
-        const QVariantList row = jc.rows.first();
-        ApplyRequest jcRequest;
-        jcRequest.provider = QStringLiteral("pRs_JC");
-        jcRequest.sql = QStringLiteral("select ID, F_empID, F_code, F_name, F_dept, F_Xm, F_Lx, F_PZemp, F_CXdate, F_Memo1 from Rs_JC");
-        jcRequest.fields = QStringList{"ID", "F_empID", "F_code", "F_name", "F_dept", "F_Xm", "F_Lx", "F_PZemp", "F_CXdate", "F_Memo1"};
-        QVariantList changed = row;
-        changed[9] = QStringLiteral("新的原因");
-        // a department or memo changed by another clerk does not matter...
-        b.execute(QStringLiteral("update Rs_JC set F_dept = '别处', F_Memo1 = 'x' where ID = %1").arg(row.first().toInt()));
-        jcRequest.changes = {update(row, changed)};
-        QVERIFY(a.apply(jcRequest).results.first().ok);
-        // ... the item does
-        b.execute(QStringLiteral("update Rs_JC set F_Xm = '别的项目' where ID = %1").arg(row.first().toInt()));
-        QVariantList later = changed;
-        later[9] = QStringLiteral("再改");
-        jcRequest.changes = {update(changed, later)};
-        QVERIFY(!a.apply(jcRequest).results.first().ok);
-
-        // Gz_Month: rows found by table and employee
-        const OpenResult month = a.open(QStringLiteral("pGz_Month"), QStringLiteral("select ZBID, YGID, HH, F01 from Gz_Month order by HH"));
-        QVERIFY(!month.rows.isEmpty());
-        QCOMPARE(fieldNamed(month.fields, QStringLiteral("ZBID"))->flags, FieldDescription::Update | FieldDescription::Where);
-        QCOMPARE(fieldNamed(month.fields, QStringLiteral("HH"))->flags, int(FieldDescription::Update));
-        QVariantList m = month.rows.first();
-        QVariantList m2 = m;
-        m2[3] = 12345.5;
-        ApplyRequest monthRequest;
-        monthRequest.provider = QStringLiteral("pGz_Month");
-        monthRequest.sql = QStringLiteral("select ZBID, YGID, HH, F01 from Gz_Month");
-        monthRequest.fields = QStringList{"ZBID", "YGID", "HH", "F01"};
-        monthRequest.changes = {update(m, m2)};
-        QVERIFY(a.apply(monthRequest).results.first().ok);
-        QCOMPARE(a.scalar(QStringLiteral("select F01 from Gz_Month where ZBID = %1 and YGID = %2").arg(m[0].toLongLong()).arg(m[1].toInt())).toDouble(), 12345.5);
-    }
-
-    void logRowsAreFoundByTheirKeyColumns()
-    {
-        Client c(context);
-        c.connect();
-        c.execute(QStringLiteral("insert into AppLog(uName,cName,CZ,RQ,SJ) values ('张三','PC1','登录',#2026-12-01#,'08:00')"));
-        c.execute(QStringLiteral("insert into AppLog(uName,cName,CZ,RQ,SJ) values ('张三','PC1','登录',#2026-12-02#,'08:00')"));
-        const OpenResult log = c.open(QStringLiteral("pAppLog"));
-        QCOMPARE(log.rows.size(), 2);
-        // newest first
-        QCOMPARE(log.rows.first().at(3), QVariant(QDate(2026, 12, 2)));
-        ApplyRequest r;
-        r.provider = QStringLiteral("pAppLog");
-        for (const FieldDescription &f : log.fields)
-            r.fields << f.name;
-        r.changes = {remove(log.rows.first())};
-        const ApplyResult result = c.apply(r);
-        QVERIFY2(result.results.first().ok, qPrintable(result.results.first().error));
-        QCOMPARE(c.scalar(QStringLiteral("select count(*) from AppLog")).toInt(), 1);
-        QCOMPARE(c.scalar(QStringLiteral("select RQ from AppLog")), QVariant(QDate(2026, 12, 1)));
-    }
-
-    void nullOldValuesFindTheirRow()
-    {
-        Client c(context);
-        c.connect();
-        c.execute(QStringLiteral("insert into Sys_GroupUnRight_HPLB(UserGroupNo, ItemType) values (7, Null)"));
-        ApplyRequest r;
-        r.provider = QStringLiteral("pTmp");
-        r.sql = QStringLiteral("select * from Sys_GroupUnRight_HPLB");
-        r.fields = QStringList{"UserGroupNo", "ItemType"};
-        r.changes = {update({7, QVariant()}, {7, QStringLiteral("3")})};
-        const ApplyResult result = c.apply(r);
-        QVERIFY2(result.results.first().ok, qPrintable(result.results.first().error));
-        QCOMPARE(c.scalar(QStringLiteral("select ItemType from Sys_GroupUnRight_HPLB where UserGroupNo = 7")).toString(), QStringLiteral("3"));
-    }
-
-    void maxErrorsDecideTheWholeSet_data()
-    {
-        QTest::addColumn<int>("maxErrors");
-        QTest::addColumn<bool>("applied");
-        QTest::addColumn<int>("stored");
-        QTest::newRow("0: one failure rolls back everything") << 0 << false << 0;
-        QTest::newRow("-1: every change is tried") << -1 << true << 5;
-    }
-    void maxErrorsDecideTheWholeSet()
-    {
-        QFETCH(int, maxErrors);
-        QFETCH(bool, applied);
-        QFETCH(int, stored);
-        Client c(context);
-        c.connect();
-        ApplyRequest r;
-        r.provider = QStringLiteral("pBm");
-        r.maxErrors = maxErrors;
-        r.fields = QStringList{"ID", "MC", "ParentCode", "ZT"};
-        for (int i = 1; i <= 6; ++i) {
-            // the fifth change repeats an existing department code
-            const int id = i == 5 ? 1 : 800 + i;
-            r.changes << insert({id, QStringLiteral("部门%1").arg(i), 1, false});
-        }
-        const ApplyResult result = c.apply(r);
-        QCOMPARE(result.applied, applied);
-        QCOMPARE(result.errorCount, 1);
-        QVERIFY(!result.results.at(4).ok);
-        QVERIFY(!result.results.at(4).error.isEmpty());
-        QCOMPARE(c.scalar(QStringLiteral("select count(*) from BM where ID > 800")).toInt(), stored);
-    }
-
     void commandWatchAndLog()
     {
         Client c(context);
@@ -491,179 +234,6 @@ private Q_SLOTS:
         QCOMPARE(a.openAll(QStringLiteral("pYg"), QString()).size(), women);
         a.call(QStringLiteral("SetFilter"), filter(QStringLiteral("yg"), QString()));
         QCOMPARE(a.openAll(QStringLiteral("pYg"), QString()).size(), 60);
-    }
-
-    void accountsAndConnecting()
-    {
-        Client c(context);
-        QCOMPARE(c.call(QStringLiteral("GetAccounts")).toInt(), 0);
-        c.execute(QStringLiteral("delete from Act_LUMOSys"), QStringLiteral("pAccountTemp"));
-        QCOMPARE(c.call(QStringLiteral("GetAccounts")).toInt(), -1);
-        // before ConnectAct no account dataset opens
-        QVERIFY(!c.error(Protocol::Op::Open, OpenRequest{QStringLiteral("pYg"), QString(), 0}.toCbor()).isEmpty());
-
-        Client missing(context);
-        QVariantList args;
-        QCOMPARE(missing.call(QStringLiteral("ConnectAct"), {0, QString(), QStringLiteral("999"), QString(), QString()}, &args).toInt(), 0);
-        QCOMPARE(args.size(), 5);
-        QVERIFY(!missing.error(Protocol::Op::Open, OpenRequest{QStringLiteral("pYg"), QString(), 0}.toCbor()).isEmpty());
-
-        // a database server link: the database the server's file names, whatever the client sent
-        Client server(context);
-        QCOMPARE(server.call(QStringLiteral("ConnectAct"), {1, QStringLiteral("db"), QStringLiteral("001"), QString(), QString()}).toInt(),
-                 onPostgres() ? 0 : -1);
-        if (onPostgres())
-            QCOMPARE(server.scalar(QStringLiteral("select count(*) from YG")).toInt(), 60);
-        Client sneaky(context);
-        QCOMPARE(sneaky.call(QStringLiteral("ConnectAct"), {0, QString(), QStringLiteral("../data"), QString(), QString()}).toInt(), -1);
-    }
-
-    void linkThatCannotOpenAsksTheOperator_data()
-    {
-        QTest::addColumn<bool>("withOperator");
-        QTest::addColumn<bool>("answerYes");
-        QTest::addColumn<QStringList>("asked");
-        QTest::newRow("no desktop: no question") << false << false << QStringList();
-        QTest::newRow("operator declines") << true << false << QStringList{"ask"};
-        QTest::newRow("operator cancels the dialog") << true << true << QStringList{"ask", "configure LumoServer.ini LumoData"};
-    }
-    void linkThatCannotOpenAsksTheOperator()
-    {
-        QFETCH(bool, withOperator);
-        QFETCH(bool, answerYes);
-        QFETCH(QStringList, asked);
-        // a server that is not there: a port of this machine nobody listens on
-        IniFile ini(ServerFolder::settingsFile(dir.path()));
-        ini.setValue(LinkSettings::Section, QStringLiteral("ServerName"), QStringLiteral("127.0.0.1,1"));
-        ini.setValue(LinkSettings::Section, QStringLiteral("UserId"), QStringLiteral("nobody"));
-        QVERIFY(ini.save());
-        ScriptedLinkOperator op;
-        op.answerYes = answerYes;
-        if (withOperator)
-            context.linkOperator = &op;
-        Client c(context);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^无法连接到数据库服务器.*127.0.0.1,1")));
-        if (!withOperator)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("No operator")));
-        QCOMPARE(c.call(QStringLiteral("ConnectAct"), {1, QString(), QStringLiteral("001"), QString(), QString()}).toInt(), -1);
-        QCOMPARE(op.asked, asked);
-        QVERIFY(!c.error(Protocol::Op::Open, OpenRequest{QStringLiteral("pYg"), QString(), 0}.toCbor()).isEmpty());
-        // the file is left as it was
-        QCOMPARE(IniFile(ServerFolder::settingsFile(dir.path())).value(LinkSettings::Section, QStringLiteral("ServerName")),
-                 QStringLiteral("127.0.0.1,1"));
-    }
-
-    void noSettingsFileNamesTheLocalServerForNextTime()
-    {
-        QFile::remove(ServerFolder::settingsFile(dir.path()));
-        Client c(context);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^无法连接到数据库服务器.*Integrated Security=SSPI;Initial Catalog=LumoData")));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("No operator")));
-        QCOMPARE(c.call(QStringLiteral("ConnectAct"), {1, QString(), QString(), QString(), QString()}).toInt(), -1);
-        QCOMPARE(IniFile(ServerFolder::settingsFile(dir.path())).value(LinkSettings::Section, QStringLiteral("ServerName")), QStringLiteral("."));
-    }
-
-    void configuredLinkToAnEmptyDatabaseIsUsableAtOnce()
-    {
-        if (!onPostgres())
-            QSKIP("needs the PostgreSQL server");
-        const PostgresParams fresh = PgCluster::instance().createDatabase(database + QStringLiteral("_new"));
-        IniFile ini(ServerFolder::settingsFile(dir.path()));
-        ini.setValue(LinkSettings::Section, QStringLiteral("DatabaseName"), QStringLiteral("no_such_database"));
-        QVERIFY(ini.save());
-        ScriptedLinkOperator op;
-        op.answerYes = true;
-        op.dialogResult = LinkSettings::build(QStringLiteral("%1,%2").arg(fresh.host).arg(fresh.port), fresh.database, false,
-                                              fresh.user.isEmpty() ? qEnvironmentVariable("USER") : fresh.user, QString());
-        context.linkOperator = &op;
-        Client c(context);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^无法连接到数据库服务器")));
-        QCOMPARE(c.call(QStringLiteral("ConnectAct"), {1, QString(), QStringLiteral("001"), QString(), QString()}).toInt(), 0);
-        QCOMPARE(op.asked, (QStringList{"ask", "configure LumoServer.ini LumoData",
-                                        "连接配置完成, 如果没有出现登录对话框, 请重新启动本系统!"}));
-        const IniFile stored(ServerFolder::settingsFile(dir.path()));
-        QCOMPARE(stored.value(LinkSettings::Section, QStringLiteral("DatabaseName")), fresh.database);
-        QCOMPARE(stored.value(LinkSettings::Section, QStringLiteral("Auto Translate")), QStringLiteral("0"));
-        // the first dataset opens the new link; the empty database got the account tables and the template content
-        QCOMPARE(c.scalar(QStringLiteral("select uCode from AppUser where uCode = 'sys'")).toString(), QStringLiteral("SYS"));
-        QCOMPARE(c.openAll(QStringLiteral("pYg"), QString()).size(), 0);
-        QVERIFY(c.call(QStringLiteral("GetTableNames")).toString().split(QLatin1Char('|')).contains(QStringLiteral("Gz_Month")));
-        // a bound instance stays bound, without another question
-        QCOMPARE(c.call(QStringLiteral("ConnectAct"), {1, QString(), QString(), QString(), QString()}).toInt(), 0);
-        QCOMPARE(op.asked.size(), 3);
-        // another client now reads the stored link
-        Client next(context);
-        QCOMPARE(next.call(QStringLiteral("ConnectAct"), {1, QString(), QString(), QString(), QString()}).toInt(), 0);
-        QCOMPARE(next.scalar(QStringLiteral("select count(*) from CompanyInfo")).toInt(), 1);
-        PgCluster::instance().dropDatabase(fresh.database);
-    }
-
-    void serverDatesAndTables()
-    {
-        Client c(context);
-        c.connect();
-        QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d$")).match(c.call(QStringLiteral("GetServerDate")).toString()).hasMatch());
-        QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"))
-                    .match(c.call(QStringLiteral("getserverdatetime")).toString())
-                    .hasMatch());
-        const QStringList tables = c.call(QStringLiteral("GetTableNames")).toString().split(QLatin1Char('|'));
-        QVERIFY(tables.contains(QStringLiteral("YG")));
-        QVERIFY(tables.contains(QStringLiteral("Gz_Month")));
-        QVERIFY(!c.error(Protocol::Op::Call, CallRequest{QStringLiteral("NoSuchMethod"), {}}.toCbor()).isEmpty());
-    }
-
-    void compactionNeedsTheFileAlone()
-    {
-        if (onPostgres()) {
-            Client c(context);
-            c.connect();
-            const QString refused = c.error(Protocol::Op::Call, CallRequest{QStringLiteral("CompactDatabase"), {QString(), QString()}}.toCbor());
-            QVERIFY2(refused.contains(QStringLiteral("没有可压缩的帐套文件")), qPrintable(refused));
-            QCOMPARE(c.scalar(QStringLiteral("select count(*) from YG")).toInt(), 60);
-            return;
-        }
-        {
-            Client a(context), b(context);
-            a.connect();
-            b.connect();
-            QCOMPARE(b.scalar(QStringLiteral("select count(*) from YG")).toInt(), 60);
-            const QString refused = a.error(Protocol::Op::Call, CallRequest{QStringLiteral("CompactDatabase"), {QString(), QString()}}.toCbor());
-            QVERIFY2(refused.contains(QStringLiteral("不能压缩")), qPrintable(refused));
-            QCOMPARE(b.scalar(QStringLiteral("select count(*) from YG")).toInt(), 60);
-        }
-        {
-            Client alone(context);
-            alone.connect();
-            QCOMPARE(alone.call(QStringLiteral("CompactDatabase"), {QString(), QString()}).toInt(), 1);
-            // the client's next dataset reconnects
-            QCOMPARE(alone.scalar(QStringLiteral("select count(*) from YG")).toInt(), 60);
-        }
-        Client noFile(context);
-        QVERIFY(!noFile.error(Protocol::Op::Call, CallRequest{QStringLiteral("CompactDatabase"), {QString(), QString()}}.toCbor()).isEmpty());
-    }
-
-    void backupWritesTheScript()
-    {
-        Client c(context);
-        c.connect();
-        QCOMPARE(c.call(QStringLiteral("BackupData"), {QStringLiteral("001")}).toInt(), 1);
-        const QStringList files = QDir(dir.filePath(QStringLiteral("Setupbackup"))).entryList(QDir::Files);
-        QCOMPARE(files.size(), 1);
-        QVERIFY(QRegularExpression(QStringLiteral("^\\d{14}_备份数据\\.txt$")).match(files.first()).hasMatch());
-        QFile file(dir.filePath(QStringLiteral("Setupbackup/") + files.first()));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(QString::fromUtf8(file.readAll()).contains(QStringLiteral("delete from YG")));
-    }
-
-    void reportModuleOnlyFilters()
-    {
-        TDatasBb bb(context);
-        QVERIFY(messageOf(bb.handle(Protocol::request(1, Protocol::Op::Call, CallRequest{QStringLiteral("SetFilter"), {QVariant(QVariantList{"q", "x"})}}.toCbor())))
-                    .value(Protocol::Key::Ok)
-                    .toBool());
-        QVERIFY(!messageOf(bb.handle(Protocol::request(2, Protocol::Op::Call, CallRequest{QStringLiteral("GetAccounts"), {}}.toCbor())))
-                     .value(Protocol::Key::Ok)
-                     .toBool());
     }
 };
 LUMO_TEST(TestDatasModule)

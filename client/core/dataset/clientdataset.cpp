@@ -7,7 +7,6 @@
 #include "recordmatch.h"
 #include "storedrecord.h"
 
-
 static_assert(ClientDataset::PacketRecords == Protocol::MaxPacketSize);
 
 ClientDataset::ClientDataset(QObject *parent) : ClientDataset(nullptr, QString(), parent) {}

@@ -18,7 +18,7 @@ const QString DepartmentsSql = QStringLiteral("select * from BM order by ID");
 const QString OBrien = QStringLiteral("Sean O'Brien");
 
 struct Heard {
-    Change::Kind kind;
+    ReconcileError::Kind kind;
     QString message;
     QVariantList newValues;
     QVariantList oldValues;
@@ -173,7 +173,7 @@ private Q_SLOTS:
         QCOMPARE(ds->applyUpdates(maxErrors), errors);
         QCOMPARE(heard.size(), calls);
         for (const Heard &h : heard) {
-            QCOMPARE(h.kind, Change::Kind::Insert);
+            QCOMPARE(h.kind, ReconcileError::Kind::Insert);
             QVERIFY(!h.message.isEmpty());
             QVERIFY(h.oldValues.isEmpty());
             QCOMPARE(h.fieldNames, ds->dataFieldNames());
@@ -226,7 +226,7 @@ private Q_SLOTS:
         });
         QCOMPARE(ds->applyUpdates(-1), 1);
         QCOMPARE(heard.size(), 1);
-        QCOMPARE(heard.at(0).kind, Change::Kind::Update);
+        QCOMPARE(heard.at(0).kind, ReconcileError::Kind::Update);
         QVERIFY2(heard.at(0).message.contains(QStringLiteral("changed by another user")), qPrintable(heard.at(0).message));
         const int uName = ds->fieldIndex(QStringLiteral("uName"));
         QCOMPARE(heard.at(0).oldValues.at(uName), name);

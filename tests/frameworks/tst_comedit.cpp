@@ -10,6 +10,7 @@
 #include "tdata.h"
 #include "testrunner.h"
 #include "tglobal.h"
+#include "widgetlookup.h"
 #include "ygedit.h"
 #include "yglbedit.h"
 
@@ -137,11 +138,11 @@ private Q_SLOTS:
         dialog.FCaption = caption;
         show(dialog, mode);
         QCOMPARE(dialog.windowTitle(), expected);
-        QCOMPARE(dialog.btnInsert_New->isVisible(), mode != u"M"_s);
+        QCOMPARE(child<QPushButton>(dialog, u"btnInsert_New"_s)->isVisible(), mode != u"M"_s);
         QCOMPARE(yglb->currentRow(), row);
         QCOMPARE(yglb->state(), mode == u"M"_s ? ClientDataset::State::Edit : ClientDataset::State::Insert);
-        QCOMPARE(dialog.RzPageClient->currentIndex(), 0);
-        QCOMPARE(QApplication::focusWidget(), dialog.RzDBEdit_ID);
+        QCOMPARE(child<QTabWidget>(dialog, u"RzPageClient"_s)->currentIndex(), 0);
+        QCOMPARE(QApplication::focusWidget(), child<DbLineEdit>(dialog, u"RzDBEdit_ID"_s));
         dialog.reject();
         QCOMPARE(yglb->recordCount(), 3);
     }
@@ -163,7 +164,7 @@ private Q_SLOTS:
             bm->setCommandText(u"select ID, MC, ParentCode, ZT from BM order by ID"_s);
             bm->open();
             TfrmComEdit dialog;
-            dialog.RzDBEdit_ID->bind(bm, u"ID"_s);
+            child<DbLineEdit>(dialog, u"RzDBEdit_ID"_s)->bind(bm, u"ID"_s);
             dialog.FTableName = u"BM"_s;
             show(dialog, u"A"_s);
             QCOMPARE(bm->value(u"ID"_s).toInt(), maxId(u"BM"_s) + 1);
@@ -175,7 +176,7 @@ private Q_SLOTS:
             bills->setCommandText(u"select ID, DJBH, RQ from Gz_MonthZb"_s);
             bills->open();
             TfrmComEdit dialog;
-            dialog.RzDBEdit_ID->bind(bills, u"ID"_s);
+            child<DbLineEdit>(dialog, u"RzDBEdit_ID"_s)->bind(bills, u"ID"_s);
             show(dialog, u"I"_s);
             QCOMPARE(bills->fieldByName(u"RQ"_s).asDate(), data->serverDate());
             QVERIFY(bills->value(u"ID"_s).isNull()); // no table named: no key proposed
@@ -224,7 +225,7 @@ private Q_SLOTS:
             dialog.RzDBEdit_RZRQ->setDate(QDate(2024, 3, 1));
         if (!message.isEmpty())
             ui.expectMessage(message);
-        dialog.btnOk_New->click();
+        child<QPushButton>(dialog, u"btnOk_New"_s)->click();
         QVERIFY(ui.pending().isEmpty());
         if (message.isEmpty()) {
             QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -242,7 +243,7 @@ private Q_SLOTS:
         QVERIFY(dialog.isVisible());
         QCOMPARE(count(u"YG"_s), before);
         QCOMPARE(yg->state(), ClientDataset::State::Insert);
-        QCOMPARE(dialog.RzPageClient->currentIndex(), page);
+        QCOMPARE(child<QTabWidget>(dialog, u"RzPageClient"_s)->currentIndex(), page);
         QWidget *focus = QApplication::focusWidget();
         QVERIFY(focus);
         QVERIFY2(focus->objectName() == editor
@@ -259,16 +260,16 @@ private Q_SLOTS:
         show(dialog, u"A"_s);
         QCOMPARE(yglb->value(u"ID"_s).toInt(), 4);
         KeyTyping::type(dialog.RzDBEdit_Name, u"派遣工"_s);
-        dialog.btnInsert_New->click();
+        child<QPushButton>(dialog, u"btnInsert_New"_s)->click();
         QCOMPARE(nameOf(4), u"派遣工"_s);
         QVERIFY(dialog.isVisible());
         QVERIFY(dialog.FSaved);
         QCOMPARE(dialog.FSavedMC.toString(), u"派遣工"_s);
         QCOMPARE(yglb->state(), ClientDataset::State::Insert);
         QCOMPARE(yglb->value(u"ID"_s).toInt(), 5);
-        QCOMPARE(dialog.RzDBEdit_ID->text(), u"5"_s);
+        QCOMPARE(child<DbLineEdit>(dialog, u"RzDBEdit_ID"_s)->text(), u"5"_s);
         KeyTyping::type(dialog.RzDBEdit_Name, u"O'Hara工"_s);
-        dialog.btnOk_New->click();
+        child<QPushButton>(dialog, u"btnOk_New"_s)->click();
         QCOMPARE(nameOf(5), u"O'Hara工"_s);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.FSavedID.toInt(), 5);
@@ -283,7 +284,7 @@ private Q_SLOTS:
         show(dialog, u"A"_s);
         KeyTyping::type(dialog.RzDBEdit_Name, u"o'brien工"_s);
         ui.expectMessage(u"名称不能重复，请重新输入！"_s);
-        dialog.btnOk_New->click();
+        child<QPushButton>(dialog, u"btnOk_New"_s)->click();
         QVERIFY(ui.pending().isEmpty());
         QVERIFY(dialog.isVisible());
         QCOMPARE(count(u"YGLB"_s), 3);
@@ -294,7 +295,7 @@ private Q_SLOTS:
         QVERIFY(yglb->locate(u"ID"_s, {3}));
         YglbEdit again(yglb);
         show(again, u"M"_s);
-        again.btnOk_New->click();
+        child<QPushButton>(again, u"btnOk_New"_s)->click();
         QCOMPARE(again.result(), int(QDialog::Accepted));
     }
 
@@ -304,18 +305,18 @@ private Q_SLOTS:
         ScriptedUiService ui;
         YglbEdit dialog(yglb);
         show(dialog, u"A"_s);
-        retype(dialog.RzDBEdit_ID, u"1"_s); // the key of another record
+        retype(child<DbLineEdit>(dialog, u"RzDBEdit_ID"_s), u"1"_s); // the key of another record
         KeyTyping::type(dialog.RzDBEdit_Name, u"重号"_s);
         ui.expectUpdateError(UpdateError::Action::Skip);
-        dialog.btnOk_New->click();
+        child<QPushButton>(dialog, u"btnOk_New"_s)->click();
         QVERIFY(ui.pending().isEmpty());
         QVERIFY(dialog.isVisible());
         QVERIFY(!dialog.FSaved);
         QCOMPARE(nameOf(1), u"正式工"_s);
         QCOMPARE(yglb->changeCount(), 1);
         // corrected, it goes through
-        retype(dialog.RzDBEdit_ID, u"9"_s);
-        dialog.btnOk_New->click();
+        retype(child<DbLineEdit>(dialog, u"RzDBEdit_ID"_s), u"9"_s);
+        child<QPushButton>(dialog, u"btnOk_New"_s)->click();
         QCOMPARE(nameOf(9), u"重号"_s);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
@@ -345,7 +346,7 @@ private Q_SLOTS:
         show(dialog, u"M"_s);
         retype(dialog.RzDBEdit_Name, u"合同工"_s);
         ui.expectMessage(u"是否保存对当前资料的修改?"_s, QMessageBox::StandardButton(answer));
-        dialog.btnNext_New->click();
+        child<QPushButton>(dialog, u"btnNext_New"_s)->click();
         QVERIFY(ui.pending().isEmpty());
         QCOMPARE(ui.messages().last().title, u"资料保存"_s);
         QCOMPARE(ui.messages().last().buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
@@ -354,7 +355,7 @@ private Q_SLOTS:
         QCOMPARE(yglb->lookup(u"ID"_s, {2}, u"MC"_s).toString(), inDataset);
         // moving back without a change asks nothing
         if (currentId == 3) {
-            dialog.btnPrior_New->click();
+            child<QPushButton>(dialog, u"btnPrior_New"_s)->click();
             QCOMPARE(yglb->value(u"ID"_s).toInt(), 2);
             QCOMPARE(ui.messages().size(), 1);
         }
@@ -390,11 +391,11 @@ private Q_SLOTS:
         if (!committed)
             ui.expectMessage(dialog.refusal);
         if (path == u"确定"_s)
-            dialog.btnOk_New->click();
+            child<QPushButton>(dialog, u"btnOk_New"_s)->click();
         else if (path == u"新增"_s)
             QCOMPARE(dialog.Save(true), committed);
         else
-            dialog.btnNext_New->click();
+            child<QPushButton>(dialog, u"btnNext_New"_s)->click();
         QVERIFY(ui.pending().isEmpty());
         QCOMPARE(nameOf(2), committed ? u"合同工"_s : u"临时工"_s);
         QCOMPARE(nameOf(3), committed ? u"O'Brien派遣"_s : u"O'Brien工"_s);
@@ -412,13 +413,13 @@ private Q_SLOTS:
         yglb->first();
         YglbEdit dialog(yglb);
         show(dialog, u"M"_s);
-        QVERIFY(!dialog.btnPrior_New->isEnabled());
-        QVERIFY(dialog.btnNext_New->isEnabled());
-        dialog.btnNext_New->click();
-        QVERIFY(dialog.btnPrior_New->isEnabled());
-        dialog.btnNext_New->click();
+        QVERIFY(!child<QPushButton>(dialog, u"btnPrior_New"_s)->isEnabled());
+        QVERIFY(child<QPushButton>(dialog, u"btnNext_New"_s)->isEnabled());
+        child<QPushButton>(dialog, u"btnNext_New"_s)->click();
+        QVERIFY(child<QPushButton>(dialog, u"btnPrior_New"_s)->isEnabled());
+        child<QPushButton>(dialog, u"btnNext_New"_s)->click();
         QCOMPARE(yglb->value(u"ID"_s).toInt(), 3);
-        QVERIFY(!dialog.btnNext_New->isEnabled());
+        QVERIFY(!child<QPushButton>(dialog, u"btnNext_New"_s)->isEnabled());
         QVERIFY(ui.messages().isEmpty());
     }
 
@@ -435,10 +436,10 @@ private Q_SLOTS:
         QCOMPARE(dialog.OldValue(u"MC"_s).toString(), u"临时工"_s);
         // posted but not sent, then another record changed
         ui.expectMessage(u"是否保存对当前资料的修改?"_s, QMessageBox::Cancel);
-        dialog.btnNext_New->click();
+        child<QPushButton>(dialog, u"btnNext_New"_s)->click();
         yglb->locate(u"ID"_s, {3});
         retype(dialog.RzDBEdit_Name, u"作废"_s);
-        dialog.btnCancel_New->click();
+        child<QPushButton>(dialog, u"btnCancel_New"_s)->click();
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QCOMPARE(yglb->changeCount(), 0);
         QCOMPARE(yglb->lookup(u"ID"_s, {2}, u"MC"_s).toString(), u"临时工"_s);
@@ -460,15 +461,15 @@ private Q_SLOTS:
         dialog.RzDBEdit_RZRQ->setDate(QDate(2024, 3, 1));
         KeyTyping::type(dialog.RzDBEdit_CSRQ, u"2024-13-45"_s);
         ui.expectMessage(u"“出生日期”不是有效的日期（格式 yyyy-MM-dd）：2024-13-45"_s);
-        dialog.btnOk_New->click();
+        child<QPushButton>(dialog, u"btnOk_New"_s)->click();
         QVERIFY(ui.pending().isEmpty());
         QVERIFY(dialog.isVisible());
         QCOMPARE(count(u"YG"_s), before);
-        QCOMPARE(dialog.RzPageClient->currentIndex(), 1);
+        QCOMPARE(child<QTabWidget>(dialog, u"RzPageClient"_s)->currentIndex(), 1);
         QVERIFY(yg->value(u"CSRQ"_s).isNull());
         // corrected, the record saves with the date
         retype(dialog.RzDBEdit_CSRQ, u"1990-02-03"_s);
-        dialog.btnOk_New->click();
+        child<QPushButton>(dialog, u"btnOk_New"_s)->click();
         QCOMPARE(count(u"YG"_s), before + 1);
         QCOMPARE(server->scalar(u"select JBGZ from YG where XM = '张三'"_s).toDouble(), 123.0);
         QCOMPARE(server->scalar(u"select CSRQ from YG where XM = '张三'"_s).toDate(), QDate(1990, 2, 3));
@@ -485,10 +486,10 @@ private Q_SLOTS:
             show(dialog, u"A"_s);
             QCOMPARE(newRecords, 1);
             KeyTyping::type(dialog.RzDBEdit_Name, u"派遣工"_s);
-            dialog.btnInsert_New->click();
+            child<QPushButton>(dialog, u"btnInsert_New"_s)->click();
             QCOMPARE(newRecords, 2);
             QCOMPARE(yglb->value(u"ID"_s).toInt(), 5);
-            dialog.btnCancel_New->click();
+            child<QPushButton>(dialog, u"btnCancel_New"_s)->click();
         }
         yglb->append();
         QCOMPARE(newRecords, 3);

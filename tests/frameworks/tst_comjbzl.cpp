@@ -84,9 +84,9 @@ private Q_SLOTS:
         QVERIFY(child<QWidget>(list, u"PanelLeft"_s)->isVisible());
         QVERIFY(!child<QToolButton>(list, u"btnSelectExit"_s)->isVisible());
         QCOMPARE(child<QToolButton>(list, u"btnExit"_s)->text(), u"退出"_s);
-        QVERIFY(list->DBGrid1->footerFields().isEmpty());
+        QVERIFY(child<DatasetGrid>(list, u"DBGrid1"_s)->footerFields().isEmpty());
         QCOMPARE(list->FDataSet->recordCount(), 3);
-        QCOMPARE(list->DBGrid1->horizontalHeader()->defaultAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        QCOMPARE(child<DatasetGrid>(list, u"DBGrid1"_s)->horizontalHeader()->defaultAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
         QCOMPARE(child<QLabel>(list, u"lbl_Search"_s)->text(), u"请输入编号\\名称\\助记码查找："_s);
         QVERIFY(ui.messages().isEmpty());
         QVERIFY(list->grab().save(screenshotPath(u"comjbzl_yglb.png"_s)));
@@ -135,21 +135,21 @@ private Q_SLOTS:
         QVERIFY(!child<QToolButton>(list, u"btnDel"_s)->isVisible());
         QCOMPARE(child<QToolButton>(list, u"btnModify"_s)->text(), u"打开"_s);
         QVERIFY(!child<QAction>(list, u"pmnText"_s)->isVisible());
-        QCOMPARE(list->DBGrid1->footerFields(), QStringList{u"JBJE"_s});
-        const int jeColumn = list->DBGrid1->datasetModel()->columnCount() > 0
+        QCOMPARE(child<DatasetGrid>(list, u"DBGrid1"_s)->footerFields(), QStringList{u"JBJE"_s});
+        const int jeColumn = child<DatasetGrid>(list, u"DBGrid1"_s)->datasetModel()->columnCount() > 0
                                  ? [&] {
-                                       for (int c = 0; c < list->DBGrid1->datasetModel()->columnCount(); ++c)
-                                           if (list->DBGrid1->datasetModel()->fieldNameAt(c) == u"JBJE"_s)
+                                       for (int c = 0; c < child<DatasetGrid>(list, u"DBGrid1"_s)->datasetModel()->columnCount(); ++c)
+                                           if (child<DatasetGrid>(list, u"DBGrid1"_s)->datasetModel()->fieldNameAt(c) == u"JBJE"_s)
                                                return c;
                                        return -1;
                                    }()
                                  : -1;
         QVERIFY(jeColumn > 0);
-        QCOMPARE(list->DBGrid1->footerText(0), u"合计"_s);
+        QCOMPARE(child<DatasetGrid>(list, u"DBGrid1"_s)->footerText(0), u"合计"_s);
         const double total = server->scalar(u"select sum(JBGZ) * 2 from YG"_s).toDouble();
         QCOMPARE(list->FDataSet->sum(u"JBJE"_s), total);
-        QVERIFY(!list->DBGrid1->footerText(jeColumn).isEmpty());
-        QVERIFY(list->stDBTree1->topLevelItemCount() >= 1);
+        QVERIFY(!child<DatasetGrid>(list, u"DBGrid1"_s)->footerText(jeColumn).isEmpty());
+        QVERIFY(child<QTreeWidget>(list, u"stDBTree1"_s)->topLevelItemCount() >= 1);
         QVERIFY(ui.messages().isEmpty());
         list->resize(1000, 560);
         QVERIFY(list->grab().save(screenshotPath(u"comjbzl_yg.png"_s)));
@@ -183,10 +183,10 @@ private Q_SLOTS:
         list->FTableName = u"YGLB"_s;
         list->setDataset(data->dataset(u"Yglb"_s));
         list->show();
-        QCOMPARE(list->TabStatus->isVisible(), tabs);
-        QCOMPARE(list->PanelLeft->isVisible(), tree);
-        QCOMPARE(list->pmnText->isVisible(), baseData);
-        QCOMPARE(list->aDel->isVisible(), baseData);
+        QCOMPARE(child<QTabBar>(list, u"TabStatus"_s)->isVisible(), tabs);
+        QCOMPARE(child<QWidget>(list, u"PanelLeft"_s)->isVisible(), tree);
+        QCOMPARE(child<QAction>(list, u"pmnText"_s)->isVisible(), baseData);
+        QCOMPARE(child<QAction>(list, u"aDel"_s)->isVisible(), baseData);
         QCOMPARE(child<QToolButton>(list, u"btnModify"_s)->text(), baseData ? u"编辑"_s : u"打开"_s);
         QVERIFY(ui.messages().isEmpty());
     }
@@ -206,25 +206,27 @@ private Q_SLOTS:
     {
         ScriptedUiService ui;
         auto *list = open<YglbList>();
-        QVERIFY(list->aModify->isEnabled());
-        QVERIFY(list->aDel->isEnabled());
-        TfrmComJbzl::setTag(list->aNew, 1);
-        TfrmComJbzl::setTag(list->aPrint, 1);
-        list->RzBtnNo->setText(u"没有这个"_s);
-        QTest::keyClick(list->RzBtnNo, Qt::Key_Return);
+        QVERIFY(child<QAction>(list, u"aModify"_s)->isEnabled());
+        QVERIFY(child<QAction>(list, u"aDel"_s)->isEnabled());
+        TfrmComJbzl::setTag(child<QAction>(list, u"aNew"_s), 1);
+        TfrmComJbzl::setTag(child<QAction>(list, u"aPrint"_s), 1);
+        child<QLineEdit>(list, u"RzBtnNo"_s)->setText(u"没有这个"_s);
+        QTest::keyClick(child<QLineEdit>(list, u"RzBtnNo"_s), Qt::Key_Return);
         QCOMPARE(list->FDataSet->recordCount(), 0);
-        QVERIFY(!list->aNew->isEnabled());
-        QVERIFY(!list->aPrint->isEnabled());
-        QVERIFY(!list->aModify->isEnabled());
-        QVERIFY(!list->aDel->isEnabled());
+        QVERIFY(!child<QAction>(list, u"aNew"_s)->isEnabled());
+        QVERIFY(!child<QAction>(list, u"aPrint"_s)->isEnabled());
+        QVERIFY(!child<QAction>(list, u"aModify"_s)->isEnabled());
+        QVERIFY(!child<QAction>(list, u"aDel"_s)->isEnabled());
         // deleting in an empty list says so and deletes nothing
         ui.expectMessage(u"请选择网格内一条记录！"_s);
-        list->aDelExecute();
+        QAction *del = child<QAction>(list, u"aDel"_s);
+        del->setEnabled(true);
+        del->trigger();
         QCOMPARE(ui.messages().last().title, u"资料删除"_s);
         QCOMPARE(yglbNames(), u"3"_s);
         // the search box: Enter presses 查找, the module's query reads the box
-        list->RzBtnNo->setText(u"Brien"_s);
-        QTest::keyClick(list->RzBtnNo, Qt::Key_Return);
+        child<QLineEdit>(list, u"RzBtnNo"_s)->setText(u"Brien"_s);
+        QTest::keyClick(child<QLineEdit>(list, u"RzBtnNo"_s), Qt::Key_Return);
         QCOMPARE(column(*list->FDataSet, u"MC"_s), QStringList{u"O'Brien工"_s});
         QVERIFY(list->FLastCommandText.contains(u"'%Brien%'"_s));
     }
@@ -237,9 +239,9 @@ private Q_SLOTS:
         ModalWatcher watcher;
         watcher.onNext<YglbEdit>([](YglbEdit *dialog) {
             QCOMPARE(dialog->windowTitle(), u"员工类别基础资料增加"_s);
-            QCOMPARE(dialog->RzDBEdit_ID->text(), u"4"_s);
+            QCOMPARE(child<DbLineEdit>(dialog, u"RzDBEdit_ID"_s)->text(), u"4"_s);
             KeyTyping::type(dialog->RzDBEdit_Name, u"O'Neil工"_s);
-            dialog->btnOk_New->click();
+            child<QPushButton>(dialog, u"btnOk_New"_s)->click();
         });
         child<QToolButton>(list, u"btnNew"_s)->click();
         QVERIFY(watcher.acted());
@@ -250,10 +252,10 @@ private Q_SLOTS:
         QVERIFY(list->FDataSet->locate(u"ID"_s, {2}));
         watcher.onNext<YglbEdit>([](YglbEdit *dialog) {
             QCOMPARE(dialog->windowTitle(), u"员工类别基础资料修改"_s);
-            QVERIFY(!dialog->btnInsert_New->isVisible());
+            QVERIFY(!child<QPushButton>(dialog, u"btnInsert_New"_s)->isVisible());
             dialog->RzDBEdit_Name->selectAll();
             KeyTyping::type(dialog->RzDBEdit_Name, u"合同工"_s);
-            dialog->btnOk_New->click();
+            child<QPushButton>(dialog, u"btnOk_New"_s)->click();
         });
         child<QToolButton>(list, u"btnModify"_s)->click();
         QVERIFY(watcher.acted());
@@ -263,12 +265,12 @@ private Q_SLOTS:
         watcher.onNext<YglbEdit>([](YglbEdit *dialog) {
             dialog->RzDBEdit_Name->selectAll();
             KeyTyping::type(dialog->RzDBEdit_Name, u"作废"_s);
-            dialog->btnCancel_New->click();
+            child<QPushButton>(dialog, u"btnCancel_New"_s)->click();
         });
         list->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(list));
-        list->DBGrid1->setFocus();
-        QTest::keyClick(list->DBGrid1, Qt::Key_E, Qt::ControlModifier);
+        child<DatasetGrid>(list, u"DBGrid1"_s)->setFocus();
+        QTest::keyClick(child<DatasetGrid>(list, u"DBGrid1"_s), Qt::Key_E, Qt::ControlModifier);
         QVERIFY(watcher.acted());
         QCOMPARE(list->FDataSet->value(u"MC"_s).toString(), u"合同工"_s);
         QCOMPARE(list->FDataSet->changeCount(), 0);
@@ -297,7 +299,7 @@ private Q_SLOTS:
         QCOMPARE(server->execute(u"delete from YGLB where ID = 2"_s), 1);
         ui.expectMessage(u"确定要删除此项资料吗?"_s, QMessageBox::Yes);
         ui.expectUpdateError(UpdateError::Action::Skip);
-        list->aDel->trigger();
+        child<QAction>(list, u"aDel"_s)->trigger();
         QVERIFY(ui.pending().isEmpty());
         QCOMPARE(list->FDataSet->changeCount(), 0);
         QCOMPARE(list->FDataSet->recordCount(), 3);
@@ -309,7 +311,7 @@ private Q_SLOTS:
     {
         ScriptedUiService ui;
         auto *list = open<YglbList>();
-        list->aNew->setStatusTip(u"A"_s);
+        child<QAction>(list, u"aNew"_s)->setStatusTip(u"A"_s);
         list->FDataSet->first();
         ModalWatcher watcher;
         QString mode;
@@ -319,8 +321,8 @@ private Q_SLOTS:
             row = dialog->FDataSet->currentRow();
             dialog->reject();
         });
-        list->DBGrid1->setFocus();
-        QTest::keyClick(list->DBGrid1, Qt::Key_A, Qt::ControlModifier);
+        child<DatasetGrid>(list, u"DBGrid1"_s)->setFocus();
+        QTest::keyClick(child<DatasetGrid>(list, u"DBGrid1"_s), Qt::Key_A, Qt::ControlModifier);
         QVERIFY(watcher.acted());
         QCOMPARE(mode, u"A"_s);
         QCOMPARE(row, 3);
@@ -331,8 +333,8 @@ private Q_SLOTS:
     {
         ScriptedUiService ui;
         auto *list = open<YglbList>();
-        QHeaderView *header = list->DBGrid1->horizontalHeader();
-        const int mc = list->DBGrid1->datasetModel()->fieldNameAt(1) == u"MC"_s ? 1 : 0;
+        QHeaderView *header = child<DatasetGrid>(list, u"DBGrid1"_s)->horizontalHeader();
+        const int mc = child<DatasetGrid>(list, u"DBGrid1"_s)->datasetModel()->fieldNameAt(1) == u"MC"_s ? 1 : 0;
         const int x = header->sectionViewportPosition(mc) + header->sectionSize(mc) / 2;
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
         QCOMPARE(list->FDataSet->sort().first().field, u"MC"_s);
@@ -362,8 +364,8 @@ private Q_SLOTS:
             dialog->findChild<QLineEdit *>(u"edtText"_s)->setText(u"临时"_s);
             dialog->findChild<QPushButton *>(u"btnFind"_s)->click();
         });
-        list->DBGrid1->setFocus();
-        QTest::keyClick(list->DBGrid1, Qt::Key_F, Qt::ControlModifier);
+        child<DatasetGrid>(list, u"DBGrid1"_s)->setFocus();
+        QTest::keyClick(child<DatasetGrid>(list, u"DBGrid1"_s), Qt::Key_F, Qt::ControlModifier);
         QVERIFY(watcher.acted());
         QCOMPARE(list->FDataSet->value(u"ID"_s).toInt(), 2);
 
@@ -428,7 +430,7 @@ private Q_SLOTS:
         auto *list = open<YgList>();
         const int all = server->scalar(u"select count(*) from YG"_s).toInt();
         QCOMPARE(list->FDataSet->recordCount(), all);
-        QTreeWidget *tree = list->stDBTree1;
+        QTreeWidget *tree = child<QTreeWidget>(list, u"stDBTree1"_s);
         const auto find = [&](const QString &name) {
             const QList<QTreeWidgetItem *> items = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
             return items.isEmpty() ? nullptr : items.first();
@@ -472,9 +474,9 @@ private Q_SLOTS:
         QCOMPARE(child<QToolButton>(list, u"btnExit"_s)->text(), u"取消退出"_s);
         QVERIFY(list->FDataSet->locate(u"ID"_s, {3}));
         // a double click chooses, as 选中退出 does
-        const QModelIndex index = list->DBGrid1->model()->index(2, 1);
-        QTest::mouseClick(list->DBGrid1->viewport(), Qt::LeftButton, {}, list->DBGrid1->visualRect(index).center());
-        QTest::mouseDClick(list->DBGrid1->viewport(), Qt::LeftButton, {}, list->DBGrid1->visualRect(index).center());
+        const QModelIndex index = child<DatasetGrid>(list, u"DBGrid1"_s)->model()->index(2, 1);
+        QTest::mouseClick(child<DatasetGrid>(list, u"DBGrid1"_s)->viewport(), Qt::LeftButton, {}, child<DatasetGrid>(list, u"DBGrid1"_s)->visualRect(index).center());
+        QTest::mouseDClick(child<DatasetGrid>(list, u"DBGrid1"_s)->viewport(), Qt::LeftButton, {}, child<DatasetGrid>(list, u"DBGrid1"_s)->visualRect(index).center());
         QVERIFY(list->FSelected);
         QCOMPARE(list->FSelectedID, u"3"_s);
         QCOMPARE(list->FSelectedName, u"O'Brien工"_s);
@@ -548,8 +550,8 @@ private Q_SLOTS:
         list.show();
         QCOMPARE(ui.messages().first().title, u"出错提示"_s);
         QCOMPARE(ui.messages().first().icon, QMessageBox::Critical);
-        QVERIFY(!list.aModify->isEnabled());
-        QVERIFY(!list.PanelLeft->isVisible());
+        QVERIFY(!child<QAction>(list, u"aModify"_s)->isEnabled());
+        QVERIFY(!child<QWidget>(list, u"PanelLeft"_s)->isVisible());
     }
 };
 

@@ -1,15 +1,8 @@
-#include "accountbuilder.h"
 #include "batchprotocol.h"
-#include "jetdatabase.h"
+#include "moduleaccount.h"
 #include "moduleclient.h"
-#include "pgcluster.h"
-#include "serverfolder.h"
-#include "sqlitedatabase.h"
-#include "statementlog.h"
 #include "testrunner.h"
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
@@ -82,31 +75,17 @@ Q_DECLARE_METATYPE(BatchStep)
 Q_DECLARE_METATYPE(BatchStep::Kind)
 
 // Batches and long transactions through the data module, on a file account set and on one on a database server.
-class TestBatch : public QObject {
+class TestBatch : public QObject, protected ModuleAccount {
     Q_OBJECT
 
 public:
-    explicit TestBatch(int type = 0) : m_type(type) {}
+    explicit TestBatch(int type = 0) : ModuleAccount(type, QStringLiteral("batch")) {}
 
 private:
-    int m_type;
-    QTemporaryDir dir;
-    StatementLog log;
-    ServerContext context;
-    QString demoTemplate;
-    QString database;
-
-    bool onPostgres() const { return m_type != 0; }
-
     // A value as the account database holds it for everyone else, read past the server (and its log).
     QVariant seen(const QString &sql)
     {
-        std::unique_ptr<JetDatabase> db;
-        if (onPostgres())
-            db = std::make_unique<JetDatabase>(PostgresDatabase::open(PgCluster::instance().server().withDatabase(database)));
-        else
-            db = std::make_unique<JetDatabase>(
-                SqliteDatabase::open(ServerFolder::accountDatabase(dir.path(), QStringLiteral("001"))));
+        const auto db = accountDatabase();
         auto cursor = db->query(sql);
         return cursor->next() ? cursor->value(0) : QVariant();
     }
@@ -125,29 +104,14 @@ private Q_SLOTS:
         if (!onPostgres())
             return;
         LUMO_REQUIRE_PG();
-        demoTemplate = PgCluster::uniqueName(QStringLiteral("batch_template"));
-        database = PgCluster::uniqueName(QStringLiteral("batch"));
-        JetDatabase demo(PostgresDatabase::open(PgCluster::instance().createDatabase(demoTemplate)));
-        AccountBuilder::createDemoIn(demo, QDate(2026, 12, 12));
+        buildTemplate();
     }
 
-    void cleanupTestCase()
-    {
-        if (onPostgres() && PgCluster::instance().available()) {
-            PgCluster::instance().dropDatabase(database);
-            PgCluster::instance().dropDatabase(demoTemplate);
-        }
-    }
+    void cleanupTestCase() { dropDatabases(); }
 
     void init()
     {
-        accountType = m_type;
-        QDir(dir.path()).removeRecursively();
-        QDir().mkpath(dir.path());
-        AccountBuilder::createDemoAccount(dir.path(), QStringLiteral("001"), QStringLiteral("演示帐套"), QDate(2026, 12, 12));
-        if (onPostgres())
-            writeLink(dir.path(), PgCluster::instance().createDatabase(database, demoTemplate));
-        context = ServerContext{dir.path(), &log};
+        reset();
         Client setup(context);
         setup.connect();
         setup.execute(QStringLiteral("insert into MaxBillNo (TableName, MaxNo) values ('%1', 5)").arg(Counter));

@@ -5,14 +5,14 @@
 
 namespace {
 
-UpdateError::Kind dialogKind(Change::Kind kind)
+UpdateError::Kind dialogKind(ReconcileError::Kind kind)
 {
     switch (kind) {
-    case Change::Kind::Insert:
+    case ReconcileError::Kind::Insert:
         return UpdateError::Kind::Inserted;
-    case Change::Kind::Delete:
+    case ReconcileError::Kind::Delete:
         return UpdateError::Kind::Deleted;
-    case Change::Kind::Update:
+    case ReconcileError::Kind::Update:
         break;
     }
     return UpdateError::Kind::Modified;

@@ -1,38 +1,25 @@
 #include "clientdataset.h"
 
 #include "dataseterror.h"
-#include "fieldvalue.h"
 #include "packedrow.h"
 #include "protocol.h"
 #include "reconcileerror.h"
 #include "recordmatch.h"
 #include "storedrecord.h"
 
-#include <algorithm>
-
 static_assert(ClientDataset::PacketRecords == Protocol::MaxPacketSize);
 
 ClientDataset::ClientDataset(QObject *parent) : ClientDataset(nullptr, QString(), parent) {}
 
 ClientDataset::ClientDataset(RemoteConnection *connection, const QString &providerName, QObject *parent)
-    : QObject(parent), m_link(connection, providerName), m_fields(this), m_view(*this, m_records), m_changes(m_records)
+    : QObject(parent), m_link(connection, providerName), m_fields(this), m_records(*this, m_fields, m_events),
+      m_view(*this, m_records.list()), m_changes(m_records.list()), m_cursor(*this, m_view, m_events),
+      m_edit(m_fields, m_records)
 {
 }
 
 // The server forgets this client's cursors with its connection; the connection may be gone already.
 ClientDataset::~ClientDataset() = default;
-
-// ---- fields ----
-
-Field &ClientDataset::addField(const QString &name)
-{
-    return m_fields.add(name, isActive());
-}
-
-Field &ClientDataset::addCalculatedField(const QString &name, FieldType type)
-{
-    return m_fields.addCalculated(name, type, isActive());
-}
 
 // ---- server ----
 
@@ -42,9 +29,7 @@ void ClientDataset::open()
         return;
     fire(Event::BeforeOpen);
     OpenResult result = m_link.open(PacketRecords);
-    const bool announce = notifying();
-    if (announce)
-        Q_EMIT aboutToReset();
+    const bool announce = beginReset();
     try {
         m_fields.bind(result.fields, m_events.fieldSetup());
         m_state = State::Browse;
@@ -52,7 +37,7 @@ void ClientDataset::open()
         if (m_view.isSorted()) {
             while (m_link.hasMore())
                 fetchPacket(false);
-            rebuildView(false);
+            m_cursor.rebuild(false);
         }
         while (m_view.isEmpty() && m_link.hasMore())
             fetchPacket(false);
@@ -65,14 +50,9 @@ void ClientDataset::open()
             Q_EMIT reset();
         throw;
     }
-    m_current = m_view.isEmpty() ? -1 : 0;
-    m_bof = true;
-    m_eof = m_view.isEmpty();
-    if (announce) {
-        Q_EMIT reset();
-        Q_EMIT stateChanged(m_state);
-        Q_EMIT currentChanged(m_current);
-    }
+    m_cursor.place(m_view.isEmpty() ? -1 : 0, true, m_view.isEmpty());
+    if (announce)
+        endFullReset();
     fire(Event::AfterOpen);
     fire(Event::AfterScroll);
     fireDataChange(nullptr);
@@ -83,29 +63,21 @@ void ClientDataset::close()
     if (!isActive())
         return;
     m_link.closeCursor();
-    const bool announce = notifying();
-    if (announce)
-        Q_EMIT aboutToReset();
+    const bool announce = beginReset();
     clearRecords();
     m_fields.dropDynamic();
     m_state = State::Inactive;
-    m_current = -1;
-    m_bof = m_eof = true;
-    if (announce) {
-        Q_EMIT reset();
-        Q_EMIT stateChanged(m_state);
-        Q_EMIT currentChanged(m_current);
-    }
+    m_cursor.place(-1, true, true);
+    if (announce)
+        endFullReset();
 }
 
 void ClientDataset::clearRecords()
 {
     m_records.clear();
-    m_records.shrink_to_fit();
     m_view.clear();
     m_changes.clear();
-    m_buffer.clear();
-    m_modified = false;
+    m_edit.clear();
 }
 
 CallResult ClientDataset::call(const QString &method, const QVariantList &args)
@@ -120,18 +92,12 @@ void ClientDataset::refresh()
     if (changeCount() > 0)
         throw DatasetError(QStringLiteral("Must apply updates before refreshing data"));
     const QVector<int> keys = m_fields.keyFields();
-    QVariantList currentKey;
-    if (m_current >= 0) {
-        for (int k : keys)
-            currentKey << valueAt(m_current, k);
-    }
-    const int oldRow = m_current;
+    const QVariantList currentKey = m_cursor.valuesOf(keys);
+    const int oldRow = m_cursor.row();
     const std::size_t hadRecords = m_records.size();
     m_link.closeCursor();
     OpenResult result = m_link.open(PacketRecords);
-    const bool announce = notifying();
-    if (announce)
-        Q_EMIT aboutToReset();
+    const bool announce = beginReset();
     clearRecords();
     try {
         QStringList names;
@@ -143,24 +109,14 @@ void ClientDataset::refresh()
         while (m_link.hasMore() && (m_records.size() < hadRecords || m_view.isSorted()))
             fetchPacket(false);
     } catch (...) {
-        m_current = -1;
-        rebuildView(false);
+        m_cursor.place(-1, m_cursor.bof(), m_cursor.eof());
+        m_cursor.rebuild(false);
         if (announce)
             Q_EMIT reset();
         throw;
     }
-    rebuildView(false);
-    int row = currentKey.isEmpty() ? -1 : m_view.rowWith(keys, currentKey);
-    if (row < 0 && !m_view.isEmpty())
-        row = std::clamp(oldRow, 0, recordCount() - 1);
-    m_current = row;
-    viewReset(announce);
-}
-
-int ClientDataset::fetchMore()
-{
-    requireActive();
-    return fetchPacket(true);
+    m_cursor.rebuildAt(keys, currentKey, oldRow);
+    m_cursor.viewReset(announce, true);
 }
 
 void ClientDataset::fetchAll()
@@ -192,21 +148,7 @@ int ClientDataset::fetchPacket(bool announce)
 
 int ClientDataset::appendRows(QVector<QVariantList> &&rows, bool announce)
 {
-    std::vector<int> added;
-    const int dataFields = m_fields.dataCount();
-    m_records.reserve(m_records.size() + std::size_t(rows.size()));
-    for (QVariantList &row : rows) {
-        if (row.size() != dataFields)
-            throw DatasetError(QStringLiteral("A record of %1 values arrived for %2 fields").arg(row.size()).arg(dataFields));
-        m_fields.settleDates(row);
-        StoredRecord record;
-        record.values = packRow(row);
-        record.id = m_nextId++;
-        m_records.push_back(std::move(record));
-        if (m_view.passes(m_records.back()))
-            added.push_back(int(m_records.size() - 1));
-        row = QVariantList();
-    }
+    const std::vector<int> added = m_records.append(std::move(rows), m_view);
     if (added.empty())
         return 0;
     const int first = recordCount();
@@ -217,32 +159,9 @@ int ClientDataset::appendRows(QVector<QVariantList> &&rows, bool announce)
     m_view.append(added);
     if (announce)
         Q_EMIT recordsInserted(first, last);
-    if (m_current < 0 && m_state == State::Browse) {
-        m_current = 0;
-        m_bof = true;
-        m_eof = false;
-        if (announce)
-            Q_EMIT currentChanged(m_current);
-    }
+    if (m_cursor.row() < 0 && m_state == State::Browse)
+        m_cursor.rowsArrived(announce);
     return int(added.size());
-}
-
-QByteArray ClientDataset::packRow(QVariantList &values) const
-{
-    values.resize(fieldCount());
-    calculate(values);
-    return PackedRow::pack(values);
-}
-
-void ClientDataset::calculate(QVariantList &values) const
-{
-    const CalcHandler &calc = m_events.calcHandler();
-    if (!calc || m_fields.dataCount() == fieldCount())
-        return;
-    for (int i = m_fields.dataCount(); i < fieldCount(); ++i)
-        values[i] = QVariant();
-    DatasetRecord record(*this, values, true);
-    calc(record);
 }
 
 StoredRecord &ClientDataset::recordAt(int row)
@@ -253,18 +172,6 @@ StoredRecord &ClientDataset::recordAt(int row)
 const StoredRecord &ClientDataset::recordAt(int row) const
 {
     return m_records[m_view.recordAt(row)];
-}
-
-void ClientDataset::rebuildView(bool keepCurrent)
-{
-    const quint32 currentId = keepCurrent && m_current >= 0 && m_current < recordCount() ? recordAt(m_current).id : 0;
-    const int oldRow = m_current;
-    m_view.rebuild();
-    if (!keepCurrent)
-        return;
-    m_current = currentId ? m_view.rowOf(currentId) : -1;
-    if (m_current < 0 && !m_view.isEmpty())
-        m_current = std::clamp(oldRow, 0, recordCount() - 1);
 }
 
 // ---- cursor ----
@@ -286,7 +193,7 @@ void ClientDataset::checkBrowseMode()
     if (m_state != State::Edit && m_state != State::Insert)
         return;
     Q_EMIT updatingRecord();
-    if (m_modified)
+    if (m_edit.isModified())
         post();
     else
         cancel();
@@ -297,10 +204,23 @@ void ClientDataset::enableControls()
     if (!m_events.thaw())
         return;
     Q_EMIT aboutToReset();
+    endFullReset();
+    fireDataChange(nullptr);
+}
+
+void ClientDataset::endFullReset()
+{
     Q_EMIT reset();
     Q_EMIT stateChanged(m_state);
-    Q_EMIT currentChanged(m_current);
-    fireDataChange(nullptr);
+    Q_EMIT currentChanged(m_cursor.row());
+}
+
+bool ClientDataset::beginReset()
+{
+    const bool announce = notifying();
+    if (announce)
+        Q_EMIT aboutToReset();
+    return announce;
 }
 
 void ClientDataset::setState(State state)
@@ -312,83 +232,34 @@ void ClientDataset::setState(State state)
         Q_EMIT stateChanged(state);
 }
 
-void ClientDataset::setCurrent(int row)
-{
-    if (row == m_current)
-        return;
-    m_current = row;
-    if (notifying())
-        Q_EMIT currentChanged(row);
-}
-
-void ClientDataset::scrollTo(int row, bool fetching)
-{
-    fire(Event::BeforeScroll);
-    if (fetching) {
-        while (row >= recordCount() && m_link.hasMore())
-            fetchPacket(true);
-    }
-    if (m_view.isEmpty())
-        arrive(m_current, true, true);
-    else if (row >= recordCount())
-        arrive(recordCount() - 1, false, true);
-    else if (row < 0)
-        arrive(0, true, false);
-    else
-        arrive(row, false, false);
-}
-
-void ClientDataset::arrive(int row, bool bof, bool eof)
-{
-    setCurrent(row);
-    m_bof = bof;
-    m_eof = eof;
-    fire(Event::AfterScroll);
-    fireDataChange(nullptr);
-}
-
 void ClientDataset::moveTo(int row)
 {
     requireActive();
     checkBrowseMode();
-    if (row == m_current && row >= 0)
+    if (row == m_cursor.row() && row >= 0)
         return;
-    scrollTo(row, true);
+    m_cursor.scrollTo(row, true);
 }
 
 void ClientDataset::moveBy(int distance)
 {
     requireActive();
     checkBrowseMode();
-    scrollTo(m_current + distance, distance > 0);
+    m_cursor.scrollTo(m_cursor.row() + distance, distance > 0);
 }
 
 void ClientDataset::first()
 {
     requireActive();
     checkBrowseMode();
-    fire(Event::BeforeScroll);
-    arrive(m_view.isEmpty() ? -1 : 0, true, m_view.isEmpty());
+    m_cursor.first();
 }
 
 void ClientDataset::last()
 {
     requireActive();
     checkBrowseMode();
-    fire(Event::BeforeScroll);
-    while (m_link.hasMore())
-        fetchPacket(true);
-    arrive(recordCount() - 1, m_view.isEmpty(), true);
-}
-
-void ClientDataset::next()
-{
-    moveBy(1);
-}
-
-void ClientDataset::prior()
-{
-    moveBy(-1);
+    m_cursor.last();
 }
 
 // ---- editing ----
@@ -404,19 +275,8 @@ void ClientDataset::edit()
     }
     requireModifiable();
     fire(Event::BeforeEdit);
-    m_buffer = PackedRow::unpack(recordAt(m_current).values);
-    m_modified = false;
+    m_edit.begin(recordAt(m_cursor.row()).values);
     setState(State::Edit);
-}
-
-void ClientDataset::insert()
-{
-    beginInsert(false);
-}
-
-void ClientDataset::append()
-{
-    beginInsert(true);
 }
 
 void ClientDataset::beginInsert(bool appending)
@@ -424,29 +284,20 @@ void ClientDataset::beginInsert(bool appending)
     requireActive();
     requireModifiable();
     checkBrowseMode();
-    if (appending) {
-        while (m_link.hasMore())
-            fetchPacket(true);
-    }
+    if (appending)
+        fetchAll();
     fire(Event::BeforeScroll);
-    const int row = appending || m_current < 0 ? recordCount() : m_current;
-    m_buffer = QVariantList();
-    StoredRecord record;
-    record.values = packRow(m_buffer);
-    record.id = m_nextId++;
-    record.status = RecordStatus::Inserted;
-    m_records.push_back(std::move(record));
+    const int row = appending || m_cursor.row() < 0 ? recordCount() : m_cursor.row();
+    const std::size_t record = m_edit.beginNew();
     const bool announce = notifying();
     if (announce)
         Q_EMIT recordsAboutToBeInserted(row, row);
-    m_view.insert(row, int(m_records.size() - 1));
+    m_view.insert(row, int(record));
     if (announce)
         Q_EMIT recordsInserted(row, row);
-    m_current = row;
+    m_cursor.place(row, false, false);
     if (announce)
         Q_EMIT currentChanged(row);
-    m_bof = m_eof = false;
-    m_modified = false;
     setState(State::Insert);
     try {
         fire(Event::NewRecord);
@@ -454,8 +305,7 @@ void ClientDataset::beginInsert(bool appending)
         cancel();
         throw;
     }
-    // defaults alone do not make a record worth keeping when the cursor moves on
-    m_modified = false;
+    m_edit.forgetModified();
     fire(Event::AfterInsert);
     fire(Event::AfterScroll);
     fireDataChange(nullptr);
@@ -466,10 +316,11 @@ QVariant ClientDataset::fieldValue(int field) const
     if (field < 0 || field >= fieldCount())
         return QVariant();
     if (m_state == State::Edit || m_state == State::Insert)
-        return m_buffer.value(field);
-    if (m_current < 0 || m_current >= recordCount())
+        return m_edit.value(field);
+    const int row = m_cursor.row();
+    if (row < 0 || row >= recordCount())
         return QVariant();
-    return PackedRow::value(recordAt(m_current).values, field);
+    return PackedRow::value(recordAt(row).values, field);
 }
 
 void ClientDataset::setFieldValue(int field, const QVariant &value)
@@ -480,19 +331,18 @@ void ClientDataset::setFieldValue(int field, const QVariant &value)
     Field &f = this->field(field);
     if (f.isCalculated())
         throw DatasetError(QStringLiteral("Field '%1' cannot be modified").arg(f.name()));
-    m_buffer[field] = FieldValue::coerce(value, f.type());
-    m_modified = true;
-    calculate(m_buffer);
+    m_edit.set(field, value);
     if (notifying())
-        Q_EMIT recordChanged(m_current);
+        Q_EMIT recordChanged(m_cursor.row());
     fireDataChange(&f);
 }
 
 QVariant ClientDataset::oldFieldValue(int field) const
 {
-    if (m_current < 0 || m_current >= recordCount() || field < 0 || field >= fieldCount())
+    const int row = m_cursor.row();
+    if (row < 0 || row >= recordCount() || field < 0 || field >= fieldCount())
         return QVariant();
-    const StoredRecord &record = recordAt(m_current);
+    const StoredRecord &record = recordAt(row);
     if (record.status == RecordStatus::Inserted)
         return QVariant();
     return PackedRow::value(m_changes.originalValues(record), field);
@@ -505,20 +355,15 @@ void ClientDataset::post()
         return;
     Q_EMIT updatingRecord();
     fire(Event::BeforePost);
-    m_fields.requireValues(m_buffer);
-    StoredRecord &record = recordAt(m_current);
-    if (m_state == State::Insert)
-        m_changes.logInsert(record, m_buffer);
-    else
-        m_changes.logUpdate(record, m_buffer, m_fields.dataCount());
-    m_buffer.clear();
-    m_modified = false;
+    const int row = m_cursor.row();
+    StoredRecord &record = recordAt(row);
+    m_edit.post(record, m_state == State::Insert, m_changes);
     m_view.touchSums();
     setState(State::Browse);
     if (notifying())
-        Q_EMIT recordChanged(m_current);
+        Q_EMIT recordChanged(row);
     if (!m_view.passes(record))
-        removeFromView(m_current);
+        m_cursor.removeRow(row);
     fire(Event::AfterPost);
 }
 
@@ -527,16 +372,15 @@ void ClientDataset::cancel()
     if (m_state != State::Edit && m_state != State::Insert)
         return;
     const bool inserting = m_state == State::Insert;
-    m_buffer.clear();
-    m_modified = false;
+    m_edit.clear();
     if (inserting) {
-        recordAt(m_current).status = RecordStatus::Discarded;
+        recordAt(m_cursor.row()).status = RecordStatus::Discarded;
         setState(State::Browse);
-        removeFromView(m_current);
+        m_cursor.removeRow(m_cursor.row());
     } else {
         setState(State::Browse);
         if (notifying())
-            Q_EMIT recordChanged(m_current);
+            Q_EMIT recordChanged(m_cursor.row());
     }
     if (notifying())
         Q_EMIT editCancelled();
@@ -559,36 +403,16 @@ void ClientDataset::deleteRecord()
     fire(Event::BeforeDelete);
     fire(Event::BeforeScroll);
     if (m_state == State::Edit) {
-        m_buffer.clear();
-        m_modified = false;
+        m_edit.clear();
         setState(State::Browse);
     }
-    m_changes.logDelete(recordAt(m_current));
-    removeFromView(m_current);
-    m_eof = m_view.isEmpty();
-    m_bof = m_current <= 0;
+    m_changes.logDelete(recordAt(m_cursor.row()));
+    m_cursor.removeRow(m_cursor.row());
+    m_cursor.place(m_cursor.row(), m_cursor.row() <= 0, m_view.isEmpty());
     m_view.touchSums();
     fire(Event::AfterDelete);
     fire(Event::AfterScroll);
     fireDataChange(nullptr);
-}
-
-void ClientDataset::removeFromView(int row)
-{
-    const bool announce = notifying();
-    if (announce)
-        Q_EMIT recordsAboutToBeRemoved(row, row);
-    m_view.remove(row);
-    if (announce)
-        Q_EMIT recordsRemoved(row, row);
-    if (m_current > row) {
-        setCurrent(m_current - 1);
-    } else if (m_current == row) {
-        // the record under the cursor is another one now, even where its row is the same
-        m_current = std::min(row, recordCount() - 1);
-        if (notifying())
-            Q_EMIT currentChanged(m_current);
-    }
 }
 
 // ---- locate and bookmarks ----
@@ -597,17 +421,7 @@ int ClientDataset::findRow(const QString &fields, const QVariantList &values, Lo
 {
     const Qt::CaseSensitivity cs = options.testFlag(CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     const RecordMatch match(m_fields, fields, values, cs, options.testFlag(PartialKey));
-    for (int row = 0;; ++row) {
-        while (row >= recordCount() && m_link.hasMore())
-            fetchPacket(true);
-        if (row >= recordCount())
-            return -1;
-        // the record being inserted has no stored values yet
-        if ((m_state == State::Insert && row == m_current))
-            continue;
-        if (match.matches(recordAt(row).values))
-            return row;
-    }
+    return m_cursor.find(match, m_state == State::Insert ? m_cursor.row() : -1);
 }
 
 bool ClientDataset::locate(const QString &fields, const QVariantList &values, LocateOptions options)
@@ -617,8 +431,7 @@ bool ClientDataset::locate(const QString &fields, const QVariantList &values, Lo
     const int row = findRow(fields, values, options);
     if (row < 0)
         return false;
-    fire(Event::BeforeScroll);
-    arrive(row, false, false);
+    m_cursor.goTo(row);
     return true;
 }
 
@@ -628,11 +441,6 @@ QVariant ClientDataset::lookup(const QString &fields, const QVariantList &values
     const int result = fieldByName(resultField).index();
     const int row = findRow(fields, values, {});
     return row < 0 ? QVariant() : valueAt(row, result);
-}
-
-DatasetBookmark ClientDataset::bookmark() const
-{
-    return bookmarkAt(m_current);
 }
 
 DatasetBookmark ClientDataset::bookmarkAt(int row) const
@@ -654,8 +462,7 @@ bool ClientDataset::gotoBookmark(const DatasetBookmark &bookmark)
     const int row = rowOf(bookmark);
     if (row < 0)
         return false;
-    fire(Event::BeforeScroll);
-    arrive(row, false, false);
+    m_cursor.goTo(row);
     return true;
 }
 
@@ -665,8 +472,8 @@ QVariant ClientDataset::valueAt(int row, int field) const
 {
     if (row < 0 || row >= recordCount() || field < 0 || field >= fieldCount())
         return QVariant();
-    if (row == m_current && (m_state == State::Edit || m_state == State::Insert))
-        return m_buffer.value(field);
+    if (row == m_cursor.row() && (m_state == State::Edit || m_state == State::Insert))
+        return m_edit.value(field);
     return PackedRow::value(recordAt(row).values, field);
 }
 
@@ -693,7 +500,7 @@ ClientDataset::UpdateStatus ClientDataset::updateStatusAt(int row) const
 
 QVector<Change> ClientDataset::pendingChanges() const
 {
-    return m_changes.changes(m_changes.logged(), m_fields.dataCount());
+    return m_changes.changes(m_fields.dataCount());
 }
 
 void ClientDataset::cancelUpdates()
@@ -702,30 +509,29 @@ void ClientDataset::cancelUpdates()
     cancel();
     if (m_changes.isEmpty())
         return;
-    const bool announce = notifying();
-    if (announce)
-        Q_EMIT aboutToReset();
+    const bool announce = beginReset();
     m_changes.revertAll();
-    rebuildView(true);
-    viewReset(announce);
+    m_cursor.rebuild(true);
+    m_cursor.viewReset(announce, true);
 }
 
 void ClientDataset::revertRecord()
 {
     requireActive();
     cancel();
-    if (m_current < 0)
+    const int row = m_cursor.row();
+    if (row < 0)
         return;
-    StoredRecord &record = recordAt(m_current);
+    StoredRecord &record = recordAt(row);
     if (!m_changes.contains(record.id))
         return;
     const bool inserted = record.status == RecordStatus::Inserted;
     m_changes.revert(record);
     m_view.touchSums();
     if (inserted)
-        removeFromView(m_current);
+        m_cursor.removeRow(row);
     else if (notifying())
-        Q_EMIT recordChanged(m_current);
+        Q_EMIT recordChanged(row);
     fireDataChange(nullptr);
 }
 
@@ -748,43 +554,34 @@ ApplyRequest ClientDataset::prepareApply(int maxErrors)
     request.sql = m_link.commandText();
     request.maxErrors = maxErrors;
     request.fields = dataFieldNames();
-    request.changes = m_changes.changes(m_changes.logged(), m_fields.dataCount());
+    request.changes = m_changes.changes(m_fields.dataCount());
     return request;
 }
 
 int ClientDataset::takeApplyResult(const ApplyRequest &request, const ApplyResult &result)
 {
-    const std::vector<std::size_t> logged = m_changes.logged();
-    if (std::size_t(request.changes.size()) != logged.size())
+    if (request.changes.size() != m_changes.count())
         throw DatasetError(QStringLiteral("%1: the changes were not the ones sent").arg(m_link.provider()));
-
     const ReconcileHandler handler = m_events.effectiveReconcileHandler();
     DatasetChangeLog::Reconciler reconcile;
     if (handler)
         reconcile = [&](const ReconcileError &error) { return handler(*this, error); };
-    const auto outcomes = DatasetChangeLog::outcomes(request, result, reconcile);
-    const bool reshaped = m_changes.reshapes(logged, outcomes);
     const bool announce = notifying();
-    if (reshaped && announce)
-        Q_EMIT aboutToReset();
-    std::vector<int> rowOfRecord;
-    if (!reshaped) {
-        rowOfRecord.assign(m_records.size(), -1);
-        for (int row = 0; row < recordCount(); ++row)
-            rowOfRecord[m_view.recordAt(row)] = row;
-    }
-    const auto pack = [this](QVariantList &values) {
-        m_fields.settleDates(values);
-        return packRow(values);
-    };
-    m_changes.settle(logged, outcomes, result, m_fields.dataCount(), pack, [&](std::size_t record) {
-        if (!reshaped && announce && rowOfRecord[record] >= 0)
-            Q_EMIT recordChanged(rowOfRecord[record]);
-    });
+    const bool reshaped = m_changes.takeResult(
+        request, result, reconcile, m_view, m_fields.dataCount(),
+        [this](QVariantList &values) { return m_records.pack(values); },
+        [&] {
+            if (announce)
+                Q_EMIT aboutToReset();
+        },
+        [&](int row) {
+            if (announce)
+                Q_EMIT recordChanged(row);
+        });
     m_view.touchSums();
     if (reshaped) {
-        rebuildView(true);
-        viewReset(announce, false);
+        m_cursor.rebuild(true);
+        m_cursor.viewReset(announce, false);
     }
     fire(Event::AfterApply);
     fireDataChange(nullptr);
@@ -803,18 +600,14 @@ void ClientDataset::setSort(const QList<SortKey> &keys)
     for (const SortKey &key : keys)
         fieldByName(key.field);
     checkBrowseMode();
-    if (!keys.isEmpty()) {
-        while (m_link.hasMore())
-            fetchPacket(true);
-    }
+    if (!keys.isEmpty())
+        fetchAll();
     m_view.setSort(keys);
-    const bool announce = notifying();
-    if (announce)
-        Q_EMIT aboutToReset();
-    rebuildView(true);
+    const bool announce = beginReset();
+    m_cursor.rebuild(true);
     if (announce) {
         Q_EMIT reset();
-        Q_EMIT currentChanged(m_current);
+        Q_EMIT currentChanged(m_cursor.row());
     }
 }
 
@@ -835,30 +628,11 @@ void ClientDataset::setFiltered(bool filtered)
     if (!isActive())
         return;
     checkBrowseMode();
-    const bool announce = notifying();
-    if (announce)
-        Q_EMIT aboutToReset();
-    rebuildView(true);
+    const bool announce = beginReset();
+    m_cursor.rebuild(true);
     while (m_view.isEmpty() && m_link.hasMore())
         fetchPacket(false);
-    if (m_current < 0 && !m_view.isEmpty())
-        m_current = 0;
-    viewReset(announce);
-}
-
-double ClientDataset::sum(const QString &name) const
-{
-    return m_view.sum(fieldByName(name).index());
-}
-
-void ClientDataset::viewReset(bool announce, bool notifyData)
-{
-    m_bof = m_current <= 0;
-    m_eof = m_view.isEmpty();
-    if (announce) {
-        Q_EMIT reset();
-        Q_EMIT currentChanged(m_current);
-    }
-    if (notifyData)
-        fireDataChange(nullptr);
+    if (m_cursor.row() < 0 && !m_view.isEmpty())
+        m_cursor.place(0, true, false);
+    m_cursor.viewReset(announce, true);
 }

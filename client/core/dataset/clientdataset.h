@@ -5,10 +5,13 @@
 // Qt signals tell a table model what changed. Rows are kept packed (PackedRow) so that 100k rows stay small.
 #include "datasetbookmark.h"
 #include "datasetchangelog.h"
+#include "datasetcursor.h"
+#include "dataseteditbuffer.h"
 #include "datasetevents.h"
 #include "datasetfields.h"
 #include "datasetlink.h"
 #include "datasetrecord.h"
+#include "datasetrecords.h"
 #include "datasetview.h"
 #include "field.h"
 
@@ -76,9 +79,12 @@ public:
     // ---- fields ----
     // Fields defined before open keep their settings across close and open; a defined data field that the
     // server does not send makes open fail. Fields not defined are made on open and dropped on close.
-    Field &addField(const QString &name);
+    Field &addField(const QString &name) { return m_fields.add(name, isActive()); }
     // Computed for every record by the calc handler; kept after the data fields.
-    Field &addCalculatedField(const QString &name, FieldType type);
+    Field &addCalculatedField(const QString &name, FieldType type)
+    {
+        return m_fields.addCalculated(name, type, isActive());
+    }
     int fieldCount() const { return m_fields.count(); }
     Field &field(int index) const { return m_fields.at(index); }
     QList<Field *> fields() const { return m_fields.list(); }
@@ -108,7 +114,11 @@ public:
     // Whether the server holds more records than have arrived.
     bool canFetchMore() const { return m_link.hasMore(); }
     // One more packet; the number of records that became visible.
-    int fetchMore();
+    int fetchMore()
+    {
+        requireActive();
+        return fetchPacket(true);
+    }
     void fetchAll();
     // The next packet's rows (data fields, dates settled as records' are) without keeping them, for a reader that
     // passes each row on once, so that a whole table streams through in bounded memory; empty at the end.
@@ -121,27 +131,27 @@ public:
     int recordCount() const { return m_view.size(); }
     bool isEmpty() const { return m_view.isEmpty(); }
     // 0-based position in the visible records, -1 when there is none; recNo counts from 1.
-    int currentRow() const { return m_current; }
-    int recNo() const { return m_current + 1; }
+    int currentRow() const { return m_cursor.row(); }
+    int recNo() const { return m_cursor.row() + 1; }
     void setRecNo(int recNo) { moveTo(recNo - 1); }
     void moveTo(int row);
     void first();
     void last();
-    void next();
-    void prior();
+    void next() { moveBy(1); }
+    void prior() { moveBy(-1); }
     void moveBy(int distance);
-    bool bof() const { return m_bof; }
-    bool eof() const { return m_eof; }
+    bool bof() const { return m_cursor.bof(); }
+    bool eof() const { return m_cursor.eof(); }
 
     void edit();
     // A new record before the current one; append puts it after the last record (all records are fetched).
-    void insert();
-    void append();
+    void insert() { beginInsert(false); }
+    void append() { beginInsert(true); }
     void post();
     void cancel();
     void deleteRecord();
     // The edit buffer differs from the record.
-    bool isModified() const { return m_modified; }
+    bool isModified() const { return m_edit.isModified(); }
 
     // Finds the first record whose fields (names separated by ';') equal the values, fetching packets as
     // needed; moves there and returns true, or stays and returns false.
@@ -149,7 +159,7 @@ public:
     // The value of resultField in the record locate would find, without moving; null when there is none.
     QVariant lookup(const QString &fields, const QVariantList &values, const QString &resultField);
 
-    DatasetBookmark bookmark() const;
+    DatasetBookmark bookmark() const { return bookmarkAt(m_cursor.row()); }
     DatasetBookmark bookmarkAt(int row) const;
     bool bookmarkValid(const DatasetBookmark &bookmark) const { return rowOf(bookmark) >= 0; }
     // False when the record is gone (deleted, filtered out, dataset closed).
@@ -164,7 +174,7 @@ public:
     QVariant valueAt(int row, int field) const;
     QString displayTextAt(int row, int field) const;
     UpdateStatus updateStatusAt(int row) const;
-    UpdateStatus updateStatus() const { return updateStatusAt(m_current); }
+    UpdateStatus updateStatus() const { return updateStatusAt(m_cursor.row()); }
 
     // ---- change log ----
     // Records inserted, modified or deleted and not yet applied.
@@ -197,7 +207,7 @@ public:
     bool isFiltered() const { return m_view.isFiltered(); }
     void setFiltered(bool filtered);
     // Sum of a numeric field over the visible records that have arrived (posted values).
-    double sum(const QString &field) const;
+    double sum(const QString &field) const { return m_view.sum(fieldByName(field).index()); }
 
     // ---- events ----
     // Each setter returns the handler it replaces.
@@ -241,28 +251,20 @@ private:
     void requireActive() const;
     void requireModifiable() const;
     void clearRecords();
-    QByteArray packRow(QVariantList &values) const;
-    void calculate(QVariantList &values) const;
     StoredRecord &recordAt(int row);
     const StoredRecord &recordAt(int row) const;
     // announce: signal the new rows (not while opening or refreshing, which reset)
     int appendRows(QVector<QVariantList> &&rows, bool announce);
     int fetchPacket(bool announce);
-    // keepCurrent: stay on the same record where it is still visible, else on the same row.
-    void rebuildView(bool keepCurrent);
     void checkBrowseMode();
     void fire(Event event) { m_events.fire(event, *this); }
     void fireDataChange(Field *field) { m_events.dataChanged(*this, field); }
-    // After the visible rows were rebuilt: bof/eof from the current row, a reset for views when announced,
-    // and (unless told otherwise) the data-change event.
-    void viewReset(bool announce, bool notifyData = true);
+    // aboutToReset, when signals may go out now; whether they may, for the reset that ends it.
+    bool beginReset();
+    // reset, stateChanged, currentChanged: anything a view shows may have changed.
+    void endFullReset();
     void setState(State state);
-    void setCurrent(int row);
-    void scrollTo(int row, bool fetching);
-    // The end of every move: the current row, bof and eof, then the after-scroll and data-change events.
-    void arrive(int row, bool bof, bool eof);
     void beginInsert(bool appending);
-    void removeFromView(int row);
     int rowOf(const DatasetBookmark &bookmark) const;
     // Fetches packets until a record matches; -1 when none does.
     int findRow(const QString &fields, const QVariantList &values, LocateOptions options);
@@ -273,17 +275,13 @@ private:
     bool m_readOnly = false;
 
     DatasetFields m_fields;
-    std::vector<StoredRecord> m_records; // fetch order, then new records in the order they were made
-    DatasetView m_view;                  // over m_records
+    DatasetRecords m_records;
+    DatasetView m_view; // over m_records
     DatasetChangeLog m_changes;
-    quint32 m_nextId = 1;
+    DatasetCursor m_cursor;
 
     State m_state = State::Inactive;
-    int m_current = -1;
-    bool m_bof = true;
-    bool m_eof = true;
-    QVariantList m_buffer; // the record being edited or inserted
-    bool m_modified = false;
+    DatasetEditBuffer m_edit;
 
     DatasetEvents m_events;
 };

@@ -1,5 +1,6 @@
 #include "datasetchangelog.h"
 
+#include "datasetview.h"
 #include "fieldvalue.h"
 #include "packedrow.h"
 #include "protocol.h"
@@ -8,6 +9,18 @@
 
 #include <algorithm>
 #include <utility>
+
+namespace {
+ReconcileError::Kind kindOf(Change::Kind kind)
+{
+    switch (kind) {
+    case Change::Kind::Insert: return ReconcileError::Kind::Insert;
+    case Change::Kind::Delete: return ReconcileError::Kind::Delete;
+    case Change::Kind::Update: break;
+    }
+    return ReconcileError::Kind::Update;
+}
+} // namespace
 
 DatasetChangeLog::DatasetChangeLog(std::vector<StoredRecord> &records) : m_records(records) {}
 
@@ -91,6 +104,11 @@ std::vector<std::size_t> DatasetChangeLog::logged() const
     return indices;
 }
 
+QVector<Change> DatasetChangeLog::changes(int dataFields) const
+{
+    return changes(logged(), dataFields);
+}
+
 QVector<Change> DatasetChangeLog::changes(const std::vector<std::size_t> &logged, int dataFields) const
 {
     QVector<Change> changes;
@@ -125,6 +143,28 @@ QVector<Change> DatasetChangeLog::changes(const std::vector<std::size_t> &logged
     return changes;
 }
 
+bool DatasetChangeLog::takeResult(const ApplyRequest &request, const ApplyResult &result, const Reconciler &reconcile,
+                                  const DatasetView &view, int dataFields, const Packer &pack,
+                                  const std::function<void()> &reshaping, const std::function<void(int row)> &changed)
+{
+    const std::vector<std::size_t> logged = this->logged();
+    const std::vector<Outcome> decided = outcomes(request, result, reconcile);
+    const bool reshaped = reshapes(logged, decided);
+    if (reshaped)
+        reshaping();
+    std::vector<int> rowOfRecord;
+    if (!reshaped) {
+        rowOfRecord.assign(m_records.size(), -1);
+        for (int row = 0; row < view.size(); ++row)
+            rowOfRecord[view.recordAt(row)] = row;
+    }
+    settle(logged, decided, result, dataFields, pack, [&](std::size_t record) {
+        if (!reshaped && rowOfRecord[record] >= 0)
+            changed(rowOfRecord[record]);
+    });
+    return reshaped;
+}
+
 std::vector<DatasetChangeLog::Outcome> DatasetChangeLog::outcomes(const ApplyRequest &request,
                                                                   const ApplyResult &result,
                                                                   const Reconciler &reconcile)
@@ -142,7 +182,7 @@ std::vector<DatasetChangeLog::Outcome> DatasetChangeLog::outcomes(const ApplyReq
         if (!reconciling || !reconcile)
             continue;
         const Change &change = request.changes.at(qsizetype(i));
-        const ReconcileError error{change.kind, one.error, request.fields, change.oldValues, change.newValues};
+        const ReconcileError error{kindOf(change.kind), one.error, request.fields, change.oldValues, change.newValues};
         switch (reconcile(error)) {
         case ReconcileAction::Skip: break;
         case ReconcileAction::Cancel: outcomes[i] = Outcome::Revert; break;

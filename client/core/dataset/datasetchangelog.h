@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+class DatasetView;
 struct ApplyRequest;
 struct ApplyResult;
 struct Change;
@@ -45,24 +46,32 @@ public:
 
     // Indices of the logged records, in the order they were first changed.
     std::vector<std::size_t> logged() const;
+    // The change set of every logged record, in that order.
+    QVector<Change> changes(int dataFields) const;
     QVector<Change> changes(const std::vector<std::size_t> &logged, int dataFields) const;
-    // One per change sent: applied ones merge when the server kept the set, refused ones are reverted where the
-    // reconciler cancels them, until it aborts. Decided before any record changes, so that they change in one go.
-    static std::vector<Outcome> outcomes(const ApplyRequest &request, const ApplyResult &result,
-                                         const Reconciler &reconcile);
-    // Whether carrying the outcomes out brings records back or takes them away (not just changes values).
-    bool reshapes(const std::vector<std::size_t> &logged, const std::vector<Outcome> &outcomes) const;
-    // Carries the outcomes out: a merged deletion is gone, any other merged record takes the values the server
-    // wrote (when it sent a whole row); settled hears of each record merged or reverted, right after it changed.
-    void settle(const std::vector<std::size_t> &logged, const std::vector<Outcome> &outcomes,
-                const ApplyResult &result, int dataFields, const Packer &pack,
-                const std::function<void(std::size_t record)> &settled);
+    // Takes the server's answer to the change set of every logged record: applied changes merge when the server
+    // kept the set, refused ones are reverted where the reconciler cancels them, until it aborts. Decided before
+    // any record changes, so that they change in one go. When records come back or go, reshaping hears it before
+    // anything changes and true is returned (the view must be rebuilt); otherwise changed hears the row in view of
+    // each record merged or reverted, right after it changed.
+    bool takeResult(const ApplyRequest &request, const ApplyResult &result, const Reconciler &reconcile,
+                    const DatasetView &view, int dataFields, const Packer &pack, const std::function<void()> &reshaping,
+                    const std::function<void(int row)> &changed);
 
     // Back to the server's values; an insertion is discarded.
     void revert(StoredRecord &record);
     void revertAll();
 
 private:
+    static std::vector<Outcome> outcomes(const ApplyRequest &request, const ApplyResult &result,
+                                         const Reconciler &reconcile);
+    // Whether carrying the outcomes out brings records back or takes them away (not just changes values).
+    bool reshapes(const std::vector<std::size_t> &logged, const std::vector<Outcome> &outcomes) const;
+    // A merged deletion is gone, any other merged record takes the values the server wrote (when it sent a whole
+    // row).
+    void settle(const std::vector<std::size_t> &logged, const std::vector<Outcome> &outcomes,
+                const ApplyResult &result, int dataFields, const Packer &pack,
+                const std::function<void(std::size_t record)> &settled);
     void log(const StoredRecord &record);
     void forget(quint32 recordId);
     void mergeApplied(StoredRecord &record, const QVariantList &written, int dataFields, const Packer &pack);

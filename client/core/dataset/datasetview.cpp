@@ -20,6 +20,16 @@ DatasetView::DatasetView(const ClientDataset &dataset, const std::vector<StoredR
 {
 }
 
+quint32 DatasetView::idAt(int row) const
+{
+    return m_records[recordAt(row)].id;
+}
+
+const QByteArray &DatasetView::valuesAt(int row) const
+{
+    return m_records[recordAt(row)].values;
+}
+
 int DatasetView::rowOf(quint32 recordId) const
 {
     for (std::size_t row = 0; row < m_rows.size(); ++row) {

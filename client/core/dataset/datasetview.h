@@ -2,6 +2,7 @@
 // The records a dataset shows, as rows: those not deleted that pass the filter (while filtering), in the order of
 // the sort keys or else in the order they arrived. Keeps the sums of numeric fields over the rows until a row or
 // a value changes.
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -30,6 +31,9 @@ public:
     bool isEmpty() const { return m_rows.empty(); }
     // The index in the records of a visible row.
     std::size_t recordAt(int row) const { return std::size_t(m_rows[std::size_t(row)]); }
+    quint32 idAt(int row) const;
+    // The stored values of a visible row, packed.
+    const QByteArray &valuesAt(int row) const;
     // -1 when the record is not visible.
     int rowOf(quint32 recordId) const;
     // The first row whose fields hold the values as stored; -1 when there is none.

@@ -1,8 +1,6 @@
 #pragma once
 // One change the server refused while a dataset applied its changes, as the reconcile handler (the update-error
 // dialog) shows it, and what the handler decides.
-#include "protocol.h"
-
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -14,7 +12,10 @@ enum class ReconcileAction {
 };
 
 struct ReconcileError {
-    Change::Kind kind = Change::Kind::Update;
+    // What the change was (the wire's change kinds).
+    enum class Kind { Insert, Update, Delete };
+
+    Kind kind = Kind::Update;
     QString message;        // the server's text
     QStringList fieldNames; // order of the value lists
     QVariantList oldValues; // update, delete

@@ -2,6 +2,7 @@
 
 #include "frameworktexts.h"
 #include "datasetgrid.h"
+#include "styleicons.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -46,7 +47,7 @@ ListActions::ListActions(QWidget *window)
     , exportData(makeAction(window, u"aExcel"_s, u"导出"_s, u"导出"_s, QKeySequence(), true))
     , m_window(window)
 {
-    const auto icon = [window](QStyle::StandardPixmap pixmap) { return window->style()->standardIcon(pixmap); };
+    const auto icon = [window](QStyle::StandardPixmap pixmap) { return StyleIcons::standard(window, pixmap); };
     modify->setIcon(icon(QStyle::SP_FileDialogDetailedView));
     add->setIcon(icon(QStyle::SP_FileIcon));
     remove->setIcon(icon(QStyle::SP_TrashIcon));

@@ -3,6 +3,7 @@
 #include "clientdataset.h"
 #include "datasetfailure.h"
 #include "sqltext.h"
+#include "styleicons.h"
 #include "tglobal.h"
 
 #include <QHash>
@@ -39,7 +40,7 @@ ListDepartmentTree::ListDepartmentTree(QWidget *window, std::function<void(bool)
     const auto nodeIcon = [window](QTreeWidgetItem *item, bool expanded) {
         const QStyle::StandardPixmap folder = expanded ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon;
         if (item->childCount() > 0)
-            item->setIcon(0, window->style()->standardIcon(folder));
+            item->setIcon(0, StyleIcons::standard(window, folder));
     };
     QObject::connect(m_tree, &QTreeWidget::itemExpanded, window, [nodeIcon](QTreeWidgetItem *i) { nodeIcon(i, true); });
     QObject::connect(m_tree, &QTreeWidget::itemCollapsed, window,
@@ -140,7 +141,7 @@ void ListDepartmentTree::fill(const ClientDataset *rows)
         const QStyle::StandardPixmap icon = item->childCount() == 0 ? QStyle::SP_FileIcon
                                             : item->isExpanded()    ? QStyle::SP_DirOpenIcon
                                                                     : QStyle::SP_DirClosedIcon;
-        (*it)->setIcon(0, m_window->style()->standardIcon(icon));
+        (*it)->setIcon(0, StyleIcons::standard(m_window, icon));
     }
 }
 

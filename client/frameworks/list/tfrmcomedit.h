@@ -21,10 +21,6 @@ class QTabWidget;
 
 class TfrmComEdit : public TFrmLumoBase {
     Q_OBJECT
-    // the framework's own tests drive the components and operations by their names
-    friend class TestComEdit;
-    friend class TestComJbzl;
-
 public:
     // What a module changes elsewhere along with the record, and what the clerk reads when the server refuses it
     // (empty: the server's message).

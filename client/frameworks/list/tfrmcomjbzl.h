@@ -32,9 +32,6 @@ class TfrmComEdit;
 
 class TfrmComJbzl : public TFrmLumoBase {
     Q_OBJECT
-    // the framework's own tests drive the components and operations by their names
-    friend class TestComJbzl;
-
 public:
     explicit TfrmComJbzl(QWidget *parent = nullptr);
     ~TfrmComJbzl() override;

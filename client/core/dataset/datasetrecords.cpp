@@ -1,0 +1,85 @@
+#include "datasetrecords.h"
+
+#include "clientdataset.h"
+#include "datasetevents.h"
+#include "datasetfields.h"
+#include "datasetrecord.h"
+#include "dataseterror.h"
+#include "datasetview.h"
+#include "packedrow.h"
+#include "storedrecord.h"
+
+DatasetRecords::DatasetRecords(const ClientDataset &dataset, const DatasetFields &fields, const DatasetEvents &events)
+    : m_dataset(dataset), m_fields(fields), m_events(events)
+{
+}
+
+std::size_t DatasetRecords::size() const
+{
+    return m_records.size();
+}
+
+StoredRecord &DatasetRecords::operator[](std::size_t index)
+{
+    return m_records[index];
+}
+
+const StoredRecord &DatasetRecords::operator[](std::size_t index) const
+{
+    return m_records[index];
+}
+
+std::vector<int> DatasetRecords::append(QVector<QVariantList> &&rows, const DatasetView &view)
+{
+    std::vector<int> added;
+    const int dataFields = m_fields.dataCount();
+    m_records.reserve(m_records.size() + std::size_t(rows.size()));
+    for (QVariantList &row : rows) {
+        if (row.size() != dataFields)
+            throw DatasetError(QStringLiteral("A record of %1 values arrived for %2 fields").arg(row.size()).arg(dataFields));
+        StoredRecord record;
+        record.values = pack(row);
+        record.id = m_nextId++;
+        m_records.push_back(std::move(record));
+        if (view.passes(m_records.back()))
+            added.push_back(int(m_records.size() - 1));
+        row = QVariantList();
+    }
+    return added;
+}
+
+std::size_t DatasetRecords::addNew(QVariantList &values)
+{
+    values = QVariantList();
+    StoredRecord record;
+    record.values = pack(values);
+    record.id = m_nextId++;
+    record.status = RecordStatus::Inserted;
+    m_records.push_back(std::move(record));
+    return m_records.size() - 1;
+}
+
+QByteArray DatasetRecords::pack(QVariantList &values) const
+{
+    m_fields.settleDates(values);
+    values.resize(m_fields.count());
+    calculate(values);
+    return PackedRow::pack(values);
+}
+
+void DatasetRecords::calculate(QVariantList &values) const
+{
+    const DatasetEvents::CalcHandler &calc = m_events.calcHandler();
+    if (!calc || m_fields.dataCount() == m_fields.count())
+        return;
+    for (int i = m_fields.dataCount(); i < m_fields.count(); ++i)
+        values[i] = QVariant();
+    DatasetRecord record(m_dataset, values, true);
+    calc(record);
+}
+
+void DatasetRecords::clear()
+{
+    m_records.clear();
+    m_records.shrink_to_fit();
+}

@@ -2,13 +2,12 @@
 
 #include "clientdataset.h"
 #include "dblineedit.h"
+#include "dialoglayout.h"
 #include "tdata.h"
 #include "uiservice.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -23,22 +22,11 @@ void TEditZTFrm::setupUi()
 {
     edtName = new DbLineEdit(m_accounts, u"AccountName"_s, this);
     edtName->setObjectName(u"edtName"_s);
-    btnOK = new QPushButton(u"确定"_s, this);
-    btnOK->setObjectName(u"btnOK"_s);
-    btnCancel = new QPushButton(u"取消"_s, this);
-    btnCancel->setObjectName(u"btnCancel"_s);
-    btnOK->setAutoDefault(false);
-    btnCancel->setAutoDefault(false);
+    btnOK = DialogLayout::button(this, u"确定"_s, u"btnOK"_s);
+    btnCancel = DialogLayout::button(this, u"取消"_s, u"btnCancel"_s);
     auto *form = new QFormLayout;
     form->addRow(u"帐套名称："_s, edtName);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addSpacing(6);
-    layout->addLayout(buttons);
+    DialogLayout::arrange(this, form, {btnOK, btnCancel}, 6);
     connect(btnOK, &QPushButton::clicked, this, &TEditZTFrm::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TEditZTFrm::reject);
     setFixedSize(320, 100);

@@ -1,6 +1,7 @@
 #include "tfrmsyspassword.h"
 
 #include "clientbatch.h"
+#include "dialoglayout.h"
 #include "passwordecho.h"
 #include "sqltext.h"
 #include "tdata.h"
@@ -8,11 +9,9 @@
 #include "uiservice.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -43,27 +42,15 @@ void TfrmSysPassword::setupUi()
     edtOldPassword = box(u"edtOldPassword"_s);
     edtNewPassword = box(u"edtNewPassword"_s);
     edtCheckPassword = box(u"edtCheckPassword"_s);
-    btnOK = new QPushButton(u"确定(&O)"_s, this);
-    btnOK->setObjectName(u"btnOK"_s);
-    btnCancel = new QPushButton(u"取消(&C)"_s, this);
-    btnCancel->setObjectName(u"btnCancel"_s);
-    // Enter moves on between the boxes (the base form), so no button takes it by default
-    btnOK->setAutoDefault(false);
-    btnCancel->setAutoDefault(false);
+    btnOK = DialogLayout::button(this, u"确定(&O)"_s, u"btnOK"_s);
+    btnCancel = DialogLayout::button(this, u"取消(&C)"_s, u"btnCancel"_s);
 
     auto *form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form->addRow(u"原 密 码："_s, edtOldPassword);
     form->addRow(u"新 密 码："_s, edtNewPassword);
     form->addRow(u"核对密码："_s, edtCheckPassword);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addSpacing(6);
-    layout->addLayout(buttons);
+    DialogLayout::arrange(this, form, {btnOK, btnCancel}, 6);
     connect(btnOK, &QPushButton::clicked, this, &TfrmSysPassword::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     setFixedSize(300, 150);

@@ -2,13 +2,13 @@
 
 #include "clientdataset.h"
 #include "dblineedit.h"
+#include "dialoglayout.h"
 #include "uiservice.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -36,26 +36,15 @@ void TNewZTFrm::setupUi(ClientDataset *accounts)
     codeRow->addWidget(edtCode, 1);
     codeRow->addWidget(hint);
 
-    btnCreate = new QPushButton(u"创建"_s, this);
-    btnCreate->setObjectName(u"btnCreate"_s);
-    btnCancel = new QPushButton(u"取消"_s, this);
-    btnCancel->setObjectName(u"btnCancel"_s);
-    btnCreate->setAutoDefault(false);
-    btnCancel->setAutoDefault(false);
+    btnCreate = DialogLayout::button(this, u"创建"_s, u"btnCreate"_s);
+    btnCancel = DialogLayout::button(this, u"取消"_s, u"btnCancel"_s);
 
     auto *form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form->addRow(u"帐套代码："_s, codeRow);
     form->addRow(u"帐套名称："_s, edtName);
     form->addRow(u"单位名称："_s, edtCompany);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnCreate);
-    buttons->addWidget(btnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addSpacing(6);
-    layout->addLayout(buttons);
+    DialogLayout::arrange(this, form, {btnCreate, btnCancel}, 6);
     connect(btnCreate, &QPushButton::clicked, this, &TNewZTFrm::btnCreateClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     setFixedSize(360, 160);

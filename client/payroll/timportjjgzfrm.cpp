@@ -1,15 +1,14 @@
 #include "timportjjgzfrm.h"
 
 #include "commonroutines.h"
+#include "dialoglayout.h"
 #include "formulaparser.h"
 #include "sqltext.h"
 #include "uiservice.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -34,22 +33,12 @@ void TImportJjgzFrm::setupUi()
         edit->setDisplayFormat(u"yyyy-MM-dd"_s);
         edit->setCalendarPopup(true);
     }
-    auto *ok = new QPushButton(u"确定(&O)"_s, this);
-    ok->setObjectName(u"btnOK"_s);
-    ok->setAutoDefault(false);
-    auto *cancel = new QPushButton(u"取消(&C)"_s, this);
-    cancel->setObjectName(u"btnCancel"_s);
-    cancel->setAutoDefault(false);
+    auto *ok = DialogLayout::button(this, u"确定(&O)"_s, u"btnOK"_s);
+    auto *cancel = DialogLayout::button(this, u"取消(&C)"_s, u"btnCancel"_s);
     auto *form = new QFormLayout;
     form->addRow(u"开始日期"_s, m_from);
     form->addRow(u"结束日期"_s, m_to);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    auto *column = new QVBoxLayout(this);
-    column->addLayout(form);
-    column->addLayout(buttons);
+    DialogLayout::arrange(this, form, {ok, cancel});
     setFixedSize(300, 130);
     connect(ok, &QPushButton::clicked, this, &TImportJjgzFrm::confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

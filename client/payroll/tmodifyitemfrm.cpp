@@ -1,6 +1,7 @@
 #include "tmodifyitemfrm.h"
 
 #include "commonroutines.h"
+#include "dialoglayout.h"
 #include "formulaparser.h"
 #include "sqltext.h"
 #include "tgziteminfors.h"
@@ -8,11 +9,9 @@
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -45,24 +44,14 @@ void TModifyItemFrm::setupUi()
     m_operation->setObjectName(u"cbOperation"_s);
     m_value = new QLineEdit(this);
     m_value->setObjectName(u"edtValue"_s);
-    auto *ok = new QPushButton(u"修改(&O)"_s, this);
-    ok->setObjectName(u"btnOK"_s);
-    ok->setAutoDefault(false);
-    auto *cancel = new QPushButton(u"取消(&C)"_s, this);
-    cancel->setObjectName(u"btnCancel"_s);
-    cancel->setAutoDefault(false);
+    auto *ok = DialogLayout::button(this, u"修改(&O)"_s, u"btnOK"_s);
+    auto *cancel = DialogLayout::button(this, u"取消(&C)"_s, u"btnCancel"_s);
 
     auto *form = new QFormLayout;
     form->addRow(u"项目"_s, m_item);
     form->addRow(u"操作"_s, m_operation);
     form->addRow(u"数值"_s, m_value);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    auto *column = new QVBoxLayout(this);
-    column->addLayout(form);
-    column->addLayout(buttons);
+    DialogLayout::arrange(this, form, {ok, cancel});
     setFixedSize(280, 150);
 
     connect(ok, &QPushButton::clicked, this, &TModifyItemFrm::confirm);

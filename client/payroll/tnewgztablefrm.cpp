@@ -1,5 +1,6 @@
 #include "tnewgztablefrm.h"
 
+#include "dialoglayout.h"
 #include "gzmonthcreation.h"
 #include "tdata.h"
 #include "tglobal.h"
@@ -8,11 +9,9 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -35,23 +34,13 @@ void TNewGzTableFrm::setupUi()
     m_month->setValidator(new QIntValidator(0, 99, m_month));
     m_carry = new QCheckBox(u"将上月工资带入本月"_s, this);
     m_carry->setObjectName(u"chkCarryOver"_s);
-    auto *ok = new QPushButton(u"确定(&O)"_s, this);
-    ok->setObjectName(u"btnOK"_s);
-    ok->setAutoDefault(false);
-    auto *cancel = new QPushButton(u"取消(&C)"_s, this);
-    cancel->setObjectName(u"btnCancel"_s);
-    cancel->setAutoDefault(false);
+    auto *ok = DialogLayout::button(this, u"确定(&O)"_s, u"btnOK"_s);
+    auto *cancel = DialogLayout::button(this, u"取消(&C)"_s, u"btnCancel"_s);
     auto *form = new QFormLayout;
     form->addRow(u"年份："_s, m_year);
     form->addRow(u"月份："_s, m_month);
     form->addRow(QString(), m_carry);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    auto *column = new QVBoxLayout(this);
-    column->addLayout(form);
-    column->addLayout(buttons);
+    DialogLayout::arrange(this, form, {ok, cancel});
     setFixedSize(280, 150);
     connect(ok, &QPushButton::clicked, this, &TNewGzTableFrm::confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

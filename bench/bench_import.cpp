@@ -3,6 +3,7 @@
 // running the deletion and the same 10k INSERTs in one transaction on a copy of the account set. The figures and
 // the goals are printed after the run.
 #include "benchserver.h"
+#include "silentui.h"
 #include "employeeimport.h"
 #include "employeesheetcheck.h"
 #include "sqltext.h"
@@ -26,36 +27,6 @@
 
 namespace {
 constexpr int Rows = 10000;
-
-// Answers every question with its default (Yes), shows nothing.
-class SilentUi : public UiService {
-    class NoProgress : public Progress {
-    public:
-        void setRange(int, int) override {}
-        void setValue(int value) override { m_value = value; }
-        int value() const override { return m_value; }
-        void setText(const QString &) override {}
-        bool cancelPressed() override { return false; }
-        void clearCancel() override {}
-
-    private:
-        int m_value = 0;
-    };
-
-public:
-    QMessageBox::StandardButton message(const UiMessage &message) override
-    {
-        last = message.text;
-        return message.effectiveDefault();
-    }
-    FileChoice openFile(const FileRequest &) override { return {}; }
-    FileChoice saveFile(const FileRequest &) override { return {}; }
-    UiScope hourglass() override { return UiScope(); }
-    UiScope waitNotice(const QString &) override { return UiScope(); }
-    std::unique_ptr<Progress> progress(const QString &) override { return std::make_unique<NoProgress>(); }
-    UpdateError::Action updateError(const UpdateError &) override { return UpdateError::Action::Abort; }
-    QString last;
-};
 
 struct Fixture {
     QTemporaryDir dir;

@@ -1,6 +1,7 @@
 #include "tcontaineriterator.h"
 
 #include "datasetgrid.h"
+#include "gridprintout.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -201,7 +202,8 @@ int TContainerIterator::print(QPrinter &printer)
             if (cell.fontSize > 0)
                 cellFont.setPointSizeF(cell.fontSize);
             painter.setFont(cellFont);
-            painter.drawText(box.adjusted(2, 0, -2, 0), int(cell.alignment | Qt::AlignVCenter), shownText(cell));
+            GridPrintout::drawBoldText(painter, box.adjusted(2, 0, -2, 0), shownText(cell),
+                                       int(cell.alignment | Qt::AlignVCenter));
         }
     }
     return pages;

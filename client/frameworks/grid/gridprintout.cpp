@@ -177,24 +177,24 @@ int GridPrintout::print(QPrinter &printer)
     return pages;
 }
 
-void GridPrintout::drawBoldText(QPainter &painter, const QRect &box, const QString &text)
+void GridPrintout::drawBoldText(QPainter &painter, const QRectF &box, const QString &text, int flags)
 {
     QFont font = painter.font();
     if (!font.bold()) {
-        painter.drawText(box, Qt::AlignCenter, text);
+        painter.drawText(box, flags, text);
         return;
     }
     // the regular face, for the text a PDF keeps, and its outline stroked about a twentieth of the size wide
     font.setBold(false);
     painter.save();
     painter.setFont(font);
-    painter.drawText(box, Qt::AlignCenter, text);
+    painter.drawText(box, flags, text);
     const qreal pixels =
         font.pointSizeF() > 0 ? font.pointSizeF() * painter.device()->logicalDpiY() / 72.0 : font.pixelSize();
     QFont outlineFont = font;
     outlineFont.setPixelSize(std::max(1, qRound(pixels)));
     const QFontMetricsF metrics(outlineFont);
-    const QRectF placed = painter.boundingRect(QRectF(box), Qt::AlignCenter, text);
+    const QRectF placed = painter.boundingRect(box, flags, text);
     QPainterPath outline;
     outline.addText(QPointF(placed.left(), placed.top() + metrics.ascent()), outlineFont, text);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class QPainter;
+class QRectF;
 class QPrinter;
 class QRect;
 class QTableView;
@@ -40,10 +41,10 @@ public:
     bool printToPdf(const QString &fileName);
     // The print preview ("PrintPreview"), from which the clerk prints.
     void preview(QWidget *parent);
-    // Text centred in the box in the painter's font, bold on every device when the font asks for bold: the
+    // Text placed in the box by flags in the painter's font, bold on every device when the font asks for bold: the
     // regular face with its outline stroked, since the CJK fonts at hand have no bold face, and a PDF carries the
     // regular face whatever synthetic bold the screen shows.
-    static void drawBoldText(QPainter &painter, const QRect &box, const QString &text);
+    static void drawBoldText(QPainter &painter, const QRectF &box, const QString &text, int flags = Qt::AlignCenter);
 
 private:
     QTableView &m_view;

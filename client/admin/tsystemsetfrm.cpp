@@ -64,7 +64,9 @@ const QStringList &TSystemSetFrm::auditedTables()
 
 QStringList TSystemSetFrm::auditItemStatements(int levels)
 {
-    QStringList statements{u"delete from Sys_FuncItem where IndexNo like "_s + SqlText::quoted(u"04%"_s)};
+    // account sets of older programs number the first level "04" too; it is granted by itself and must stay
+    QStringList statements{u"delete from Sys_FuncItem where IndexNo like "_s + SqlText::quoted(u"04%"_s)
+                           + u" and FuncItemNo <> "_s + SqlText::quoted(u"Auditing1"_s)};
     for (int k = 1; k < levels; ++k) {
         const QString level = QString::number(k + 1);
         statements << u"insert into Sys_FuncItem(ObjectType,IndexNo,FuncItemNo,FuncItemName) Values("_s

@@ -120,6 +120,10 @@ private Q_SLOTS:
         for (int k = 1; k <= 9; ++k)
             ten << u"04%1 Bill Auditing%2 %3审"_s.arg(k).arg(k + 1).arg(QStringLiteral("二三四五六七八九十").at(k - 1));
         QTest::newRow("1 to 10") << 1 << 10 << QString() << ten << relogin;
+        QTest::newRow("1 to 3, first level numbered 04 by an older program")
+            << -1 << 3 << QString()
+            << QStringList{u"04 Bill Auditing1 一级审核"_s, u"041 Bill Auditing2 二审"_s, u"042 Bill Auditing3 三审"_s}
+            << relogin;
         const QStringList three{u"041 Bill Auditing2 二审"_s, u"042 Bill Auditing3 三审"_s};
         for (const QString &table : {u"Gz_MonthZb"_s, u"FYKZZB"_s, u"QTSRZB"_s, u"Inv_ItemList"_s})
             QTest::addRow("3 to 2, audited in %s", qPrintable(table)) << 3 << 2 << table << (three + stray) << refused;
@@ -131,7 +135,12 @@ private Q_SLOTS:
         QFETCH(QString, audited);
         QFETCH(QStringList, items);
         QFETCH(QString, message);
-        fx->executeNative(u"delete from Sys_FuncItem where IndexNo like '04%'"_s);
+        // from -1: one level, in an account set whose first-level item is numbered "04"
+        if (from < 0) {
+            fx->executeNative(u"update Sys_FuncItem set IndexNo = '04' where FuncItemNo = 'Auditing1'"_s);
+            from = 1;
+        }
+        fx->executeNative(u"delete from Sys_FuncItem where IndexNo like '04_%'"_s);
         const QString names = u"二三四五六七八九"_s;
         for (int k = 1; k < from; ++k)
             fx->executeNative(u"insert into Sys_FuncItem(ObjectType,IndexNo,FuncItemNo,FuncItemName) "

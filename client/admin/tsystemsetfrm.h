@@ -10,7 +10,6 @@
 
 #include <functional>
 
-class DbCheckBox;
 class DbComboBox;
 class QButtonGroup;
 class QComboBox;

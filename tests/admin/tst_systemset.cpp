@@ -352,6 +352,12 @@ private Q_SLOTS:
         QCOMPARE(levels->itemText(9), u"10"_s);
         for (const QString &hidden : {u"btnPrior_New"_s, u"btnNext_New"_s, u"btnInsert_New"_s})
             QVERIFY2(!child<QPushButton>(dialog.get(), hidden)->isVisible(), qPrintable(hidden));
+        // the print templates belong to the HR record window, which the program hands in
+        QWidget *openedOver = nullptr;
+        TSystemSetFrm::setPrintTemplateOpener([&openedOver](QWidget *parent) { openedOver = parent; });
+        child<QPushButton>(dialog.get(), u"RzBitBtnPrintModal"_s)->click();
+        TSystemSetFrm::setPrintTemplateOpener({});
+        QCOMPARE(openedOver, dialog.get());
         dialog->grab().save(adminScreenshot(u"SystemSet.png"_s));
 
     }

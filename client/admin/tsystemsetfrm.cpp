@@ -70,8 +70,8 @@ QStringList TSystemSetFrm::auditItemStatements(int levels)
     for (int k = 1; k < levels; ++k) {
         const QString level = QString::number(k + 1);
         statements << u"insert into Sys_FuncItem(ObjectType,IndexNo,FuncItemNo,FuncItemName) Values("_s
-                          + SqlText::quoted(u"Bill"_s) + u","_s + SqlText::quoted(u"04"_s + QString::number(k))
-                          + u","_s + SqlText::quoted(u"Auditing"_s + level) + u","_s
+                          + SqlText::quoted(u"Bill"_s) + u","_s + SqlText::quoted(u"04"_s + QString::number(k)) + u","_s
+                          + SqlText::quoted(u"Auditing"_s + level) + u","_s
                           + SqlText::quoted(TextRoutines::ChineseDigit(level) + u"审"_s) + u")"_s;
     }
     return statements;
@@ -99,9 +99,9 @@ void TSystemSetFrm::setupUi(ClientDataset *dataset)
     // names and addresses run longer than the field hints suggest
     RzDBEdit_ID->setMinimumWidth(320);
     // 邮政编码 and 传真 sit on each other's columns in every existing account set; kept so
-    const QList<std::pair<QString, QString>> basics = {{u"联系人："_s, u"fLawMan"_s},   {u"联系地址："_s, u"fAddress"_s},
-                                                       {u"邮政编码："_s, u"fWhich"_s},  {u"联系电话："_s, u"fTel"_s},
-                                                       {u"传真："_s, u"fPostCode"_s},   {u"电子信箱："_s, u"fEmail"_s}};
+    const QList<std::pair<QString, QString>> basics = {{u"联系人："_s, u"fLawMan"_s},  {u"联系地址："_s, u"fAddress"_s},
+                                                       {u"邮政编码："_s, u"fWhich"_s}, {u"联系电话："_s, u"fTel"_s},
+                                                       {u"传真："_s, u"fPostCode"_s},  {u"电子信箱："_s, u"fEmail"_s}};
     for (int i = 0; i < basics.size(); ++i) {
         auto *edit = new DbLineEdit(dataset, basics.at(i).second, TabSheet_JBXX);
         edit->setObjectName(u"RzDBEdit"_s + QString::number(i + 1));
@@ -175,8 +175,8 @@ void TSystemSetFrm::setupBillPage(ClientDataset *dataset)
                                                          {u"RzDBCheckBox4"_s, u"启用数据权限|fBoolean2"_s},
                                                          {u"RzDBCheckBox3"_s, u"单号连续|fBoolean3"_s}};
     for (const auto &[name, captionAndField] : switches) {
-        auto *box = new DbCheckBox(captionAndField.section(u'|', 0, 0), dataset, captionAndField.section(u'|', 1),
-                                   page);
+        auto *box =
+            new DbCheckBox(captionAndField.section(u'|', 0, 0), dataset, captionAndField.section(u'|', 1), page);
         box->setObjectName(name);
         layout->addWidget(box);
     }
@@ -286,8 +286,8 @@ QString TSystemSetFrm::marginsText()
         bool number = false;
         const double value = m_margins.at(i)->text().trimmed().toDouble(&number);
         if (!number) {
-            UiService::current().message({u"'"_s + m_marginLabels.at(i) + u"'未录入, 请继续录入!"_s, u"录入错误"_s,
-                                          QMessageBox::Warning});
+            UiService::current().message(
+                {u"'"_s + m_marginLabels.at(i) + u"'未录入, 请继续录入!"_s, u"录入错误"_s, QMessageBox::Warning});
             RzPageClient->setCurrentWidget(findChild<QWidget *>(u"TabSheet_Print"_s));
             m_margins.at(i)->setFocus();
             return {};

@@ -17,8 +17,8 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -112,8 +112,8 @@ private Q_SLOTS:
                                                u"043 Bill Auditing4 四审"_s}
                                 << relogin;
         QTest::newRow("3 to 1") << 3 << 1 << QString() << QStringList() << relogin;
-        QTest::newRow("unchanged") << 2 << 2 << QString()
-                                   << (QStringList{u"041 Bill Auditing2 二审"_s} + stray) << relogin;
+        QTest::newRow("unchanged") << 2 << 2 << QString() << (QStringList{u"041 Bill Auditing2 二审"_s} + stray)
+                                   << relogin;
         QTest::newRow("unchanged, an audited salary table")
             << 2 << 2 << u"Gz_MonthZb"_s << (QStringList{u"041 Bill Auditing2 二审"_s} + stray) << relogin;
         QStringList ten;
@@ -144,7 +144,9 @@ private Q_SLOTS:
         const QString names = u"二三四五六七八九"_s;
         for (int k = 1; k < from; ++k)
             fx->executeNative(u"insert into Sys_FuncItem(ObjectType,IndexNo,FuncItemNo,FuncItemName) "
-                              "values('Bill','04%1','Auditing%2','%3审')"_s.arg(k).arg(k + 1).arg(names.at(k - 1)));
+                              "values('Bill','04%1','Auditing%2','%3审')"_s.arg(k)
+                                  .arg(k + 1)
+                                  .arg(names.at(k - 1)));
         fx->executeNative(u"insert into Sys_FuncItem(ObjectType,IndexNo,FuncItemNo,FuncItemName) "
                           "values('Bill','049','Stray','杂项')"_s);
         fx->executeNative(u"update CompanyInfo set fAuditNum = %1"_s.arg(from));
@@ -211,21 +213,18 @@ private Q_SLOTS:
                                    << QStringList{u"2"_s, u"2"_s, u"1.2"_s, u"1.2"_s, u"0.3"_s, u"0.3"_s}
                                    << u"2,2,1.2,1.2,0.3,0.3"_s << relogin;
         QTest::newRow("five pieces: the initial ones")
-            << u"2,2,2,2,2"_s << QStringList()
-            << QStringList{u"1.5"_s, u"1.5"_s, u"1"_s, u"1"_s, u"0.5"_s, u"0.5"_s} << u"1.5,1.5,1,1,0.5,0.5"_s
-            << relogin;
+            << u"2,2,2,2,2"_s << QStringList() << QStringList{u"1.5"_s, u"1.5"_s, u"1"_s, u"1"_s, u"0.5"_s, u"0.5"_s}
+            << u"1.5,1.5,1,1,0.5,0.5"_s << relogin;
         QTest::newRow("a comma cannot be typed")
             << u"1.5,1.5,1,1,0.5,0.5"_s << QStringList{u"seUpMargin=2,5"_s}
-            << QStringList{u"25"_s, u"1.5"_s, u"1"_s, u"1"_s, u"0.5"_s, u"0.5"_s} << u"25,1.5,1,1,0.5,0.5"_s
-            << relogin;
+            << QStringList{u"25"_s, u"1.5"_s, u"1"_s, u"1"_s, u"0.5"_s, u"0.5"_s} << u"25,1.5,1,1,0.5,0.5"_s << relogin;
         QTest::newRow("trailing point and zeros")
             << u"1.5,1.5,1,1,0.5,0.5"_s << QStringList{u"seLeftMargin=2."_s, u"seFooterMargin=0.50"_s}
             << QStringList{u"1.5"_s, u"1.5"_s, u"2."_s, u"1"_s, u"0.5"_s, u"0.50"_s} << u"1.5,1.5,2,1,0.5,0.5"_s
             << relogin;
-        QTest::newRow("empty header margin")
-            << u"1.5,1.5,1,1,0.5,0.5"_s << QStringList{u"seHeaderMargin="_s}
-            << QStringList{u"1.5"_s, u"1.5"_s, u"1"_s, u"1"_s, u""_s, u"0.5"_s} << u"1.5,1.5,1,1,0.5,0.5"_s
-            << u"'页眉'未录入, 请继续录入!"_s;
+        QTest::newRow("empty header margin") << u"1.5,1.5,1,1,0.5,0.5"_s << QStringList{u"seHeaderMargin="_s}
+                                             << QStringList{u"1.5"_s, u"1.5"_s, u"1"_s, u"1"_s, u""_s, u"0.5"_s}
+                                             << u"1.5,1.5,1,1,0.5,0.5"_s << u"'页眉'未录入, 请继续录入!"_s;
     }
     void margins()
     {
@@ -257,8 +256,8 @@ private Q_SLOTS:
 
     void workstationRange_data()
     {
-        QTest::addColumn<QString>("ini"); // ItemIndex,Day,KJQJ before; empty: no file
-        QTest::addColumn<int>("click");   // option clicked after show; -1: none
+        QTest::addColumn<QString>("ini");   // ItemIndex,Day,KJQJ before; empty: no file
+        QTest::addColumn<int>("click");     // option clicked after show; -1: none
         QTest::addColumn<QString>("shown"); // option,day,period,day enabled,period enabled after show and click
         QTest::addColumn<QString>("written");
         QTest::newRow("no file") << QString() << -1 << u"0,1,1,0,0"_s << u"0,1,1"_s;
@@ -275,7 +274,8 @@ private Q_SLOTS:
         const QStringList keys = {u"ItemIndex"_s, u"Day"_s, u"KJQJ"_s};
         if (!ini.isEmpty()) {
             for (int i = 0; i < keys.size(); ++i)
-                QVERIFY(ConfigFiles::write(ConfigFiles::SystemSet, u"CurrentWork"_s, keys.at(i), ini.section(u',', i, i)));
+                QVERIFY(
+                    ConfigFiles::write(ConfigFiles::SystemSet, u"CurrentWork"_s, keys.at(i), ini.section(u',', i, i)));
         }
         ScriptedUiService ui;
         auto dialog = open();
@@ -294,8 +294,11 @@ private Q_SLOTS:
         }
         auto *day = child<QSpinBox>(dialog.get(), u"edtDay"_s);
         auto *period = child<QComboBox>(dialog.get(), u"combKJQJ"_s);
-        QCOMPARE(u"%1,%2,%3,%4,%5"_s.arg(checked).arg(day->value()).arg(period->currentText())
-                     .arg(int(day->isEnabled())).arg(int(period->isEnabled())),
+        QCOMPARE(u"%1,%2,%3,%4,%5"_s.arg(checked)
+                     .arg(day->value())
+                     .arg(period->currentText())
+                     .arg(int(day->isEnabled()))
+                     .arg(int(period->isEnabled())),
                  shown);
         ui.expectMessage(u"修改系统设置后，请关闭软件重新登录！"_s);
         pressOk(*dialog);
@@ -332,12 +335,15 @@ private Q_SLOTS:
             captions << pages->tabText(i);
         QCOMPARE(captions, (QStringList{u"基本信息"_s, u"单据"_s, u"打印设置"_s, u"货品属性"_s}));
         const QList<std::pair<int, QStringList>> editors = {
-            {0, {u"RzDBEdit_ID"_s, u"RzDBEdit1"_s, u"RzDBEdit2"_s, u"RzDBEdit3"_s, u"RzDBEdit4"_s, u"RzDBEdit5"_s,
-                 u"RzDBEdit6"_s}},
-            {1, {u"RadioGroup1"_s, u"edtDay"_s, u"combKJQJ"_s, u"RzDBCheckBox1"_s, u"RzDBCheckBox2"_s,
-                 u"RzDBCheckBox3"_s, u"RzDBCheckBox4"_s, u"RzDBComboBox2"_s, u"RzDBEdit7"_s}},
-            {2, {u"seUpMargin"_s, u"seLowMargin"_s, u"seLeftMargin"_s, u"seRightMargin"_s, u"seHeaderMargin"_s,
-                 u"seFooterMargin"_s, u"RzBitBtnPrintModal"_s}},
+            {0,
+             {u"RzDBEdit_ID"_s, u"RzDBEdit1"_s, u"RzDBEdit2"_s, u"RzDBEdit3"_s, u"RzDBEdit4"_s, u"RzDBEdit5"_s,
+              u"RzDBEdit6"_s}},
+            {1,
+             {u"RadioGroup1"_s, u"edtDay"_s, u"combKJQJ"_s, u"RzDBCheckBox1"_s, u"RzDBCheckBox2"_s, u"RzDBCheckBox3"_s,
+              u"RzDBCheckBox4"_s, u"RzDBComboBox2"_s, u"RzDBEdit7"_s}},
+            {2,
+             {u"seUpMargin"_s, u"seLowMargin"_s, u"seLeftMargin"_s, u"seRightMargin"_s, u"seHeaderMargin"_s,
+              u"seFooterMargin"_s, u"RzBitBtnPrintModal"_s}},
             {3, {u"RzDBEdit8"_s, u"RzDBEdit9"_s, u"RzDBEdit10"_s, u"RzDBEdit11"_s, u"RzDBEdit12"_s}}};
         for (const auto &[page, names] : editors) {
             for (const QString &name : names)
@@ -359,7 +365,6 @@ private Q_SLOTS:
         TSystemSetFrm::setPrintTemplateOpener({});
         QCOMPARE(openedOver, dialog.get());
         dialog->grab().save(adminScreenshot(u"SystemSet.png"_s));
-
     }
 };
 

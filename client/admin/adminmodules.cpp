@@ -8,6 +8,7 @@
 #include "tfrmsyspassword.h"
 #include "tfrmsysuser.h"
 #include "tfrmztmanager.h"
+#include "tsystemsetfrm.h"
 #include "tshowmdiwindowobj.h"
 #include "uiservice.h"
 
@@ -37,5 +38,8 @@ void AdminModules::registerAll()
     TShowMDIWindowObj::registerClass(u"TfrmSysPassword"_s, [](const QString &) { return new TfrmSysPassword; });
     TShowMDIWindowObj::registerClass(u"TFrmExportSQL"_s, [](const QString &) { return new TFrmExportSQL; });
     TShowMDIWindowObj::registerClass(u"TfrmZTManager"_s, [](const QString &) { return new TfrmZTManager; });
+    TShowMDIWindowObj::registerClass(u"TSystemSetFrm"_s, [](const QString &) {
+        return new TSystemSetFrm(&Data().datasetByName(u"CompanyInfo"_s));
+    });
     CommandTable::defaults().set(u"mnuCompact"_s, [](TfrmMain &) { compactDatabase(); });
 }

@@ -10,6 +10,8 @@
 #include "qtchinesetexts.h"
 #include "tdata.h"
 #include "tglobal.h"
+#include "trs_singlefrm.h"
+#include "tsystemsetfrm.h"
 #include "wallclock.h"
 
 #include <QApplication>
@@ -47,6 +49,10 @@ int main(int argc, char **argv)
     PayrollModules::registerAll();
     BillsModules::registerAll();
     AdminModules::registerAll();
+    TSystemSetFrm::setPrintTemplateOpener([](QWidget *parent) {
+        TRs_SingleFrm::ShowModalFunction(QStringLiteral("Pub_PrintModal"), QStringLiteral("打印模板设置"),
+                                         QStringLiteral("Pub_PrintModal"), QStringLiteral("Pub_PrintModal"), parent);
+    });
 
     // the forms are laid out for 宋体 9 pt; the closest installed CJK font stands in for it
     QFont font;

@@ -86,7 +86,7 @@ const QVector<FuncItem> &funcItems()
         {u"Bill"_s, u"01"_s, u"Insert"_s, u"新增"_s, {}, u"新建和修改单据"_s},
         {u"Bill"_s, u"02"_s, u"Delete"_s, u"删除"_s, {}, u"删除单据"_s},
         {u"Bill"_s, u"03"_s, u"Print"_s, u"打印"_s, {}, u"打印和导出单据"_s},
-        {u"Bill"_s, u"04"_s, u"Auditing1"_s, u"一级审核"_s, {}, u"第一级审核"_s},
+        {u"Bill"_s, u"035"_s, u"Auditing1"_s, u"一级审核"_s, {}, u"第一级审核"_s},
         {u"Bill"_s, u"05"_s, u"UnAudit"_s, u"弃审"_s, {}, u"取消审核"_s},
     };
     return items;

@@ -12,6 +12,7 @@
 #include "tfrmsyspassword.h"
 #include "tfrmsysuser.h"
 #include "tfrmztmanager.h"
+#include "tsystemsetfrm.h"
 
 #include <QFile>
 #include <QMdiSubWindow>
@@ -73,6 +74,9 @@ private Q_SLOTS:
         QVERIFY(watcher.acted());
         watcher.onNext<TFrmExportSQL>([](TFrmExportSQL *dialog) { dialog->reject(); });
         main.main->runCommand(u"mnuBackup"_s);
+        QVERIFY(watcher.acted());
+        watcher.onNext<TSystemSetFrm>([](TSystemSetFrm *dialog) { dialog->reject(); });
+        main.main->runCommand(u"mnuSystemSet"_s);
         QVERIFY(watcher.acted());
 
         TfrmMDIClient *navigation = main.main->openNavigation();

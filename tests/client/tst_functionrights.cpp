@@ -61,6 +61,7 @@ private Q_SLOTS:
         grant(50, u"mnuYgdy"_qs, u"Insert,Auditing1,Auditing3"_qs);
         grant(50, u"mnuBm"_qs, QString());
         grant(51, u"mnuO'Brien"_qs, u"Delete,Print"_qs);
+        grant(51, u"mnuGz_Month"_qs, u"Auditing2,Auditing10"_qs);
     }
     void cleanup()
     {
@@ -195,6 +196,7 @@ private Q_SLOTS:
         QTest::newRow("granted without items") << "(50)" << "mnuBm" << "....." << QStringList();
         QTest::newRow("quoted object name") << "(51)" << "mnuO'Brien" << ".D..P" << QStringList();
         QTest::newRow("not granted") << "(51)" << "mnuYgdy" << "....." << QStringList();
+        QTest::newRow("tenth level") << "(51)" << "mnuGz_Month" << "..A.." << QStringList{u"2"_qs, u"10"_qs};
         QTest::newRow("first group's row counts") << "(50,51)" << "mnuYgdy" << "I.A.." << QStringList{u"1"_qs, u"3"_qs};
     }
     void objectRights()
@@ -221,6 +223,10 @@ private Q_SLOTS:
         QVERIFY(!rights->CheckAuditLevel(u"U1"_qs, 1 + 1));
         QVERIFY(!rights->FCanAudit && !rights->FCanAuditLevel);
         QVERIFY(rights->CheckAuditLevel(u"U1"_qs, 3));
+        // the tenth level is its own, not the first nor a level 0
+        rights->LoadObjectRights(u"(51)"_qs, u"U1"_qs, *tmp, u"mnuGz_Month"_qs);
+        QVERIFY(rights->CheckAuditLevel(u"U1"_qs, 10));
+        QVERIFY(!rights->CheckAuditLevel(u"U1"_qs, 1));
     }
 
     void menuRights()

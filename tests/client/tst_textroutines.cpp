@@ -30,7 +30,9 @@ private Q_SLOTS:
         QTest::newRow("5") << "5" << "五";
         QTest::newRow("9") << "9" << "九";
         QTest::newRow("0 is no audit level") << "0" << "0";
-        QTest::newRow("two digits") << "10" << "0";
+        QTest::newRow("tenth audit level") << "10" << "十";
+        QTest::newRow("two digits past ten") << "11" << "0";
+        QTest::newRow("leading zero") << "01" << "0";
         QTest::newRow("empty") << "" << "0";
         QTest::newRow("letter") << "a" << "0";
         QTest::newRow("full-width digit") << "３" << "0";

@@ -220,10 +220,10 @@ private Q_SLOTS:
             QVERIFY2(billItems.contains(code), qPrintable(code));
         auto audit = m_tpl->query(u"select IndexNo, FuncItemName from Sys_FuncItem where FuncItemNo = 'Auditing1'"_s);
         QVERIFY(audit->next());
-        QVERIFY(audit->value(0).toString().startsWith(u"04"_s));
         QCOMPARE(audit->value(1).toString(), u"一级审核"_s);
-        // only audit items are numbered 04..., which the settings dialog rebuilds
-        QCOMPARE(column(*m_tpl, u"select FuncItemNo from Sys_FuncItem where IndexNo like '04%'"_s), QStringList{u"Auditing1"_s});
+        // the settings dialog rewrites the items numbered 04... for levels 2 and up; level 1 stays outside them
+        QVERIFY(!audit->value(0).toString().startsWith(u"04"_s));
+        QVERIFY(column(*m_tpl, u"select FuncItemNo from Sys_FuncItem where IndexNo like '04%'"_s).isEmpty());
 
         const QStringList formItems = column(*m_tpl, u"select FuncItemNo from Sys_FuncItem where ObjectType='Form'"_s);
         for (const QString &code : {u"Insert"_s, u"Delete"_s, u"Print"_s})

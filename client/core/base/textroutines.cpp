@@ -58,6 +58,9 @@ QString TextRoutines::ChineseDigit(const QString &digit)
     static const QString digits = QStringLiteral("一二三四五六七八九");
     if (digit.size() == 1 && digit.at(0) >= QLatin1Char('1') && digit.at(0) <= QLatin1Char('9'))
         return QString(digits.at(digit.at(0).unicode() - '1'));
+    // ten audit levels are allowed, and the tenth is named like the others
+    if (digit == QLatin1String("10"))
+        return QStringLiteral("十");
     return QStringLiteral("0");
 }
 

@@ -5,7 +5,7 @@
 #include <QVariant>
 
 namespace TextRoutines {
-// "一" … "九" for "1" … "9"; "0" for any other text.
+// "一" … "九" for "1" … "9", "十" for "10"; "0" for any other text.
 QString ChineseDigit(const QString &digit);
 // number's decimal text with zeros before it up to width characters; a longer number is left as it is. The
 // zeros go after a minus sign.

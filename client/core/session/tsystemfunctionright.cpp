@@ -256,8 +256,10 @@ void TSystemFunctionRight::LoadObjectRights(const QString &groupList, const QStr
     if (FCanAudit) {
         FAuditLevelList.clear();
         for (const QString &piece : SplitText(items, u","_s)) {
-            if (piece.contains(u"Auditing"_s))
-                FAuditLevelList.append(piece.right(1));
+            // every digit after the word: Auditing10 is level 10
+            const qsizetype at = piece.indexOf(u"Auditing"_s);
+            if (at >= 0)
+                FAuditLevelList.append(piece.mid(at + 8).trimmed());
         }
     }
 }

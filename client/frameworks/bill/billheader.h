@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 class BillHeader {
 public:
     void setDataset(ClientDataset *dataset) { m_header = dataset; }
@@ -34,6 +36,8 @@ public:
     void setValue(const QString &field, const QVariant &value);
     // The first required field left empty (no text, zero, no date); null when all are filled.
     Field *firstMissing() const;
+    // False, after telling the clerk and focusing the field's editor on the panel, when a required field is empty.
+    bool checkRequired(QWidget *panel) const;
     static bool isFilled(const Field &field);
     // "a; b" as the lists of required fields are kept: ["A", "B"].
     static QStringList upperNames(const QString &fields);

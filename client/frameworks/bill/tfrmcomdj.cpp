@@ -10,7 +10,6 @@
 #include "billwatch.h"
 #include "datasetabort.h"
 #include "datasetgrid.h"
-#include "fieldlink.h"
 #include "programfolder.h"
 #include "sqltext.h"
 #include "tdata.h"
@@ -170,9 +169,7 @@ bool TfrmComDj::prepareShow()
         return false;
     m_lineWork->setUpAmounts();
     try {
-        m_layout = TableColumnLayout::load(*m_lines->connection(), FObjectName);
-        TableColumnLayout::apply(*m_grid, m_layout);
-        findPrintTemplate();
+        m_output->load(*m_lines->connection(), FObjectName, windowTitle());
     } catch (const std::exception &e) {
         ui.error(QString::fromStdString(e.what()));
     }
@@ -250,23 +247,12 @@ bool TfrmComDj::IniRecord()
         return false;
     const auto quiet = m_watch.quiet();
     const QString id = m_bill.exists() && !m_bill.isInserting() ? SqlText::literal(m_bill.id()) : u"NULL"_s;
-    const QString sql = m_detailQuery.isEmpty() ? u"select * from "_s + strMxDetailTables
-                                                      + u" where ZBID = %1 order by "_s + m_lineWork->lineField()
-                                                : m_detailQuery;
-
-    m_lines->close();
-    m_lines->setCommandText(sql.arg(id));
     try {
-        m_lines->open();
-        // the save replaces the stored lines with those held here: every line has to be here
-        m_lines->fetchAll();
+        m_lineWork->load(strMxDetailTables, id);
     } catch (const std::exception &e) {
         UiService::current().error(u"打开明细表错误："_s + QString::fromStdString(e.what()));
         return false;
     }
-    m_lines->first();
-    if (!m_lines->isEmpty() && m_grid->datasetModel()->columnCount() > 0)
-        m_lineWork->focusCell(0, m_grid->datasetModel()->fieldNameAt(0));
     SetButton();
     return true;
 }
@@ -286,14 +272,8 @@ void TfrmComDj::addLine()
 
 void TfrmComDj::deleteLine()
 {
-    if (!m_commands->deleteLine->isEnabled() || m_lines->isEmpty())
-        return;
-    if (!UiService::current().confirmDestructive(u"确定要删除此项资料吗?"_s, u"资料删除"_s))
-        return;
-    if (m_lines->state() != ClientDataset::State::Browse)
-        m_lines->cancel();
-    if (!m_lines->isEmpty())
-        m_lines->deleteRecord();
+    if (m_commands->deleteLine->isEnabled())
+        m_lineWork->deleteCurrent();
 }
 
 bool TfrmComDj::eventFilter(QObject *watched, QEvent *event)
@@ -345,7 +325,6 @@ bool TfrmComDj::save()
 {
     if (isView() || !m_bill.exists())
         return false;
-    UiService &ui = UiService::current();
     try {
         if (m_lines->state() != ClientDataset::State::Browse)
             m_lines->post();
@@ -356,21 +335,14 @@ bool TfrmComDj::save()
         const auto quiet = m_watch.quiet();
         m_lineWork->dropBlank();
     }
-    if (const auto [row, field] = m_lineWork->firstMissing(); row >= 0) {
-        ui.warning(u"'"_s + m_lines->fieldByName(field).displayLabel() + u"'未录入, 请继续录入!"_s, u"录入错误"_s);
-        m_lineWork->focusCell(row, field);
+    if (!m_lineWork->checkKept())
         return false;
-    }
-    if (m_lines->isEmpty()) {
-        ui.warning(u"单据明细为空，不能保存！"_s);
-        return false;
-    }
     if (m_renumber) {
         const auto quiet = m_watch.quiet();
         m_lineWork->renumber();
         TotalField();
     }
-    if (!checkHeaderRequired())
+    if (!m_bill.checkRequired(m_headerPanel))
         return false;
     BillStorage::Result result;
     {
@@ -423,22 +395,6 @@ void TfrmComDj::TotalField()
         if (m_header->findField(name) && m_lines->findField(name))
             m_bill.setValue(name, m_lineWork->total(name));
     }
-}
-
-bool TfrmComDj::checkHeaderRequired()
-{
-    Field *field = m_bill.firstMissing();
-    if (!field)
-        return true;
-    UiService::current().warning(u"'"_s + field->displayLabel() + u"'未录入, 请继续录入!"_s, u"录入错误"_s);
-    for (FieldLink *link : m_headerPanel->findChildren<FieldLink *>()) {
-        if (link->fieldName().compare(field->name(), Qt::CaseInsensitive) == 0) {
-            if (auto *editor = qobject_cast<QWidget *>(link->parent()))
-                editor->setFocus();
-            break;
-        }
-    }
-    return false;
 }
 
 void TfrmComDj::reloadAfterConflict()
@@ -639,33 +595,11 @@ void TfrmComDj::importCds()
         loadLines(fileName);
 }
 
-void TfrmComDj::findPrintTemplate()
-{
-    ClientDataset found(m_lines->connection(), u"pTmp"_s);
-    found.setCommandText(u"select * from Pub_PrintModal where ObjectName="_s + SqlText::quoted(windowTitle()));
-    found.open();
-    if (found.isEmpty())
-        return;
-    m_templateFile = found.value(u"FileName"_s).toString();
-    m_templateRow = found.value(u"DetailRowBegin"_s).toInt();
-}
-
 bool TfrmComDj::prepareOutput()
 {
     if (!m_bill.exists() || !m_lines || m_lines->isEmpty())
         return false;
-    Field *number = m_header->findField(u"DJBH"_s);
-    Field *date = m_header->findField(u"RQ"_s);
-    m_output->setLayout(m_layout);
-    QMap<QString, QString> below;
-    for (const auto &[name, field] :
-         {std::pair{u"业务员"_s, u"YWY"_s}, {u"审核人"_s, u"AuditName"_s}, {u"制表人"_s, u"CZY"_s}}) {
-        if (Field *value = m_header->findField(field))
-            below.insert(name, value->asString());
-    }
-    m_output->setTemplate(m_templateFile, m_templateRow, below);
-    m_output->setBill(windowTitle(), number ? number->displayText() : QString(),
-                      date && date->asDate().isValid() ? date->asDate().toString(u"yyyy-MM-dd"_s) : QString());
+    m_output->setBill(windowTitle(), *m_header);
     return true;
 }
 

@@ -1,11 +1,13 @@
 #include "billcommands.h"
 
 #include "textroutines.h"
+#include "uiservice.h"
 
 #include <QAction>
 #include <QIcon>
 #include <QKeySequence>
 #include <QMenu>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QToolBar>
@@ -200,4 +202,11 @@ QString BillCommands::calculatorProgram()
             return path;
     }
     return {};
+}
+
+void BillCommands::runCalculator()
+{
+    const QString program = calculatorProgram();
+    if (program.isEmpty() || !QProcess::startDetached(program, {}))
+        UiService::current().warning(u"找不到计算器程序！"_s);
 }

@@ -45,6 +45,8 @@ public:
     static QString auditCaption(int level, int levels);
     // A calculator on the path; empty when there is none.
     static QString calculatorProgram();
+    // Starts it, or tells the clerk there is none.
+    static void runCalculator();
 
     QToolBar *toolBar() const { return m_toolBar; }
     QMenu *contextMenu() const { return m_context; }

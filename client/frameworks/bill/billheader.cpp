@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QWidget>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 bool BillHeader::exists() const
@@ -126,4 +128,22 @@ bool BillHeader::checkRequired(QWidget *panel) const
         }
     }
     return false;
+}
+
+bool BillHeader::atFirst() const
+{
+    return !m_header || m_header->currentRow() <= 0;
+}
+
+bool BillHeader::atLast() const
+{
+    return !m_header || (m_header->currentRow() >= m_header->recordCount() - 1 && !m_header->canFetchMore());
+}
+
+void BillHeader::moveTo(int row)
+{
+    if (row < 0)
+        m_header->last();
+    else
+        m_header->moveTo(std::min(row, m_header->recordCount() - 1));
 }

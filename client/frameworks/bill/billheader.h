@@ -27,6 +27,11 @@ public:
     int level() const;
     // As stored when the bill was loaded.
     int storedLevel() const;
+    // The shown bill among the header rows; without a dataset both ends.
+    bool atFirst() const;
+    bool atLast() const;
+    // To that row, or to the last row when it is -1 or beyond the rows fetched.
+    void moveTo(int row);
 
     // A new row: every number 0, the date, the maker.
     void startNew(const QDate &date, const QString &maker);

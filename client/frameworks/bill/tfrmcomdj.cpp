@@ -1,36 +1,23 @@
 #include "tfrmcomdj.h"
 
 #include "billapproval.h"
-#include "billframe.h"
-#include "billheader.h"
-#include "billlocalcopy.h"
-#include "billoutput.h"
 #include "billsnapshot.h"
-#include "billstorage.h"
-#include "billwatch.h"
 #include "datasetabort.h"
 #include "datasetgrid.h"
-#include "programfolder.h"
 #include "sqltext.h"
 #include "tdata.h"
 #include "tfrmmain.h"
-#include "tfrmtablecolumnsedit.h"
-#include "tglobal.h"
 #include "tshowmdiwindowobj.h"
 #include "uiservice.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QProcess>
 #include <QTimer>
-#include <QToolBar>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 constexpr int BlankLinesOfNewBill = 15;
-
 }
 
 TfrmComDj::TfrmComDj(QWidget *parent) : TFrmLumoBase(parent)
@@ -211,9 +198,8 @@ BillCommands::Situation TfrmComDj::situation() const
     s.inserting = m_bill.isInserting();
     s.view = isView();
     s.single = m_single;
-    const int row = m_header ? m_header->currentRow() : -1;
-    s.atFirst = row <= 0;
-    s.atLast = !m_header || (row >= m_header->recordCount() - 1 && !m_header->canFetchMore());
+    s.atFirst = m_bill.atFirst();
+    s.atLast = m_bill.atLast();
     s.hasLines = m_lines && m_lines->isActive() && !m_lines->isEmpty();
     s.level = m_bill.level();
     s.levels = m_rights.levels();
@@ -539,10 +525,7 @@ void TfrmComDj::moveToBill(int row)
         return;
     {
         const auto quiet = m_watch.quiet();
-        if (row < 0)
-            m_header->last();
-        else
-            m_header->moveTo(std::min(row, m_header->recordCount() - 1));
+        m_bill.moveTo(row);
         IniRecord();
     }
     updateCommands();
@@ -625,7 +608,5 @@ void TfrmComDj::calendar()
 
 void TfrmComDj::calculator()
 {
-    const QString program = BillCommands::calculatorProgram();
-    if (program.isEmpty() || !QProcess::startDetached(program, {}))
-        UiService::current().warning(u"找不到计算器程序！"_s);
+    BillCommands::runCalculator();
 }

@@ -1,5 +1,6 @@
 #include "billcommands.h"
 
+#include "billrights.h"
 #include "textroutines.h"
 #include "uiservice.h"
 
@@ -209,4 +210,14 @@ void BillCommands::runCalculator()
     const QString program = calculatorProgram();
     if (program.isEmpty() || !QProcess::startDetached(program, {}))
         UiService::current().warning(u"找不到计算器程序！"_s);
+}
+
+void BillCommands::Situation::allow(const BillRights &rights)
+{
+    levels = rights.levels();
+    canInsert = rights.canInsert();
+    canDelete = rights.canDelete();
+    canPrint = rights.canPrint();
+    canUnaudit = rights.canUnaudit();
+    canAuditNext = rights.canAuditLevel(level + 1);
 }

@@ -14,6 +14,8 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -45,31 +47,24 @@ void TfrmComDj::setupUi()
 void TfrmComDj::connectCommands()
 {
     const BillCommands &c = *m_commands;
-    const auto on = [this](QAction *action, void (TfrmComDj::*slot)()) {
-        connect(action, &QAction::triggered, this, [this, slot] { (this->*slot)(); });
-    };
-    on(c.prior, &TfrmComDj::priorBill);
-    on(c.next, &TfrmComDj::nextBill);
-    on(c.first, &TfrmComDj::firstBill);
-    on(c.last, &TfrmComDj::lastBill);
-    on(c.insert, &TfrmComDj::newBill);
+    using Command = void (TfrmComDj::*)();
+    // clang-format off
+    const std::pair<QAction *, Command> commands[] = {
+        {c.prior, &TfrmComDj::priorBill},       {c.next, &TfrmComDj::nextBill},
+        {c.first, &TfrmComDj::firstBill},       {c.last, &TfrmComDj::lastBill},
+        {c.insert, &TfrmComDj::newBill},        {c.cancel, &TfrmComDj::cancelChanges},
+        {c.remove, &TfrmComDj::deleteBill},     {c.addLine, &TfrmComDj::addLine},
+        {c.deleteLine, &TfrmComDj::deleteLine}, {c.audit, &TfrmComDj::audit},
+        {c.unaudit, &TfrmComDj::unaudit},       {c.modify, &TfrmComDj::modify},
+        {c.copyBill, &TfrmComDj::copyBill},     {c.importCds, &TfrmComDj::importCds},
+        {c.saveLocal, &TfrmComDj::saveLocal},   {c.loadLocal, &TfrmComDj::loadLocal},
+        {c.calendar, &TfrmComDj::calendar},     {c.calculator, &TfrmComDj::calculator},
+        {c.format, &TfrmComDj::editColumnLayout}, {c.exportExcel, &TfrmComDj::exportExcel},
+        {c.print, &TfrmComDj::print}};
+    // clang-format on
+    for (const auto &[action, command] : commands)
+        connect(action, &QAction::triggered, this, [this, command] { (this->*command)(); });
     connect(c.save, &QAction::triggered, this, [this] { save(); });
-    on(c.cancel, &TfrmComDj::cancelChanges);
-    on(c.remove, &TfrmComDj::deleteBill);
-    on(c.addLine, &TfrmComDj::addLine);
-    on(c.deleteLine, &TfrmComDj::deleteLine);
-    on(c.audit, &TfrmComDj::audit);
-    on(c.unaudit, &TfrmComDj::unaudit);
-    on(c.modify, &TfrmComDj::modify);
-    on(c.copyBill, &TfrmComDj::copyBill);
-    on(c.importCds, &TfrmComDj::importCds);
-    on(c.saveLocal, &TfrmComDj::saveLocal);
-    on(c.loadLocal, &TfrmComDj::loadLocal);
-    on(c.calendar, &TfrmComDj::calendar);
-    on(c.calculator, &TfrmComDj::calculator);
-    on(c.format, &TfrmComDj::editColumnLayout);
-    on(c.exportExcel, &TfrmComDj::exportExcel);
-    on(c.print, &TfrmComDj::print);
     connect(c.close, &QAction::triggered, this, &QWidget::close);
 }
 
@@ -202,12 +197,7 @@ BillCommands::Situation TfrmComDj::situation() const
     s.atLast = m_bill.atLast();
     s.hasLines = m_lines && m_lines->isActive() && !m_lines->isEmpty();
     s.level = m_bill.level();
-    s.levels = m_rights.levels();
-    s.canInsert = m_rights.canInsert();
-    s.canDelete = m_rights.canDelete();
-    s.canPrint = m_rights.canPrint();
-    s.canUnaudit = m_rights.canUnaudit();
-    s.canAuditNext = m_rights.canAuditLevel(s.level + 1);
+    s.allow(m_rights);
     return s;
 }
 
@@ -343,12 +333,10 @@ bool TfrmComDj::save()
     }
     {
         const auto quiet = m_watch.quiet();
-        if (m_mode == OpenMode::Add || m_mode == OpenMode::Insert)
-            m_mode = OpenMode::Modify;
+        leaveAddMode();
         IniRecord();
     }
-    m_canSave = true;
-    SetCanSave(false);
+    settle();
     return true;
 }
 
@@ -393,8 +381,7 @@ void TfrmComDj::reloadAfterConflict()
         m_header->refresh();
         IniRecord();
     }
-    m_canSave = true;
-    SetCanSave(false);
+    settle();
 }
 
 void TfrmComDj::cancelChanges()
@@ -403,12 +390,10 @@ void TfrmComDj::cancelChanges()
         const auto quiet = m_watch.quiet();
         BillHeader::discard(*m_lines);
         BillHeader::discard(*m_header);
-        if (m_mode == OpenMode::Add || m_mode == OpenMode::Insert)
-            m_mode = OpenMode::Modify;
+        leaveAddMode();
         IniRecord();
     }
-    m_canSave = true;
-    SetCanSave(false);
+    settle();
 }
 
 bool TfrmComDj::SaveQuery()
@@ -486,8 +471,7 @@ void TfrmComDj::deleteBill()
         const auto quiet = m_watch.quiet();
         IniRecord();
     }
-    m_canSave = true;
-    SetCanSave(false);
+    settle();
 }
 
 void TfrmComDj::changeAuditLevel(int level)

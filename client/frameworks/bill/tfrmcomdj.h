@@ -202,6 +202,17 @@ private:
     bool changeStoredHeader(qint64 id, int storedFlag, const QString &failureText,
                             const QString &linesStatement = QString());
     bool isView() const { return m_mode == OpenMode::View; }
+    void leaveAddMode()
+    {
+        if (m_mode == OpenMode::Add || m_mode == OpenMode::Insert)
+            m_mode = OpenMode::Modify;
+    }
+    // Nothing pending any more; SetCanSave reaches the module even when nothing was.
+    void settle()
+    {
+        m_canSave = true;
+        SetCanSave(false);
+    }
 
     QPointer<ClientDataset> m_header;
     QPointer<ClientDataset> m_lines;

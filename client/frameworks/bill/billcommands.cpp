@@ -1,11 +1,14 @@
 #include "billcommands.h"
 
+#include "billrights.h"
 #include "textroutines.h"
+#include "uiservice.h"
 
 #include <QAction>
 #include <QIcon>
 #include <QKeySequence>
 #include <QMenu>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QToolBar>
@@ -200,4 +203,21 @@ QString BillCommands::calculatorProgram()
             return path;
     }
     return {};
+}
+
+void BillCommands::runCalculator()
+{
+    const QString program = calculatorProgram();
+    if (program.isEmpty() || !QProcess::startDetached(program, {}))
+        UiService::current().warning(u"找不到计算器程序！"_s);
+}
+
+void BillCommands::Situation::allow(const BillRights &rights)
+{
+    levels = rights.levels();
+    canInsert = rights.canInsert();
+    canDelete = rights.canDelete();
+    canPrint = rights.canPrint();
+    canUnaudit = rights.canUnaudit();
+    canAuditNext = rights.canAuditLevel(level + 1);
 }

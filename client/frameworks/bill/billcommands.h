@@ -4,6 +4,7 @@
 // menu PopupMenu1. Which command is enabled is the window's business.
 #include <QList>
 
+class BillRights;
 class QAction;
 class QMenu;
 class QString;
@@ -30,6 +31,8 @@ public:
         bool canPrint = false;
         bool canUnaudit = false;
         bool canAuditNext = false; // the user may audit level + 1
+        // The levels and rights from the user's rights, once level is set.
+        void allow(const BillRights &rights);
         bool fullyAudited() const { return level >= levels; }
         // the bill's lines and header may change
         bool editable() const { return bill && !view && level == 0; }
@@ -45,6 +48,8 @@ public:
     static QString auditCaption(int level, int levels);
     // A calculator on the path; empty when there is none.
     static QString calculatorProgram();
+    // Starts it, or tells the clerk there is none.
+    static void runCalculator();
 
     QToolBar *toolBar() const { return m_toolBar; }
     QMenu *contextMenu() const { return m_context; }

@@ -1,8 +1,13 @@
 #include "billheader.h"
 
 #include "clientdataset.h"
+#include "fieldlink.h"
+#include "uiservice.h"
 
 #include <QDateTime>
+#include <QWidget>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -107,4 +112,38 @@ QStringList BillHeader::upperNames(const QString &fields)
             names << name.trimmed().toUpper();
     }
     return names;
+}
+
+bool BillHeader::checkRequired(QWidget *panel) const
+{
+    Field *field = firstMissing();
+    if (!field)
+        return true;
+    UiService::current().warning(u"'"_s + field->displayLabel() + u"'未录入, 请继续录入!"_s, u"录入错误"_s);
+    for (FieldLink *link : panel->findChildren<FieldLink *>()) {
+        if (link->fieldName().compare(field->name(), Qt::CaseInsensitive) == 0) {
+            if (auto *editor = qobject_cast<QWidget *>(link->parent()))
+                editor->setFocus();
+            break;
+        }
+    }
+    return false;
+}
+
+bool BillHeader::atFirst() const
+{
+    return !m_header || m_header->currentRow() <= 0;
+}
+
+bool BillHeader::atLast() const
+{
+    return !m_header || (m_header->currentRow() >= m_header->recordCount() - 1 && !m_header->canFetchMore());
+}
+
+void BillHeader::moveTo(int row)
+{
+    if (row < 0)
+        m_header->last();
+    else
+        m_header->moveTo(std::min(row, m_header->recordCount() - 1));
 }

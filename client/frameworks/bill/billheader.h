@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 class BillHeader {
 public:
     void setDataset(ClientDataset *dataset) { m_header = dataset; }
@@ -25,6 +27,11 @@ public:
     int level() const;
     // As stored when the bill was loaded.
     int storedLevel() const;
+    // The shown bill among the header rows; without a dataset both ends.
+    bool atFirst() const;
+    bool atLast() const;
+    // To that row, or to the last row when it is -1 or beyond the rows fetched.
+    void moveTo(int row);
 
     // A new row: every number 0, the date, the maker.
     void startNew(const QDate &date, const QString &maker);
@@ -34,6 +41,8 @@ public:
     void setValue(const QString &field, const QVariant &value);
     // The first required field left empty (no text, zero, no date); null when all are filled.
     Field *firstMissing() const;
+    // False, after telling the clerk and focusing the field's editor on the panel, when a required field is empty.
+    bool checkRequired(QWidget *panel) const;
     static bool isFilled(const Field &field);
     // "a; b" as the lists of required fields are kept: ["A", "B"].
     static QStringList upperNames(const QString &fields);

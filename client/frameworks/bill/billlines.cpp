@@ -3,6 +3,7 @@
 #include "clientdataset.h"
 #include "datasetgrid.h"
 #include "ledgerfiguredelegate.h"
+#include "uiservice.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -265,4 +266,45 @@ void BillLines::setUpAmounts()
             m_grid->setColumnWidth(column, std::max(m_grid->columnWidth(column), ledger));
         }
     }
+}
+
+void BillLines::load(const QString &table, const QString &id)
+{
+    const QString sql =
+        m_query.isEmpty() ? u"select * from "_s + table + u" where ZBID = %1 order by "_s + m_lineField : m_query;
+    m_lines->close();
+    m_lines->setCommandText(sql.arg(id));
+    m_lines->open();
+    // the save replaces the stored lines with those held here: every line has to be here
+    m_lines->fetchAll();
+    m_lines->first();
+    if (!m_lines->isEmpty() && m_grid->datasetModel()->columnCount() > 0)
+        focusCell(0, m_grid->datasetModel()->fieldNameAt(0));
+}
+
+bool BillLines::checkKept() const
+{
+    UiService &ui = UiService::current();
+    if (const auto [row, field] = firstMissing(); row >= 0) {
+        ui.warning(u"'"_s + m_lines->fieldByName(field).displayLabel() + u"'未录入, 请继续录入!"_s, u"录入错误"_s);
+        focusCell(row, field);
+        return false;
+    }
+    if (m_lines->isEmpty()) {
+        ui.warning(u"单据明细为空，不能保存！"_s);
+        return false;
+    }
+    return true;
+}
+
+void BillLines::deleteCurrent()
+{
+    if (m_lines->isEmpty())
+        return;
+    if (!UiService::current().confirmDestructive(u"确定要删除此项资料吗?"_s, u"资料删除"_s))
+        return;
+    if (m_lines->state() != ClientDataset::State::Browse)
+        m_lines->cancel();
+    if (!m_lines->isEmpty())
+        m_lines->deleteRecord();
 }

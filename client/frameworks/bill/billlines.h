@@ -25,6 +25,12 @@ public:
     ClientDataset *dataset() const { return m_lines; }
     void setLineField(const QString &field) { m_lineField = field; }
     const QString &lineField() const { return m_lineField; }
+    // The lines' query for one bill, %1 standing for the header's ID; empty: "select * from <table> where ZBID =
+    // %1 order by <line number>".
+    void setQuery(const QString &sql) { m_query = sql; }
+    // The lines of the bill with that ID (as SQL text) opened with every row fetched, the first cell focused.
+    // Throws what the server throws.
+    void load(const QString &table, const QString &id);
     // "ID,ZBID; RQ,RQ": header fields copied into the line fields; "ID,ZBID" when none are given.
     void setLinks(const QString &pairs);
     // Line numbers and goods texts are not typed (HH, aPM, aGG, aDW).
@@ -47,6 +53,11 @@ public:
     void copyLinks(const ClientDataset &header);
     // The first kept line lacking a required field, as (row, field name); row -1 when every line has them.
     QPair<int, QString> firstMissing() const;
+    // Before a save: false, after telling the clerk, when a kept line lacks a required field (its cell focused)
+    // or no line is left.
+    bool checkKept() const;
+    // The current line, once the clerk confirmed.
+    void deleteCurrent();
     // Numbers the lines 1, 2, 3 … in their order.
     void renumber();
     // The field's sum over the lines, rounded to cents.
@@ -68,6 +79,7 @@ private:
     DatasetGrid *m_grid;
     QPointer<ClientDataset> m_lines;
     QString m_lineField;
+    QString m_query;
     QStringList m_required;
     bool m_keepBlank = false;
     QList<QPair<QString, QString>> m_links{{QStringLiteral("ID"), QStringLiteral("ZBID")}};

@@ -1,8 +1,10 @@
 #include "billoutput.h"
 
+#include "clientdataset.h"
 #include "datasetgrid.h"
 #include "gridfileexport.h"
 #include "sheettemplate.h"
+#include "sqltext.h"
 #include "tcontaineriterator.h"
 #include "tglobal.h"
 #include "uiservice.h"
@@ -11,7 +13,36 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
+
+void BillOutput::load(RemoteConnection &connection, const QString &objectName, const QString &caption)
+{
+    m_layout = TableColumnLayout::load(connection, objectName);
+    TableColumnLayout::apply(m_grid, m_layout);
+    ClientDataset found(&connection, u"pTmp"_s);
+    found.setCommandText(u"select * from Pub_PrintModal where ObjectName="_s + SqlText::quoted(caption));
+    found.open();
+    if (found.isEmpty())
+        return;
+    m_templateFile = found.value(u"FileName"_s).toString();
+    m_firstDetailRow = found.value(u"DetailRowBegin"_s).toInt();
+}
+
+void BillOutput::setBill(const QString &title, const ClientDataset &header)
+{
+    m_extraPairs.clear();
+    for (const auto &[name, field] :
+         {std::pair{u"业务员"_s, u"YWY"_s}, {u"审核人"_s, u"AuditName"_s}, {u"制表人"_s, u"CZY"_s}}) {
+        if (Field *value = header.findField(field))
+            m_extraPairs.insert(name, value->asString());
+    }
+    Field *number = header.findField(u"DJBH"_s);
+    Field *date = header.findField(u"RQ"_s);
+    setBill(title, number ? number->displayText() : QString(),
+            date && date->asDate().isValid() ? date->asDate().toString(u"yyyy-MM-dd"_s) : QString());
+}
 
 void BillOutput::prepare(TContainerIterator &writer) const
 {

@@ -1,37 +1,25 @@
 #include "tfrmcomdj.h"
 
 #include "billapproval.h"
-#include "billframe.h"
-#include "billheader.h"
-#include "billlocalcopy.h"
-#include "billoutput.h"
 #include "billsnapshot.h"
-#include "billstorage.h"
-#include "billwatch.h"
 #include "datasetabort.h"
 #include "datasetgrid.h"
-#include "fieldlink.h"
-#include "programfolder.h"
 #include "sqltext.h"
 #include "tdata.h"
 #include "tfrmmain.h"
-#include "tfrmtablecolumnsedit.h"
-#include "tglobal.h"
 #include "tshowmdiwindowobj.h"
 #include "uiservice.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QProcess>
 #include <QTimer>
-#include <QToolBar>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 constexpr int BlankLinesOfNewBill = 15;
-
 }
 
 TfrmComDj::TfrmComDj(QWidget *parent) : TFrmLumoBase(parent)
@@ -59,31 +47,24 @@ void TfrmComDj::setupUi()
 void TfrmComDj::connectCommands()
 {
     const BillCommands &c = *m_commands;
-    const auto on = [this](QAction *action, void (TfrmComDj::*slot)()) {
-        connect(action, &QAction::triggered, this, [this, slot] { (this->*slot)(); });
-    };
-    on(c.prior, &TfrmComDj::priorBill);
-    on(c.next, &TfrmComDj::nextBill);
-    on(c.first, &TfrmComDj::firstBill);
-    on(c.last, &TfrmComDj::lastBill);
-    on(c.insert, &TfrmComDj::newBill);
+    using Command = void (TfrmComDj::*)();
+    // clang-format off
+    const std::pair<QAction *, Command> commands[] = {
+        {c.prior, &TfrmComDj::priorBill},       {c.next, &TfrmComDj::nextBill},
+        {c.first, &TfrmComDj::firstBill},       {c.last, &TfrmComDj::lastBill},
+        {c.insert, &TfrmComDj::newBill},        {c.cancel, &TfrmComDj::cancelChanges},
+        {c.remove, &TfrmComDj::deleteBill},     {c.addLine, &TfrmComDj::addLine},
+        {c.deleteLine, &TfrmComDj::deleteLine}, {c.audit, &TfrmComDj::audit},
+        {c.unaudit, &TfrmComDj::unaudit},       {c.modify, &TfrmComDj::modify},
+        {c.copyBill, &TfrmComDj::copyBill},     {c.importCds, &TfrmComDj::importCds},
+        {c.saveLocal, &TfrmComDj::saveLocal},   {c.loadLocal, &TfrmComDj::loadLocal},
+        {c.calendar, &TfrmComDj::calendar},     {c.calculator, &TfrmComDj::calculator},
+        {c.format, &TfrmComDj::editColumnLayout}, {c.exportExcel, &TfrmComDj::exportExcel},
+        {c.print, &TfrmComDj::print}};
+    // clang-format on
+    for (const auto &[action, command] : commands)
+        connect(action, &QAction::triggered, this, [this, command] { (this->*command)(); });
     connect(c.save, &QAction::triggered, this, [this] { save(); });
-    on(c.cancel, &TfrmComDj::cancelChanges);
-    on(c.remove, &TfrmComDj::deleteBill);
-    on(c.addLine, &TfrmComDj::addLine);
-    on(c.deleteLine, &TfrmComDj::deleteLine);
-    on(c.audit, &TfrmComDj::audit);
-    on(c.unaudit, &TfrmComDj::unaudit);
-    on(c.modify, &TfrmComDj::modify);
-    on(c.copyBill, &TfrmComDj::copyBill);
-    on(c.importCds, &TfrmComDj::importCds);
-    on(c.saveLocal, &TfrmComDj::saveLocal);
-    on(c.loadLocal, &TfrmComDj::loadLocal);
-    on(c.calendar, &TfrmComDj::calendar);
-    on(c.calculator, &TfrmComDj::calculator);
-    on(c.format, &TfrmComDj::editColumnLayout);
-    on(c.exportExcel, &TfrmComDj::exportExcel);
-    on(c.print, &TfrmComDj::print);
     connect(c.close, &QAction::triggered, this, &QWidget::close);
 }
 
@@ -170,9 +151,7 @@ bool TfrmComDj::prepareShow()
         return false;
     m_lineWork->setUpAmounts();
     try {
-        m_layout = TableColumnLayout::load(*m_lines->connection(), FObjectName);
-        TableColumnLayout::apply(*m_grid, m_layout);
-        findPrintTemplate();
+        m_output->load(*m_lines->connection(), FObjectName, windowTitle());
     } catch (const std::exception &e) {
         ui.error(QString::fromStdString(e.what()));
     }
@@ -214,17 +193,11 @@ BillCommands::Situation TfrmComDj::situation() const
     s.inserting = m_bill.isInserting();
     s.view = isView();
     s.single = m_single;
-    const int row = m_header ? m_header->currentRow() : -1;
-    s.atFirst = row <= 0;
-    s.atLast = !m_header || (row >= m_header->recordCount() - 1 && !m_header->canFetchMore());
+    s.atFirst = m_bill.atFirst();
+    s.atLast = m_bill.atLast();
     s.hasLines = m_lines && m_lines->isActive() && !m_lines->isEmpty();
     s.level = m_bill.level();
-    s.levels = m_rights.levels();
-    s.canInsert = m_rights.canInsert();
-    s.canDelete = m_rights.canDelete();
-    s.canPrint = m_rights.canPrint();
-    s.canUnaudit = m_rights.canUnaudit();
-    s.canAuditNext = m_rights.canAuditLevel(s.level + 1);
+    s.allow(m_rights);
     return s;
 }
 
@@ -250,23 +223,12 @@ bool TfrmComDj::IniRecord()
         return false;
     const auto quiet = m_watch.quiet();
     const QString id = m_bill.exists() && !m_bill.isInserting() ? SqlText::literal(m_bill.id()) : u"NULL"_s;
-    const QString sql = m_detailQuery.isEmpty() ? u"select * from "_s + strMxDetailTables
-                                                      + u" where ZBID = %1 order by "_s + m_lineWork->lineField()
-                                                : m_detailQuery;
-
-    m_lines->close();
-    m_lines->setCommandText(sql.arg(id));
     try {
-        m_lines->open();
-        // the save replaces the stored lines with those held here: every line has to be here
-        m_lines->fetchAll();
+        m_lineWork->load(strMxDetailTables, id);
     } catch (const std::exception &e) {
         UiService::current().error(u"打开明细表错误："_s + QString::fromStdString(e.what()));
         return false;
     }
-    m_lines->first();
-    if (!m_lines->isEmpty() && m_grid->datasetModel()->columnCount() > 0)
-        m_lineWork->focusCell(0, m_grid->datasetModel()->fieldNameAt(0));
     SetButton();
     return true;
 }
@@ -286,14 +248,8 @@ void TfrmComDj::addLine()
 
 void TfrmComDj::deleteLine()
 {
-    if (!m_commands->deleteLine->isEnabled() || m_lines->isEmpty())
-        return;
-    if (!UiService::current().confirmDestructive(u"确定要删除此项资料吗?"_s, u"资料删除"_s))
-        return;
-    if (m_lines->state() != ClientDataset::State::Browse)
-        m_lines->cancel();
-    if (!m_lines->isEmpty())
-        m_lines->deleteRecord();
+    if (m_commands->deleteLine->isEnabled())
+        m_lineWork->deleteCurrent();
 }
 
 bool TfrmComDj::eventFilter(QObject *watched, QEvent *event)
@@ -345,7 +301,6 @@ bool TfrmComDj::save()
 {
     if (isView() || !m_bill.exists())
         return false;
-    UiService &ui = UiService::current();
     try {
         if (m_lines->state() != ClientDataset::State::Browse)
             m_lines->post();
@@ -356,21 +311,14 @@ bool TfrmComDj::save()
         const auto quiet = m_watch.quiet();
         m_lineWork->dropBlank();
     }
-    if (const auto [row, field] = m_lineWork->firstMissing(); row >= 0) {
-        ui.warning(u"'"_s + m_lines->fieldByName(field).displayLabel() + u"'未录入, 请继续录入!"_s, u"录入错误"_s);
-        m_lineWork->focusCell(row, field);
+    if (!m_lineWork->checkKept())
         return false;
-    }
-    if (m_lines->isEmpty()) {
-        ui.warning(u"单据明细为空，不能保存！"_s);
-        return false;
-    }
     if (m_renumber) {
         const auto quiet = m_watch.quiet();
         m_lineWork->renumber();
         TotalField();
     }
-    if (!checkHeaderRequired())
+    if (!m_bill.checkRequired(m_headerPanel))
         return false;
     BillStorage::Result result;
     {
@@ -385,12 +333,10 @@ bool TfrmComDj::save()
     }
     {
         const auto quiet = m_watch.quiet();
-        if (m_mode == OpenMode::Add || m_mode == OpenMode::Insert)
-            m_mode = OpenMode::Modify;
+        leaveAddMode();
         IniRecord();
     }
-    m_canSave = true;
-    SetCanSave(false);
+    settle();
     return true;
 }
 
@@ -425,22 +371,6 @@ void TfrmComDj::TotalField()
     }
 }
 
-bool TfrmComDj::checkHeaderRequired()
-{
-    Field *field = m_bill.firstMissing();
-    if (!field)
-        return true;
-    UiService::current().warning(u"'"_s + field->displayLabel() + u"'未录入, 请继续录入!"_s, u"录入错误"_s);
-    for (FieldLink *link : m_headerPanel->findChildren<FieldLink *>()) {
-        if (link->fieldName().compare(field->name(), Qt::CaseInsensitive) == 0) {
-            if (auto *editor = qobject_cast<QWidget *>(link->parent()))
-                editor->setFocus();
-            break;
-        }
-    }
-    return false;
-}
-
 void TfrmComDj::reloadAfterConflict()
 {
     UiService::current().error(u"单据已被其他用户修改，请重新打开！"_s);
@@ -451,8 +381,7 @@ void TfrmComDj::reloadAfterConflict()
         m_header->refresh();
         IniRecord();
     }
-    m_canSave = true;
-    SetCanSave(false);
+    settle();
 }
 
 void TfrmComDj::cancelChanges()
@@ -461,12 +390,10 @@ void TfrmComDj::cancelChanges()
         const auto quiet = m_watch.quiet();
         BillHeader::discard(*m_lines);
         BillHeader::discard(*m_header);
-        if (m_mode == OpenMode::Add || m_mode == OpenMode::Insert)
-            m_mode = OpenMode::Modify;
+        leaveAddMode();
         IniRecord();
     }
-    m_canSave = true;
-    SetCanSave(false);
+    settle();
 }
 
 bool TfrmComDj::SaveQuery()
@@ -544,8 +471,7 @@ void TfrmComDj::deleteBill()
         const auto quiet = m_watch.quiet();
         IniRecord();
     }
-    m_canSave = true;
-    SetCanSave(false);
+    settle();
 }
 
 void TfrmComDj::changeAuditLevel(int level)
@@ -583,10 +509,7 @@ void TfrmComDj::moveToBill(int row)
         return;
     {
         const auto quiet = m_watch.quiet();
-        if (row < 0)
-            m_header->last();
-        else
-            m_header->moveTo(std::min(row, m_header->recordCount() - 1));
+        m_bill.moveTo(row);
         IniRecord();
     }
     updateCommands();
@@ -639,33 +562,11 @@ void TfrmComDj::importCds()
         loadLines(fileName);
 }
 
-void TfrmComDj::findPrintTemplate()
-{
-    ClientDataset found(m_lines->connection(), u"pTmp"_s);
-    found.setCommandText(u"select * from Pub_PrintModal where ObjectName="_s + SqlText::quoted(windowTitle()));
-    found.open();
-    if (found.isEmpty())
-        return;
-    m_templateFile = found.value(u"FileName"_s).toString();
-    m_templateRow = found.value(u"DetailRowBegin"_s).toInt();
-}
-
 bool TfrmComDj::prepareOutput()
 {
     if (!m_bill.exists() || !m_lines || m_lines->isEmpty())
         return false;
-    Field *number = m_header->findField(u"DJBH"_s);
-    Field *date = m_header->findField(u"RQ"_s);
-    m_output->setLayout(m_layout);
-    QMap<QString, QString> below;
-    for (const auto &[name, field] :
-         {std::pair{u"业务员"_s, u"YWY"_s}, {u"审核人"_s, u"AuditName"_s}, {u"制表人"_s, u"CZY"_s}}) {
-        if (Field *value = m_header->findField(field))
-            below.insert(name, value->asString());
-    }
-    m_output->setTemplate(m_templateFile, m_templateRow, below);
-    m_output->setBill(windowTitle(), number ? number->displayText() : QString(),
-                      date && date->asDate().isValid() ? date->asDate().toString(u"yyyy-MM-dd"_s) : QString());
+    m_output->setBill(windowTitle(), *m_header);
     return true;
 }
 
@@ -691,7 +592,5 @@ void TfrmComDj::calendar()
 
 void TfrmComDj::calculator()
 {
-    const QString program = BillCommands::calculatorProgram();
-    if (program.isEmpty() || !QProcess::startDetached(program, {}))
-        UiService::current().warning(u"找不到计算器程序！"_s);
+    BillCommands::runCalculator();
 }

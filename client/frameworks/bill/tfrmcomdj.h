@@ -63,7 +63,7 @@ public:
     ClientDataset *detailDataset() const { return m_lines; }
     // The lines' query for one bill; %1 stands for the header's ID. Default "select * from <lines> where ZBID =
     // %1 order by <line number>".
-    void setDetailQuery(const QString &sql) { m_detailQuery = sql; }
+    void setDetailQuery(const QString &sql) { m_lineWork->setQuery(sql); }
     // Grid columns: field names in order (all fields of the lines when none).
     void setDetailColumns(const QStringList &fields);
     // "ID,ZBID; RQ,RQ": header values copied into every line before it is sent.
@@ -110,7 +110,7 @@ public:
     bool canSave() const { return m_canSave; }
     const BillRights &rights() const { return m_rights; }
     // The window's own column layout as applied when it was shown (empty: as designed).
-    const QList<TableColumnLayout::Column> &columnLayout() const { return m_layout; }
+    const QList<TableColumnLayout::Column> &columnLayout() const { return m_output->layout(); }
 
     // ---- commands ----
     void newBill();
@@ -187,17 +187,14 @@ private:
     }
     BillCommands::Situation situation() const;
     void appendBlankLine();
-    bool checkHeaderRequired();
     // Tells the clerk why the bill was not stored; headerText for a refused header.
     void tell(const BillStorage::Result &result, const QString &headerText);
     void reloadAfterConflict();
     // Stores the new level, guarded by the level as loaded.
     void changeAuditLevel(int level);
     void loadLines(const QString &fileName);
-    // The output takes the bill's title, number, date and layout; false without lines.
+    // The output takes the bill's title and header values; false without lines.
     bool prepareOutput();
-    // The Pub_PrintModal row of the window's caption, if any: its template file and first detail row.
-    void findPrintTemplate();
     // -1: the last bill
     void moveToBill(int row);
     void moveBy(int distance);
@@ -205,6 +202,17 @@ private:
     bool changeStoredHeader(qint64 id, int storedFlag, const QString &failureText,
                             const QString &linesStatement = QString());
     bool isView() const { return m_mode == OpenMode::View; }
+    void leaveAddMode()
+    {
+        if (m_mode == OpenMode::Add || m_mode == OpenMode::Insert)
+            m_mode = OpenMode::Modify;
+    }
+    // Nothing pending any more; SetCanSave reaches the module even when nothing was.
+    void settle()
+    {
+        m_canSave = true;
+        SetCanSave(false);
+    }
 
     QPointer<ClientDataset> m_header;
     QPointer<ClientDataset> m_lines;
@@ -220,15 +228,11 @@ private:
     QLabel *m_title = nullptr;
     QLabel *m_status = nullptr;
     QString m_headerTable;
-    QString m_detailQuery;
     bool m_prefixSet = false;
     QStringList m_columns;
     OpenMode m_mode = OpenMode::Modify;
     bool m_single = false;
     bool m_renumber = true;
-    QList<TableColumnLayout::Column> m_layout;
-    QString m_templateFile;
-    int m_templateRow = 0;
     bool m_canSave = false;
     bool m_shown = false;
     BillWatch m_watch;

@@ -1,4 +1,5 @@
 #include "billtesting.h"
+#include "frameworktexts.h"
 #include "ledgerfiguredelegate.h"
 #include "scripteduiservice.h"
 #include "sqltext.h"
@@ -32,6 +33,7 @@ class TestBillSheet : public QObject {
     {
         const QString file = dir.filePath(name);
         ui.expectFile(FileChoice{file, 1});
+        ui.expectMessage(FrameworkTexts::exportWrittenTo(file));
         w.exportExcel();
         return file;
     }
@@ -61,7 +63,9 @@ private Q_SLOTS:
         const QString file = exportTo(w, ui, u"bill.xlsx"_s);
         QCOMPARE(ui.saveRequests().constLast().filter, u"Excel文件|*.xlsx"_s);
         QCOMPARE(ui.saveRequests().constLast().fileName, u"测试费用单.xlsx"_s);
-        QVERIFY(ui.messages().isEmpty());
+        // the only word is where the sheet went
+        QCOMPARE(ui.messages().size(), 1);
+        QCOMPARE(ui.messages().constFirst().text, FrameworkTexts::exportWrittenTo(file));
         QVERIFY(!QFile::exists(file + u".part"_s));
         XlsxReader reader(file);
         const XlsxReader::Sheet &sheet = reader.sheet(0);
@@ -151,8 +155,10 @@ private Q_SLOTS:
         ScriptedUiService ui;
         TestBill w(*fx->data);
         open(w);
-        XlsxReader reader(exportTo(w, ui, u"filled.xlsx"_s));
-        QVERIFY(ui.messages().isEmpty());
+        const QString file = exportTo(w, ui, u"filled.xlsx"_s);
+        QCOMPARE(ui.messages().size(), 1);
+        QCOMPARE(ui.messages().constFirst().text, FrameworkTexts::exportWrittenTo(file));
+        XlsxReader reader(file);
         const XlsxReader::Sheet &sheet = reader.sheet(0);
         QCOMPARE(sheet.text(1, 1), u"测试费用单"_s);
         QCOMPARE(sheet.text(2, 2), u"KZ1"_s);

@@ -1,6 +1,7 @@
 #include "billsmodules.h"
 #include "buttonedit.h"
 #include "cashtesting.h"
+#include "frameworktexts.h"
 #include "mainwindowfixture.h"
 #include "scripteduiservice.h"
 #include "testrunner.h"
@@ -412,6 +413,7 @@ private Q_SLOTS:
 
         const QString file = dir.filePath(kind.windowName + u".xlsx"_s);
         ui.expectFile(FileChoice{file, 1});
+        ui.expectMessage(FrameworkTexts::exportWrittenTo(file));
         w.exportExcel();
         XlsxReader reader(file);
         const XlsxReader::Sheet &sheet = reader.sheet(0);

@@ -1,5 +1,6 @@
 #include "datasetgrid.h"
 #include "datasettablemodel.h"
+#include "frameworktexts.h"
 #include "gzmonthcreation.h"
 #include "listdepartmenttree.h"
 #include "modalwatcher.h"
@@ -537,6 +538,7 @@ private Q_SLOTS:
 
         const QString sheetFile = dir.filePath(u"month.xlsx"_s);
         ui.expectFile(FileChoice{sheetFile, 1});
+        ui.expectMessage(FrameworkTexts::exportWrittenTo(sheetFile));
         w->exportTable();
         QVERIFY(ui.pending().isEmpty());
         XlsxReader reader(sheetFile);

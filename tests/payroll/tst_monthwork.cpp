@@ -1,4 +1,5 @@
 #include "datasetgrid.h"
+#include "frameworktexts.h"
 #include "gzmonthcreation.h"
 #include "mainwindowfixture.h"
 #include "modalwatcher.h"
@@ -192,6 +193,7 @@ private Q_SLOTS:
             typedAfterRecalculation = rows.value(item).toDouble();
             t->printTable(pdf);
             ui.expectFile(FileChoice{sheet, 1});
+            ui.expectMessage(FrameworkTexts::exportWrittenTo(sheet));
             child<QAction>(*t, u"acExportTable"_s)->trigger();
             child<QAction>(*t, u"acExitTable"_s)->trigger();
         });

@@ -2,6 +2,7 @@
 
 #include "clientdataset.h"
 #include "datasetgrid.h"
+#include "frameworktexts.h"
 #include "gridfileexport.h"
 #include "sheettemplate.h"
 #include "sqltext.h"
@@ -101,7 +102,9 @@ void BillOutput::exportExcel()
     if ((QFile::exists(fileName) && !QFile::remove(fileName)) || !QFile::rename(part, fileName)) {
         QFile::remove(part);
         UiService::current().error(GridFileExport::writeFailedText());
+        return;
     }
+    UiService::current().information(FrameworkTexts::exportWrittenTo(fileName));
 }
 
 void BillOutput::print(QWidget *parent)

@@ -1,10 +1,11 @@
 // 备份数据 and 恢复数据 of an account set of 100k employees through the client: the backup against the sqlite3
 // shell's .dump, the restore against the shell running the same inserts (translated) in one transaction on a copy,
-// with the client's peak memory. The figures and the goals are printed after the run.
+// with the client's peak memory. Ours and the shell run in turns; the ratios are printed with their goals.
 #include "benchserver.h"
-#include "silentui.h"
 #include "jettranslator.h"
+#include "pairedruns.h"
 #include "remoteimporttarget.h"
+#include "silentui.h"
 #include "sqltextimport.h"
 #include "tdata.h"
 #include "tfrmexportsql.h"
@@ -19,7 +20,6 @@
 #include <sys/resource.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 
 namespace {
@@ -97,7 +97,7 @@ void backupThroughClient(benchmark::State &state)
     state.counters["peak_rss_growth_MB"] = peakMegabytes() - before;
     writeShellScript(f);
 }
-BENCHMARK(backupThroughClient)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(backupThroughClient)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void dumpThroughSqliteShell(benchmark::State &state)
 {
@@ -109,7 +109,7 @@ void dumpThroughSqliteShell(benchmark::State &state)
             state.SkipWithError("sqlite3 shell failed");
     }
 }
-BENCHMARK(dumpThroughSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(dumpThroughSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void restoreThroughClient(benchmark::State &state)
 {
@@ -126,7 +126,7 @@ void restoreThroughClient(benchmark::State &state)
     state.counters["peak_rss_growth_MB"] = peakMegabytes() - before;
     UiService::install(previous);
 }
-BENCHMARK(restoreThroughClient)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(restoreThroughClient)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void restoreThroughSqliteShell(benchmark::State &state)
 {
@@ -143,39 +143,8 @@ void restoreThroughSqliteShell(benchmark::State &state)
             state.SkipWithError("sqlite3 shell failed");
     }
 }
-BENCHMARK(restoreThroughSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(restoreThroughSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-class GoalReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_seconds[run.run_name.function_name] = run.GetAdjustedRealTime() / 1000.0;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void printGoals() const
-    {
-        std::fflush(stdout);
-        ratio("backup", "backupThroughClient", "dumpThroughSqliteShell", 1.5);
-        ratio("restore", "restoreThroughClient", "restoreThroughSqliteShell", 3);
-        std::fflush(stdout);
-    }
-
-private:
-    void ratio(const char *what, const char *ours, const char *yardstick, double goal) const
-    {
-        const auto a = m_seconds.find(ours);
-        const auto b = m_seconds.find(yardstick);
-        if (a == m_seconds.end() || b == m_seconds.end())
-            return;
-        const double r = a->second / b->second;
-        std::printf("ratio %s of %d employees: %.2fx the sqlite3 shell's %.3f s (goal <= %.1fx)%s\n", what, Rows, r,
-                    b->second, goal, r <= goal ? "" : ", over the goal");
-    }
-    std::map<std::string, double> m_seconds;
-};
 } // namespace
 
 int main(int argc, char **argv)
@@ -185,9 +154,12 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    GoalReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printGoals();
+    // one run of each per round; the rounds alternate ours and the shell
+    PairedRuns runs({
+        {"backup-100k-employees", "backupThroughClient", "dumpThroughSqliteShell", 1.5},
+        {"restore-100k-employees", "restoreThroughClient", "restoreThroughSqliteShell", 3},
+    });
+    runs.run();
     benchmark::Shutdown();
     fixture.reset();
     return 0;

@@ -4,12 +4,14 @@
 // and COMMIT on a copy of the account set, with our SQLite functions loaded. Both must end with the same contents.
 #include "benchserver.h"
 #include "billnumber.h"
+#include "clientdataset.h"
 #include "clientbatch.h"
 #include "gzmonthcreation.h"
 #include "jettranslator.h"
 #include "pairedruns.h"
 #include "sqltext.h"
 #include "tdata.h"
+#include "tfrmgz_month.h"
 #include "tglobal.h"
 #include "tgziteminfors.h"
 #include "wallclock.h"
@@ -240,6 +242,42 @@ void creationThroughSqliteShell(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * Employees);
 }
 BENCHMARK(creationThroughSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Printed only: a month carried over from the one before (its columns and snapshot copied in one batch), and the
+// salary-table window's query read to its last row, as the window reloads after a recalculation.
+void carryOverThroughClient(benchmark::State &state)
+{
+    TData &data = dataModule();
+    for (auto _ : state) {
+        state.PauseTiming();
+        dropNewMonth();
+        state.ResumeTiming();
+        const GzMonthCreation creation(data.cn(), u"管理员"_s, Today);
+        if (creation.create(NewYear, NewMonth, true).outcome != GzMonthCreation::Outcome::Created)
+            state.SkipWithError("the month was not carried over");
+    }
+    state.SetItemsProcessed(state.iterations() * Employees);
+}
+BENCHMARK(carryOverThroughClient)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void monthRowsReloaded(benchmark::State &state)
+{
+    TData &data = dataModule();
+    ClientDataset &rows = data.tmp();
+    int read = 0;
+    for (auto _ : state) {
+        rows.close();
+        rows.setCommandText(TfrmGz_Month::rowsQuery(QString::number(Table), QString()));
+        rows.open();
+        rows.fetchAll();
+        read = rows.recordCount();
+        if (read == 0)
+            state.SkipWithError("no row arrived");
+    }
+    rows.close();
+    state.counters["rows"] = read; // employees of the month with a department (the window's inner join)
+    state.SetItemsProcessed(state.iterations() * read);
+}
+BENCHMARK(monthRowsReloaded)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 int main(int argc, char **argv)

@@ -317,7 +317,7 @@ private Q_SLOTS:
         const Field &pay = ds.fieldByName(QStringLiteral("JBGZ"));
         const QString plain = pay.displayText();
         const Field::TextHandler previous = Field::setDefaultFormatter(
-            [](const Field &f, const QVariant &value, bool displayText) { return (displayText ? QStringLiteral("¥") : QString()) + FieldValue::toText(value, f.type()); });
+            [](const Field &f, const QVariant &value, bool displayText) -> QString { return (displayText ? QStringLiteral("¥") : QString()) + FieldValue::toText(value, f.type()); });
         QCOMPARE(pay.displayText(), QStringLiteral("¥") + plain);
         QCOMPARE(pay.editText(), plain);
         QCOMPARE(method.displayText(), QStringLiteral("月薪"));

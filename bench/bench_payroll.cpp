@@ -203,7 +203,8 @@ void dropNewMonth()
         .send();
 }
 
-void creationThroughClient(benchmark::State &state)
+// The new month made again and again through the client, fresh or carried over from the month before.
+void createNewMonth(benchmark::State &state, bool carryOver)
 {
     TData &data = dataModule();
     for (auto _ : state) {
@@ -211,10 +212,15 @@ void creationThroughClient(benchmark::State &state)
         dropNewMonth();
         state.ResumeTiming();
         const GzMonthCreation creation(data.cn(), u"管理员"_s, Today);
-        if (creation.create(NewYear, NewMonth, false).outcome != GzMonthCreation::Outcome::Created)
+        if (creation.create(NewYear, NewMonth, carryOver).outcome != GzMonthCreation::Outcome::Created)
             state.SkipWithError("the month was not created");
     }
     state.SetItemsProcessed(state.iterations() * Employees);
+}
+
+void creationThroughClient(benchmark::State &state)
+{
+    createNewMonth(state, false);
 }
 BENCHMARK(creationThroughClient)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -246,16 +252,7 @@ BENCHMARK(creationThroughSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTim
 // salary-table window's query read to its last row, as the window reloads after a recalculation.
 void carryOverThroughClient(benchmark::State &state)
 {
-    TData &data = dataModule();
-    for (auto _ : state) {
-        state.PauseTiming();
-        dropNewMonth();
-        state.ResumeTiming();
-        const GzMonthCreation creation(data.cn(), u"管理员"_s, Today);
-        if (creation.create(NewYear, NewMonth, true).outcome != GzMonthCreation::Outcome::Created)
-            state.SkipWithError("the month was not carried over");
-    }
-    state.SetItemsProcessed(state.iterations() * Employees);
+    createNewMonth(state, true);
 }
 BENCHMARK(carryOverThroughClient)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -10,13 +10,14 @@
 #include "schema.h"
 #include "serverfolder.h"
 #include "sqlitedatabase.h"
-#include "templatecontent.h"
 #include "sqltext.h"
+#include "templatecontent.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -24,7 +25,8 @@ using namespace Qt::StringLiterals;
 namespace {
 void removeDatabaseFiles(const QString &path)
 {
-    const QStringList files = {path, path + u"-wal"_s, path + u"-shm"_s, path + u"-journal"_s, SqliteDatabase::lockFilePath(path)};
+    const QStringList files = {path, path + u"-wal"_s, path + u"-shm"_s, path + u"-journal"_s,
+                               SqliteDatabase::lockFilePath(path)};
     for (const QString &file : files)
         QFile::remove(file);
 }
@@ -107,8 +109,11 @@ void AccountBuilder::registerAccount(const QString &programFolder, const QString
     RowWriter writer(db);
     if (writer.scalar(u"select count(*) from Act_LUMOSys where AccountNo = "_s + SqlText::literal(code)).toInt() > 0)
         throw DbError(u"Account set %1 is listed already"_s.arg(code));
-    writer.insert(u"Act_LUMOSys"_s, {{u"CompanyCode"_s, companyCode()}, {u"AccountNo"_s, code}, {u"AccountName"_s, name},
-                                     {u"CompanyName"_s, companyName}});
+    writer.insert(u"Act_LUMOSys"_s,
+                  {{u"CompanyCode"_s, companyCode()},
+                   {u"AccountNo"_s, code},
+                   {u"AccountName"_s, name},
+                   {u"CompanyName"_s, companyName}});
 }
 
 void AccountBuilder::createDemoAccount(const QString &programFolder, const QString &code, const QString &name,
@@ -119,7 +124,8 @@ void AccountBuilder::createDemoAccount(const QString &programFolder, const QStri
     if (QFileInfo::exists(systemPath)) { // refuse a listed code before building anything
         JetDatabase db(SqliteDatabase::open(systemPath));
         RowWriter writer(db);
-        if (writer.scalar(u"select count(*) from Act_LUMOSys where AccountNo = "_s + SqlText::literal(code)).toInt() > 0)
+        if (writer.scalar(u"select count(*) from Act_LUMOSys where AccountNo = "_s + SqlText::literal(code)).toInt()
+            > 0)
             throw DbError(u"Account set %1 is listed already"_s.arg(code));
     }
     build(path, Schema::accountTables(), [&](RowWriter &writer) { fillDemo(writer, today); });

@@ -162,13 +162,14 @@ void writeBills(RowWriter &w, const QDate &today, const QVector<Bill> &bills, co
 void DemoCash::write(RowWriter &w, const QDate &today)
 {
     for (const Account &a : accounts)
-        w.insert(u"ZH"_s, {{u"ID"_s, a.id},
-                           {u"MC"_s, a.name},
-                           {u"YHL"_s, a.bank},
-                           {u"KHYH"_s, a.bankName},
-                           {u"YHZH"_s, a.number},
-                           {u"QCJE"_s, a.opening},
-                           {u"QMJE"_s, a.opening}});
+        w.insert(u"ZH"_s,
+                 {{u"ID"_s, a.id},
+                  {u"MC"_s, a.name},
+                  {u"YHL"_s, a.bank},
+                  {u"KHYH"_s, a.bankName},
+                  {u"YHZH"_s, a.number},
+                  {u"QCJE"_s, a.opening},
+                  {u"QMJE"_s, a.opening}});
     for (const Method &m : methods)
         w.insert(u"SFKFS"_s,
                  {{u"ID"_s, m.id}, {u"MC"_s, m.name}, {u"ZHID"_s, m.account ? QVariant(m.account) : QVariant()}});
@@ -182,13 +183,14 @@ void DemoCash::write(RowWriter &w, const QDate &today)
     writeBills(w, today, expenseBills, u"KZ"_s, u"FYKZZB"_s, u"FYKZ"_s, u"GYSID"_s, true);
     writeBills(w, today, incomeBills, u"SR"_s, u"QTSRZB"_s, u"QTSR"_s, u"KHID"_s, false);
     for (const Transfer &t : transfers)
-        w.insert(u"YHCKQK"_s, {{u"ID"_s, t.id},
-                               {u"RQ"_s, dayOf(today, t.thisMonth, t.day)},
-                               {u"JSR"_s, u"赵敏"_s},
-                               {u"ZCZHID"_s, t.from},
-                               {u"ZRZHID"_s, t.to},
-                               {u"PH"_s, t.voucher},
-                               {u"JE"_s, t.amount},
-                               {u"BZ"_s, t.note},
-                               {u"CZY"_s, u"管理员"_s}});
+        w.insert(u"YHCKQK"_s,
+                 {{u"ID"_s, t.id},
+                  {u"RQ"_s, dayOf(today, t.thisMonth, t.day)},
+                  {u"JSR"_s, u"赵敏"_s},
+                  {u"ZCZHID"_s, t.from},
+                  {u"ZRZHID"_s, t.to},
+                  {u"PH"_s, t.voucher},
+                  {u"JE"_s, t.amount},
+                  {u"BZ"_s, t.note},
+                  {u"CZY"_s, u"管理员"_s}});
 }

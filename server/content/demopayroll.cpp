@@ -1,8 +1,8 @@
 #include "demopayroll.h"
 
 #include "demorandom.h"
-#include "templatecontent.h"
 #include "sqltext.h"
+#include "templatecontent.h"
 
 #include <QHash>
 #include <QStringList>
@@ -27,9 +27,9 @@ struct Process {
 };
 
 const QVector<Process> processes = {
-    {1, u"主板插件"_s, u"块"_s, 0.35, 1},  {2, u"整机组装"_s, u"台"_s, 4.5, 1}, {3, u"外壳装配"_s, u"件"_s, 1.2, 1},
-    {4, u"线束焊接"_s, u"条"_s, 0.8, 2},   {5, u"电路板补焊"_s, u"块"_s, 0.6, 2}, {6, u"产品包装"_s, u"箱"_s, 2.5, 3},
-    {7, u"贴标签"_s, u"件"_s, 0.05, 3},    {8, u"说明书折页"_s, u"份"_s, 0.03, 3},
+    {1, u"主板插件"_s, u"块"_s, 0.35, 1}, {2, u"整机组装"_s, u"台"_s, 4.5, 1},    {3, u"外壳装配"_s, u"件"_s, 1.2, 1},
+    {4, u"线束焊接"_s, u"条"_s, 0.8, 2},  {5, u"电路板补焊"_s, u"块"_s, 0.6, 2},  {6, u"产品包装"_s, u"箱"_s, 2.5, 3},
+    {7, u"贴标签"_s, u"件"_s, 0.05, 3},   {8, u"说明书折页"_s, u"份"_s, 0.03, 3},
 };
 
 struct HourlyType {
@@ -40,7 +40,7 @@ struct HourlyType {
 };
 
 const QVector<HourlyType> hourlyTypes = {
-    {1, u"普工"_s, u"小时"_s, 18}, {2, u"电工"_s, u"小时"_s, 30}, {3, u"叉车司机"_s, u"小时"_s, 28},
+    {1, u"普工"_s, u"小时"_s, 18}, {2, u"电工"_s, u"小时"_s, 30},    {3, u"叉车司机"_s, u"小时"_s, 28},
     {4, u"保洁"_s, u"小时"_s, 16}, {5, u"夜班值守"_s, u"天"_s, 150},
 };
 
@@ -98,10 +98,10 @@ const QVector<SalaryItem> salaryItems = {
 };
 
 const QHash<QString, double> dutyPay = {
-    {u"总经理"_s, 6000}, {u"副总经理"_s, 4500}, {u"经理"_s, 3000}, {u"副经理"_s, 2200}, {u"主管"_s, 1500},
-    {u"班组长"_s, 800},  {u"会计"_s, 1000},     {u"出纳"_s, 600},   {u"行政文员"_s, 400}, {u"人事专员"_s, 600},
-    {u"销售代表"_s, 800}, {u"外贸业务员"_s, 1000}, {u"研发工程师"_s, 2000}, {u"操作工"_s, 300}, {u"质检员"_s, 500},
-    {u"仓管员"_s, 400},  {u"司机"_s, 500},
+    {u"总经理"_s, 6000},  {u"副总经理"_s, 4500},   {u"经理"_s, 3000},       {u"副经理"_s, 2200},  {u"主管"_s, 1500},
+    {u"班组长"_s, 800},   {u"会计"_s, 1000},       {u"出纳"_s, 600},        {u"行政文员"_s, 400}, {u"人事专员"_s, 600},
+    {u"销售代表"_s, 800}, {u"外贸业务员"_s, 1000}, {u"研发工程师"_s, 2000}, {u"操作工"_s, 300},   {u"质检员"_s, 500},
+    {u"仓管员"_s, 400},   {u"司机"_s, 500},
 };
 
 // Monthly income tax on what is left after insurance and the 5000 allowance.
@@ -112,7 +112,7 @@ double incomeTax(double taxable)
         double rate;
         double deduction;
     };
-    static const Band bands[] = {{3000, 0.03, 0}, {12000, 0.10, 210}, {25000, 0.20, 1410}, {35000, 0.25, 2660},
+    static const Band bands[] = {{3000, 0.03, 0},     {12000, 0.10, 210},  {25000, 0.20, 1410}, {35000, 0.25, 2660},
                                  {55000, 0.30, 4410}, {80000, 0.35, 7160}, {1e18, 0.45, 15160}};
     if (taxable <= 0)
         return 0;
@@ -138,8 +138,8 @@ QVector<Worker> readWorkers(RowWriter &w)
     QVector<Worker> workers;
     auto c = w.db().query(u"select ID, BMID, ZW, JBGZ, RZRQ, LZ, LZRQ from YG order by ID"_s);
     while (c->next()) {
-        Worker k{c->value(0).toInt(), c->value(1).toInt(), c->value(2).toString(), c->value(3).toDouble(),
-                 c->value(4).toDate(), c->value(5).toBool() ? c->value(6).toDate() : QDate()};
+        Worker k{c->value(0).toInt(),    c->value(1).toInt(),  c->value(2).toString(),
+                 c->value(3).toDouble(), c->value(4).toDate(), c->value(5).toBool() ? c->value(6).toDate() : QDate()};
         workers << k;
     }
     return workers;
@@ -155,8 +155,12 @@ void writeCatalogues(RowWriter &w)
     for (const WorkType &t : pieceWorkTypes)
         w.insert(u"Gz_GZong"_s, {{u"ID"_s, t.id}, {u"F_Name"_s, t.name}});
     for (const Process &p : processes)
-        w.insert(u"Gz_GXu"_s, {{u"ID"_s, p.id}, {u"F_Name"_s, p.name}, {u"F_Dw"_s, p.unit}, {u"F_Dj"_s, p.price},
-                               {u"F_GzID"_s, p.workType}});
+        w.insert(u"Gz_GXu"_s,
+                 {{u"ID"_s, p.id},
+                  {u"F_Name"_s, p.name},
+                  {u"F_Dw"_s, p.unit},
+                  {u"F_Dj"_s, p.price},
+                  {u"F_GzID"_s, p.workType}});
     for (const HourlyType &t : hourlyTypes)
         w.insert(u"Gz_GongZ"_s, {{u"ID"_s, t.id}, {u"F_Name"_s, t.name}, {u"F_Dw"_s, t.unit}, {u"F_Dj"_s, t.price}});
 }
@@ -195,10 +199,15 @@ void writeWorkRecords(RowWriter &w, const QVector<Worker> &workers, const QDate 
                         continue;
                     const Process &p = processes.at(rnd.pick(a.kinds) - 1);
                     const bool overtime = rnd.chance(25);
-                    w.insert(u"Gz_JJGZ"_s, {{u"ID"_s, ++pieceId}, {u"RQ"_s, day}, {u"F_empID"_s, k.id}, {u"F_GxID"_s, p.id},
-                                            {u"F_DJ"_s, p.price}, {u"F_SL"_s, quantityFor(p.price, rnd)},
-                                            {u"F_JBGZ"_s, overtime ? rnd.between(3, 8) * 10.0 : 0.0},
-                                            {u"F_Memo"_s, overtime ? u"赶订单加班\n晚班两小时"_s : QString(u""_s)}});
+                    w.insert(u"Gz_JJGZ"_s,
+                             {{u"ID"_s, ++pieceId},
+                              {u"RQ"_s, day},
+                              {u"F_empID"_s, k.id},
+                              {u"F_GxID"_s, p.id},
+                              {u"F_DJ"_s, p.price},
+                              {u"F_SL"_s, quantityFor(p.price, rnd)},
+                              {u"F_JBGZ"_s, overtime ? rnd.between(3, 8) * 10.0 : 0.0},
+                              {u"F_Memo"_s, overtime ? u"赶订单加班\n晚班两小时"_s : QString(u""_s)}});
                 }
             }
         }
@@ -213,10 +222,16 @@ void writeWorkRecords(RowWriter &w, const QVector<Worker> &workers, const QDate 
                         continue;
                     const HourlyType &t = hourlyTypes.at(rnd.pick(a.kinds) - 1);
                     const double amount = t.unit == u"天"_s ? 1.0 : rnd.between(4, 10);
-                    w.insert(u"Gz_JSGZ"_s, {{u"ID"_s, ++hourlyId}, {u"RQ"_s, day}, {u"F_empID"_s, k.id}, {u"F_GxID"_s, t.id},
-                                            {u"F_DJ"_s, t.price}, {u"F_SL"_s, amount}, {u"F_JBGZ"_s, 0.0},
-                                            {u"F_Memo"_s, u"%1：%2%3"_s.arg(t.name).arg(amount).arg(t.unit)},
-                                            {u"S1"_s, t.unit}});
+                    w.insert(u"Gz_JSGZ"_s,
+                             {{u"ID"_s, ++hourlyId},
+                              {u"RQ"_s, day},
+                              {u"F_empID"_s, k.id},
+                              {u"F_GxID"_s, t.id},
+                              {u"F_DJ"_s, t.price},
+                              {u"F_SL"_s, amount},
+                              {u"F_JBGZ"_s, 0.0},
+                              {u"F_Memo"_s, u"%1：%2%3"_s.arg(t.name).arg(amount).arg(t.unit)},
+                              {u"S1"_s, t.unit}});
                 }
             }
         }
@@ -241,14 +256,17 @@ void recalculate(RowWriter &w, int tableId)
             formulas.append({c->value(0).toString(), c->value(2).toString()});
     }
     for (const auto &[code, formula] : formulas)
-        w.execute(u" update Gz_Month set "_s + code + u" = "_s + formula + u" where zbid="_s + SqlText::literal(tableId));
+        w.execute(u" update Gz_Month set "_s + code + u" = "_s + formula + u" where zbid="_s
+                  + SqlText::literal(tableId));
 }
 
 // Writes summed work records of a month into an item's column, as the salary window's import does.
-void importWork(RowWriter &w, const QString &recordTable, const QString &itemCode, int tableId, const QDate &from, const QDate &to)
+void importWork(RowWriter &w, const QString &recordTable, const QString &itemCode, int tableId, const QDate &from,
+                const QDate &to)
 {
-    auto c = w.db().query(u" select F_empID,sum((F_DJ*F_SL +F_JBGZ)) as JE from "_s + recordTable + u" where   RQ between "_s
-                          + SqlText::literal(from) + u" and "_s + SqlText::literal(to) + u" group by F_empID "_s);
+    auto c =
+        w.db().query(u" select F_empID,sum((F_DJ*F_SL +F_JBGZ)) as JE from "_s + recordTable + u" where   RQ between "_s
+                     + SqlText::literal(from) + u" and "_s + SqlText::literal(to) + u" group by F_empID "_s);
     QVector<QPair<int, double>> sums;
     while (c->next())
         sums.append({c->value(0).toInt(), c->value(1).toDouble()});
@@ -267,14 +285,19 @@ void writeSalaryTable(RowWriter &w, const QVector<Worker> &workers, const QDate 
     const int tableId = billNo.mid(2).toInt();
     const QDate created = monthEnd; // drawn on the month's last day, so the number carries that month
 
-    w.insert(u"Gz_MonthZb"_s, {{u"ID"_s, tableId}, {u"DJBH"_s, billNo}, {u"RQ"_s, created}, {u"F_Year"_s, month.year()},
-                               {u"F_Month"_s, month.month()},
-                               {u"F_TableName"_s, u"%1年%2月"_s.arg(month.year()).arg(month.month())},
-                               {u"F_Creater"_s, TemplateContent::administratorName()}});
+    w.insert(u"Gz_MonthZb"_s,
+             {{u"ID"_s, tableId},
+              {u"DJBH"_s, billNo},
+              {u"RQ"_s, created},
+              {u"F_Year"_s, month.year()},
+              {u"F_Month"_s, month.month()},
+              {u"F_TableName"_s, u"%1年%2月"_s.arg(month.year()).arg(month.month())},
+              {u"F_Creater"_s, TemplateContent::administratorName()}});
     w.insert(u"MaxBillNo"_s, {{u"TableName"_s, QString(u"GZ"_s + period)}, {u"MaxNo"_s, 2}});
     w.execute(u" insert into Gz_ItemConfig(F_Year,F_Month,F_Name,F_function,F_Gs,F_Color) select "_s
               + SqlText::literal(month.year()) + u","_s + SqlText::literal(month.month())
-              + u",F_Name,F_function,F_Gs,F_Color  from Gz_Item where F_function <> "_s + SqlText::literal(QString(u""_s)));
+              + u",F_Name,F_function,F_Gs,F_Color  from Gz_Item where F_function <> "_s
+              + SqlText::literal(QString(u""_s)));
 
     int line = 0;
     for (const Worker &k : workers) {
@@ -305,12 +328,13 @@ void writeSalaryTable(RowWriter &w, const QVector<Worker> &workers, const QDate 
 
     // The clerk enters the tax from the computed gross and insurance, then recalculates.
     QVector<QPair<int, double>> taxes;
-    auto c = w.db().query(u"select YGID, F09 - F11 - F12 - F13 - F14 - F15 from Gz_Month where ZBID = "_s + SqlText::literal(tableId));
+    auto c = w.db().query(u"select YGID, F09 - F11 - F12 - F13 - F14 - F15 from Gz_Month where ZBID = "_s
+                          + SqlText::literal(tableId));
     while (c->next())
         taxes.append({c->value(0).toInt(), incomeTax(c->value(1).toDouble() - 5000)});
     for (const auto &[employee, tax] : taxes)
-        w.execute(u"update Gz_Month set F16 = "_s + SqlText::literal(tax) + u" where ZBID = "_s + SqlText::literal(tableId)
-                  + u" and YGID = "_s + SqlText::literal(employee));
+        w.execute(u"update Gz_Month set F16 = "_s + SqlText::literal(tax) + u" where ZBID = "_s
+                  + SqlText::literal(tableId) + u" and YGID = "_s + SqlText::literal(employee));
     recalculate(w, tableId);
 }
 }

@@ -6,7 +6,10 @@
 
 class DemoRandom {
 public:
-    explicit DemoRandom(quint64 seed) : m_state(seed) {}
+    explicit DemoRandom(quint64 seed)
+        : m_state(seed)
+    {
+    }
 
     quint64 next();
     // Uniform in [low, high]; low when high < low.

@@ -21,10 +21,10 @@ struct Department {
 
 // Three levels under the company root (ID 1); one name carries a blank on purpose.
 const QVector<Department> departments = {
-    {2, u"总经理办公室"_s, 1, false}, {3, u"行政部"_s, 1, false},     {4, u"财务部"_s, 1, false},
-    {5, u"生产部"_s, 1, false},       {6, u"销售 部"_s, 1, false},    {7, u"技术部"_s, 1, false},
-    {8, u"仓储部"_s, 1, false},       {9, u"培训中心"_s, 1, true},    {31, u"人事科"_s, 3, false},
-    {32, u"后勤科"_s, 3, false},      {51, u"装配车间"_s, 5, false},  {52, u"包装车间"_s, 5, false},
+    {2, u"总经理办公室"_s, 1, false}, {3, u"行政部"_s, 1, false},      {4, u"财务部"_s, 1, false},
+    {5, u"生产部"_s, 1, false},       {6, u"销售 部"_s, 1, false},     {7, u"技术部"_s, 1, false},
+    {8, u"仓储部"_s, 1, false},       {9, u"培训中心"_s, 1, true},     {31, u"人事科"_s, 3, false},
+    {32, u"后勤科"_s, 3, false},      {51, u"装配车间"_s, 5, false},   {52, u"包装车间"_s, 5, false},
     {53, u"质检科"_s, 5, false},      {61, u"国内销售组"_s, 6, false}, {62, u"外贸组"_s, 6, false},
     {71, u"硬件研发组"_s, 7, false},  {72, u"软件研发组"_s, 7, false},
 };
@@ -52,21 +52,125 @@ struct Staffing {
 };
 
 const QVector<Staffing> staffing = {
-    {2, 2, {u"总经理"_s, u"副总经理"_s}, 15000, 22000, false, {u"硕士"_s, u"本科"_s}, {u"工商管理"_s, u"电子信息工程"_s}, {u"高级工程师"_s, u"经济师"_s}},
-    {3, 2, {u"经理"_s, u"行政文员"_s}, 6000, 9000, false, {u"本科"_s, u"大专"_s}, {u"行政管理"_s, u"工商管理"_s}, {u"经济师"_s, u"助理经济师"_s}},
-    {31, 3, {u"主管"_s, u"人事专员"_s}, 5000, 7500, false, {u"本科"_s, u"大专"_s}, {u"人力资源管理"_s, u"行政管理"_s}, {u"助理经济师"_s, u"无职称"_s}},
-    {32, 3, {u"主管"_s, u"司机"_s, u"行政文员"_s}, 3800, 5500, false, {u"大专"_s, u"中专"_s}, {u"汽车驾驶与维修"_s, u"行政管理"_s}, {u"高级工"_s, u"无职称"_s}},
-    {4, 4, {u"经理"_s, u"会计"_s, u"会计"_s, u"出纳"_s}, 5500, 10000, false, {u"本科"_s, u"大专"_s}, {u"会计学"_s, u"财务管理"_s}, {u"会计师"_s, u"助理会计师"_s}},
-    {5, 2, {u"经理"_s, u"副经理"_s}, 9000, 13000, false, {u"本科"_s}, {u"机械设计制造及其自动化"_s, u"电气工程及其自动化"_s}, {u"工程师"_s, u"高级工程师"_s}},
-    {51, 12, {u"班组长"_s, u"操作工"_s}, 2300, 2800, true, {u"中专"_s, u"大专"_s}, {u"机电一体化"_s, u"电子信息工程"_s}, {u"技师"_s, u"高级工"_s, u"无职称"_s}},
-    {52, 8, {u"班组长"_s, u"操作工"_s}, 2300, 2600, true, {u"中专"_s}, {u"机电一体化"_s, u"物流管理"_s}, {u"高级工"_s, u"无职称"_s}},
-    {53, 4, {u"主管"_s, u"质检员"_s}, 4200, 6000, false, {u"大专"_s, u"中专"_s}, {u"电子信息工程"_s, u"机电一体化"_s}, {u"技术员"_s, u"助理工程师"_s}},
+    {2,
+     2,
+     {u"总经理"_s, u"副总经理"_s},
+     15000,
+     22000,
+     false,
+     {u"硕士"_s, u"本科"_s},
+     {u"工商管理"_s, u"电子信息工程"_s},
+     {u"高级工程师"_s, u"经济师"_s}},
+    {3,
+     2,
+     {u"经理"_s, u"行政文员"_s},
+     6000,
+     9000,
+     false,
+     {u"本科"_s, u"大专"_s},
+     {u"行政管理"_s, u"工商管理"_s},
+     {u"经济师"_s, u"助理经济师"_s}},
+    {31,
+     3,
+     {u"主管"_s, u"人事专员"_s},
+     5000,
+     7500,
+     false,
+     {u"本科"_s, u"大专"_s},
+     {u"人力资源管理"_s, u"行政管理"_s},
+     {u"助理经济师"_s, u"无职称"_s}},
+    {32,
+     3,
+     {u"主管"_s, u"司机"_s, u"行政文员"_s},
+     3800,
+     5500,
+     false,
+     {u"大专"_s, u"中专"_s},
+     {u"汽车驾驶与维修"_s, u"行政管理"_s},
+     {u"高级工"_s, u"无职称"_s}},
+    {4,
+     4,
+     {u"经理"_s, u"会计"_s, u"会计"_s, u"出纳"_s},
+     5500,
+     10000,
+     false,
+     {u"本科"_s, u"大专"_s},
+     {u"会计学"_s, u"财务管理"_s},
+     {u"会计师"_s, u"助理会计师"_s}},
+    {5,
+     2,
+     {u"经理"_s, u"副经理"_s},
+     9000,
+     13000,
+     false,
+     {u"本科"_s},
+     {u"机械设计制造及其自动化"_s, u"电气工程及其自动化"_s},
+     {u"工程师"_s, u"高级工程师"_s}},
+    {51,
+     12,
+     {u"班组长"_s, u"操作工"_s},
+     2300,
+     2800,
+     true,
+     {u"中专"_s, u"大专"_s},
+     {u"机电一体化"_s, u"电子信息工程"_s},
+     {u"技师"_s, u"高级工"_s, u"无职称"_s}},
+    {52,
+     8,
+     {u"班组长"_s, u"操作工"_s},
+     2300,
+     2600,
+     true,
+     {u"中专"_s},
+     {u"机电一体化"_s, u"物流管理"_s},
+     {u"高级工"_s, u"无职称"_s}},
+    {53,
+     4,
+     {u"主管"_s, u"质检员"_s},
+     4200,
+     6000,
+     false,
+     {u"大专"_s, u"中专"_s},
+     {u"电子信息工程"_s, u"机电一体化"_s},
+     {u"技术员"_s, u"助理工程师"_s}},
     {6, 2, {u"经理"_s, u"副经理"_s}, 8000, 12000, false, {u"本科"_s}, {u"市场营销"_s, u"工商管理"_s}, {u"经济师"_s}},
-    {61, 5, {u"主管"_s, u"销售代表"_s}, 4000, 6500, false, {u"大专"_s, u"本科"_s}, {u"市场营销"_s, u"国际贸易"_s}, {u"助理经济师"_s, u"无职称"_s}},
-    {62, 3, {u"主管"_s, u"外贸业务员"_s}, 4500, 7000, false, {u"本科"_s}, {u"国际贸易"_s, u"英语"_s}, {u"助理经济师"_s, u"无职称"_s}},
+    {61,
+     5,
+     {u"主管"_s, u"销售代表"_s},
+     4000,
+     6500,
+     false,
+     {u"大专"_s, u"本科"_s},
+     {u"市场营销"_s, u"国际贸易"_s},
+     {u"助理经济师"_s, u"无职称"_s}},
+    {62,
+     3,
+     {u"主管"_s, u"外贸业务员"_s},
+     4500,
+     7000,
+     false,
+     {u"本科"_s},
+     {u"国际贸易"_s, u"英语"_s},
+     {u"助理经济师"_s, u"无职称"_s}},
     {7, 1, {u"经理"_s}, 14000, 18000, false, {u"硕士"_s}, {u"电子信息工程"_s}, {u"高级工程师"_s}},
-    {71, 4, {u"主管"_s, u"研发工程师"_s}, 8000, 13000, false, {u"本科"_s, u"硕士"_s}, {u"电子信息工程"_s, u"电气工程及其自动化"_s}, {u"工程师"_s, u"助理工程师"_s}},
-    {72, 3, {u"研发工程师"_s}, 8500, 14000, false, {u"本科"_s, u"硕士"_s}, {u"软件工程"_s, u"计算机科学与技术"_s}, {u"工程师"_s, u"助理工程师"_s}},
+    {71,
+     4,
+     {u"主管"_s, u"研发工程师"_s},
+     8000,
+     13000,
+     false,
+     {u"本科"_s, u"硕士"_s},
+     {u"电子信息工程"_s, u"电气工程及其自动化"_s},
+     {u"工程师"_s, u"助理工程师"_s}},
+    {72,
+     3,
+     {u"研发工程师"_s},
+     8500,
+     14000,
+     false,
+     {u"本科"_s, u"硕士"_s},
+     {u"软件工程"_s, u"计算机科学与技术"_s},
+     {u"工程师"_s, u"助理工程师"_s}},
     {8, 2, {u"仓管员"_s}, 3800, 4800, false, {u"大专"_s, u"中专"_s}, {u"物流管理"_s}, {u"无职称"_s}},
 };
 
@@ -79,14 +183,15 @@ struct Syllable {
 };
 
 const QVector<Syllable> surnames = {
-    {u"王"_s, u"W"_s}, {u"李"_s, u"L"_s}, {u"张"_s, u"Z"_s}, {u"刘"_s, u"L"_s}, {u"陈"_s, u"C"_s}, {u"杨"_s, u"Y"_s},
-    {u"黄"_s, u"H"_s}, {u"赵"_s, u"Z"_s}, {u"吴"_s, u"W"_s}, {u"周"_s, u"Z"_s}, {u"徐"_s, u"X"_s}, {u"孙"_s, u"S"_s},
-    {u"马"_s, u"M"_s}, {u"朱"_s, u"Z"_s}, {u"胡"_s, u"H"_s}, {u"郭"_s, u"G"_s}, {u"何"_s, u"H"_s}, {u"林"_s, u"L"_s},
-    {u"罗"_s, u"L"_s}, {u"高"_s, u"G"_s}, {u"郑"_s, u"Z"_s}, {u"梁"_s, u"L"_s}, {u"谢"_s, u"X"_s}, {u"宋"_s, u"S"_s},
-    {u"唐"_s, u"T"_s}, {u"许"_s, u"X"_s}, {u"韩"_s, u"H"_s}, {u"冯"_s, u"F"_s}, {u"邓"_s, u"D"_s}, {u"曹"_s, u"C"_s},
-    {u"彭"_s, u"P"_s}, {u"曾"_s, u"Z"_s}, {u"肖"_s, u"X"_s}, {u"田"_s, u"T"_s}, {u"董"_s, u"D"_s}, {u"潘"_s, u"P"_s},
-    {u"袁"_s, u"Y"_s}, {u"蔡"_s, u"C"_s}, {u"蒋"_s, u"J"_s}, {u"余"_s, u"Y"_s}, {u"叶"_s, u"Y"_s}, {u"钟"_s, u"Z"_s},
-    {u"欧阳"_s, u"OY"_s}, {u"司马"_s, u"SM"_s},
+    {u"王"_s, u"W"_s}, {u"李"_s, u"L"_s}, {u"张"_s, u"Z"_s},    {u"刘"_s, u"L"_s},    {u"陈"_s, u"C"_s},
+    {u"杨"_s, u"Y"_s}, {u"黄"_s, u"H"_s}, {u"赵"_s, u"Z"_s},    {u"吴"_s, u"W"_s},    {u"周"_s, u"Z"_s},
+    {u"徐"_s, u"X"_s}, {u"孙"_s, u"S"_s}, {u"马"_s, u"M"_s},    {u"朱"_s, u"Z"_s},    {u"胡"_s, u"H"_s},
+    {u"郭"_s, u"G"_s}, {u"何"_s, u"H"_s}, {u"林"_s, u"L"_s},    {u"罗"_s, u"L"_s},    {u"高"_s, u"G"_s},
+    {u"郑"_s, u"Z"_s}, {u"梁"_s, u"L"_s}, {u"谢"_s, u"X"_s},    {u"宋"_s, u"S"_s},    {u"唐"_s, u"T"_s},
+    {u"许"_s, u"X"_s}, {u"韩"_s, u"H"_s}, {u"冯"_s, u"F"_s},    {u"邓"_s, u"D"_s},    {u"曹"_s, u"C"_s},
+    {u"彭"_s, u"P"_s}, {u"曾"_s, u"Z"_s}, {u"肖"_s, u"X"_s},    {u"田"_s, u"T"_s},    {u"董"_s, u"D"_s},
+    {u"潘"_s, u"P"_s}, {u"袁"_s, u"Y"_s}, {u"蔡"_s, u"C"_s},    {u"蒋"_s, u"J"_s},    {u"余"_s, u"Y"_s},
+    {u"叶"_s, u"Y"_s}, {u"钟"_s, u"Z"_s}, {u"欧阳"_s, u"OY"_s}, {u"司马"_s, u"SM"_s},
 };
 
 const QVector<Syllable> maleNames = {
@@ -126,19 +231,21 @@ struct Hometown {
 };
 
 const QVector<Hometown> hometowns = {
-    {u"广东梅州"_s, u"441402"_s}, {u"广东潮州"_s, u"445102"_s}, {u"广东湛江"_s, u"440802"_s}, {u"湖南长沙"_s, u"430102"_s},
-    {u"湖南衡阳"_s, u"430405"_s}, {u"江西赣州"_s, u"360702"_s}, {u"四川成都"_s, u"510104"_s}, {u"湖北武汉"_s, u"420102"_s},
-    {u"广西桂林"_s, u"450302"_s}, {u"河南信阳"_s, u"411502"_s}, {u"福建龙岩"_s, u"350802"_s}, {u"重庆万州"_s, u"500101"_s},
+    {u"广东梅州"_s, u"441402"_s}, {u"广东潮州"_s, u"445102"_s}, {u"广东湛江"_s, u"440802"_s},
+    {u"湖南长沙"_s, u"430102"_s}, {u"湖南衡阳"_s, u"430405"_s}, {u"江西赣州"_s, u"360702"_s},
+    {u"四川成都"_s, u"510104"_s}, {u"湖北武汉"_s, u"420102"_s}, {u"广西桂林"_s, u"450302"_s},
+    {u"河南信阳"_s, u"411502"_s}, {u"福建龙岩"_s, u"350802"_s}, {u"重庆万州"_s, u"500101"_s},
     {u"广东深圳"_s, u"440305"_s},
 };
 
-const QStringList streets = {u"南山区桃园路"_s, u"南山区南海大道"_s, u"福田区深南中路"_s, u"宝安区西乡大道"_s,
-                             u"宝安区新安六路"_s, u"龙华区人民路"_s, u"罗湖区东门北路"_s, u"南山区沙河西路"_s};
+const QStringList streets = {u"南山区桃园路"_s,   u"南山区南海大道"_s, u"福田区深南中路"_s, u"宝安区西乡大道"_s,
+                             u"宝安区新安六路"_s, u"龙华区人民路"_s,   u"罗湖区东门北路"_s, u"南山区沙河西路"_s};
 
 const QHash<QString, QStringList> schools = {
     {u"中专"_s, {u"深圳市第一职业技术学校"_s, u"梅州市技工学校"_s, u"赣州市中等专业学校"_s}},
     {u"大专"_s, {u"深圳职业技术学院"_s, u"广东轻工职业技术学院"_s, u"湖南工业职业技术学院"_s}},
-    {u"本科"_s, {u"深圳大学"_s, u"华南理工大学"_s, u"湖南大学"_s, u"广东工业大学"_s, u"武汉理工大学"_s, u"江西财经大学"_s}},
+    {u"本科"_s,
+     {u"深圳大学"_s, u"华南理工大学"_s, u"湖南大学"_s, u"广东工业大学"_s, u"武汉理工大学"_s, u"江西财经大学"_s}},
     {u"硕士"_s, {u"中山大学"_s, u"华中科技大学"_s, u"电子科技大学"_s}},
 };
 
@@ -154,11 +261,12 @@ int studyYears(const QString &education)
     return education == u"本科"_s ? 4 : 3;
 }
 
-const QStringList previousEmployers = {u"深圳市恒信电子有限公司"_s, u"东莞市长隆五金制品厂"_s, u"广州市金穗贸易有限公司"_s,
-                                       u"深圳市顺达物流有限公司"_s, u"惠州市华美科技有限公司"_s};
+const QStringList previousEmployers = {u"深圳市恒信电子有限公司"_s, u"东莞市长隆五金制品厂"_s,
+                                       u"广州市金穗贸易有限公司"_s, u"深圳市顺达物流有限公司"_s,
+                                       u"惠州市华美科技有限公司"_s};
 
-const QStringList remarks = {u"工作认真负责"_s, u"服从安排，团队意识强"_s, u"业务熟练"_s, u"可安排夜班"_s,
-                             u"有驾照"_s, u"英语四级"_s, u"曾获年度优秀员工"_s, u"住公司宿舍"_s};
+const QStringList remarks = {u"工作认真负责"_s, u"服从安排，团队意识强"_s, u"业务熟练"_s,  u"可安排夜班"_s, u"有驾照"_s,
+                             u"英语四级"_s,     u"曾获年度优秀员工"_s,     u"住公司宿舍"_s};
 
 const QStringList mobilePrefixes = {u"138"_s, u"139"_s, u"135"_s, u"136"_s, u"137"_s, u"150"_s,
                                     u"151"_s, u"158"_s, u"159"_s, u"186"_s, u"188"_s, u"189"_s};
@@ -259,7 +367,8 @@ QString resume(const Employee &e)
 {
     if (e.foreign)
         return u"2006-2010 就读于都柏林大学\n2010-2016 在爱尔兰从事外贸工作\n%1年入职本公司外贸组"_s.arg(e.rzrq.year());
-    QString text = u"%1-%2 就读于%3%4专业"_s.arg(e.byrq.year() - studyYears(e.xl)).arg(e.byrq.year()).arg(e.school, e.zy);
+    QString text =
+        u"%1-%2 就读于%3%4专业"_s.arg(e.byrq.year() - studyYears(e.xl)).arg(e.byrq.year()).arg(e.school, e.zy);
     if (e.rzrq.year() - e.byrq.year() >= 2)
         text += u"\n%1-%2 就职于外单位"_s.arg(e.byrq.year()).arg(e.rzrq.year());
     text += u"\n%1年%2月入职本公司%3"_s.arg(e.rzrq.year()).arg(e.rzrq.month()).arg(e.dept);
@@ -316,16 +425,20 @@ QVector<Employee> makeEmployees(const QDate &today)
             e.rzrq = dayBetween(rnd, qMax(e.byrq.addDays(30), QDate(2008, 3, 1)), today.addDays(-20));
             // heads earn from the upper half of the department's range, their staff from the lower half
             const int middle = (s.minPay + s.maxPay) / 200;
-            e.jbgz = (e.headOfDepartment && s.count > 1 ? rnd.between(middle, s.maxPay / 100) : rnd.between(s.minPay / 100, middle)) * 100.0;
+            e.jbgz = (e.headOfDepartment && s.count > 1 ? rnd.between(middle, s.maxPay / 100)
+                                                        : rnd.between(s.minPay / 100, middle))
+                * 100.0;
 
             const Hometown &home = rnd.pick(hometowns);
             e.jg = home.name;
             e.region = home.regionCode;
             e.sequence = digits(rnd, 2) + QChar(u'0' + rnd.between(0, 4) * 2 + (e.xb == u"男"_s ? 1 : 0));
-            e.mz = rnd.chance(85) ? u"汉族"_s
-                                   : rnd.pick(QVector<QString>{u"回族"_s, u"满族"_s, u"壮族"_s, u"土家族"_s, u"瑶族"_s, u"畲族"_s});
+            e.mz = rnd.chance(85)
+                ? u"汉族"_s
+                : rnd.pick(QVector<QString>{u"回族"_s, u"满族"_s, u"壮族"_s, u"土家族"_s, u"瑶族"_s, u"畲族"_s});
             e.zzmm = rnd.chance(20) ? u"中共党员"_s : (age < 28 && rnd.chance(50) ? u"共青团员"_s : u"群众"_s);
-            e.laiyuan = rnd.pick(QVector<QString>{u"社会招聘"_s, u"校园招聘"_s, u"网络招聘"_s, u"内部推荐"_s, u"人才市场"_s});
+            e.laiyuan =
+                rnd.pick(QVector<QString>{u"社会招聘"_s, u"校园招聘"_s, u"网络招聘"_s, u"内部推荐"_s, u"人才市场"_s});
             e.zz = u"深圳市%1%2号"_s.arg(rnd.pick(streets)).arg(rnd.between(1, 388));
             e.postcode = u"5180"_s + digits(rnd, 2);
             e.lxdh = u"0755-2"_s + digits(rnd, 7);
@@ -374,7 +487,9 @@ void placeReminders(QVector<Employee> &people, const QDate &today)
             --year;
         return QDate(year, today.month(), today.day());
     };
-    auto birthdayOn = [&](Employee &e, const QDate &day) { e.csrq = QDate(e.csrq.year(), day.month(), qMin(day.day(), 28)); };
+    auto birthdayOn = [&](Employee &e, const QDate &day) {
+        e.csrq = QDate(e.csrq.year(), day.month(), qMin(day.day(), 28));
+    };
 
     people[3].csrq = sameDayIn(people[3].csrq.year());
     birthdayOn(people[11], dayThisMonth(today, 3, true));
@@ -432,7 +547,8 @@ void placeLeavers(QVector<Employee> &people, const QDate &today, DemoRandom &rnd
             e.csrq = e.csrq.addYears(shift);
             e.byrq = e.byrq.addYears(shift);
         }
-        e.lzrq = qMax(e.rzrq.addDays(30), dayBetween(rnd, qMax(e.rzrq.addDays(90), today.addDays(-400)), today.addDays(-10)));
+        e.lzrq = qMax(e.rzrq.addDays(30),
+                      dayBetween(rnd, qMax(e.rzrq.addDays(90), today.addDays(-400)), today.addDays(-10)));
         e.lzrq = qMin(e.lzrq, today.addDays(-1));
     }
 }
@@ -471,23 +587,64 @@ QString superiorOf(const Employee &e, const QVector<Employee> &people)
 void writeEmployees(RowWriter &w, const QVector<Employee> &people)
 {
     for (const Employee &e : people) {
-        w.insert(u"YG"_s, {
-            {u"ID"_s, e.id}, {u"BH"_s, e.bh}, {u"XM"_s, e.xm}, {u"ZJM"_s, e.zjm}, {u"XB"_s, e.xb},
-            {u"BMID"_s, e.bmid}, {u"YGLBID"_s, e.yglb}, {u"ZW"_s, e.zw}, {u"CSRQ"_s, e.csrq}, {u"XL"_s, e.xl},
-            {u"XLLB"_s, e.xllb}, {u"MZ"_s, e.mz}, {u"ZZMM"_s, e.zzmm}, {u"JSZC"_s, e.jszc}, {u"ZUANYE"_s, e.zy},
-            {u"XUEXIAO"_s, e.school}, {u"BYRQ"_s, e.byrq}, {u"JG"_s, e.jg}, {u"ZZ"_s, e.zz},
-            {u"SFZCODE"_s, e.sfz}, {u"LXDH"_s, e.lxdh}, {u"MOVEPHONE"_s, e.mobile}, {u"GJJ"_s, e.shortNo},
-            {u"PYXS"_s, e.landline}, {u"S2"_s, e.email}, {u"LAIYUAN"_s, e.laiyuan}, {u"RZRQ"_s, e.rzrq},
-            {u"ZZRQ"_s, e.zzrq}, {u"QDRQ"_s, e.qdrq}, {u"HTDQSJ"_s, e.htdq}, {u"GZKH"_s, e.gzkh},
-            {u"JBGZ"_s, e.jbgz}, {u"YBH"_s, e.ybh}, {u"SBH"_s, e.sbh}, {u"DAH"_s, e.dah}, {u"DWGL"_s, e.dwgl},
-            {u"GL"_s, e.gl}, {u"HF"_s, e.hf}, {u"CB"_s, e.cb}, {u"NLSR"_s, e.nlsr}, {u"YWYBZ"_s, e.ywy}, {u"LZ"_s, e.lz},
-            {u"LZRQ"_s, e.lz ? QVariant(e.lzrq) : QVariant()}, {u"LZLX"_s, e.lz ? QVariant(e.lzlx) : QVariant()},
-            {u"LZYY"_s, e.lz ? QVariant(e.lzyy) : QVariant()}, {u"GRJL"_s, e.grjl}, {u"BZ"_s, e.bz},
-            {u"JSFF"_s, e.pieceRate ? 2 : 1},
-            // older duplicates of newer columns, kept in step for the few readers that still look at them
-            {u"DH"_s, e.lxdh}, {u"YB"_s, e.postcode}, {u"SFZH"_s, e.sfz.size() == 18 ? QVariant(e.sfz) : QVariant()},
-            {u"DACODE"_s, e.dah}, {u"HTQX"_s, u"3年"_s}, {u"S1"_s, e.zjm},
-        });
+        w.insert(u"YG"_s,
+                 {
+                     {u"ID"_s, e.id},
+                     {u"BH"_s, e.bh},
+                     {u"XM"_s, e.xm},
+                     {u"ZJM"_s, e.zjm},
+                     {u"XB"_s, e.xb},
+                     {u"BMID"_s, e.bmid},
+                     {u"YGLBID"_s, e.yglb},
+                     {u"ZW"_s, e.zw},
+                     {u"CSRQ"_s, e.csrq},
+                     {u"XL"_s, e.xl},
+                     {u"XLLB"_s, e.xllb},
+                     {u"MZ"_s, e.mz},
+                     {u"ZZMM"_s, e.zzmm},
+                     {u"JSZC"_s, e.jszc},
+                     {u"ZUANYE"_s, e.zy},
+                     {u"XUEXIAO"_s, e.school},
+                     {u"BYRQ"_s, e.byrq},
+                     {u"JG"_s, e.jg},
+                     {u"ZZ"_s, e.zz},
+                     {u"SFZCODE"_s, e.sfz},
+                     {u"LXDH"_s, e.lxdh},
+                     {u"MOVEPHONE"_s, e.mobile},
+                     {u"GJJ"_s, e.shortNo},
+                     {u"PYXS"_s, e.landline},
+                     {u"S2"_s, e.email},
+                     {u"LAIYUAN"_s, e.laiyuan},
+                     {u"RZRQ"_s, e.rzrq},
+                     {u"ZZRQ"_s, e.zzrq},
+                     {u"QDRQ"_s, e.qdrq},
+                     {u"HTDQSJ"_s, e.htdq},
+                     {u"GZKH"_s, e.gzkh},
+                     {u"JBGZ"_s, e.jbgz},
+                     {u"YBH"_s, e.ybh},
+                     {u"SBH"_s, e.sbh},
+                     {u"DAH"_s, e.dah},
+                     {u"DWGL"_s, e.dwgl},
+                     {u"GL"_s, e.gl},
+                     {u"HF"_s, e.hf},
+                     {u"CB"_s, e.cb},
+                     {u"NLSR"_s, e.nlsr},
+                     {u"YWYBZ"_s, e.ywy},
+                     {u"LZ"_s, e.lz},
+                     {u"LZRQ"_s, e.lz ? QVariant(e.lzrq) : QVariant()},
+                     {u"LZLX"_s, e.lz ? QVariant(e.lzlx) : QVariant()},
+                     {u"LZYY"_s, e.lz ? QVariant(e.lzyy) : QVariant()},
+                     {u"GRJL"_s, e.grjl},
+                     {u"BZ"_s, e.bz},
+                     {u"JSFF"_s, e.pieceRate ? 2 : 1},
+                     // older duplicates of newer columns, kept in step for the few readers that still look at them
+                     {u"DH"_s, e.lxdh},
+                     {u"YB"_s, e.postcode},
+                     {u"SFZH"_s, e.sfz.size() == 18 ? QVariant(e.sfz) : QVariant()},
+                     {u"DACODE"_s, e.dah},
+                     {u"HTQX"_s, u"3年"_s},
+                     {u"S1"_s, e.zjm},
+                 });
     }
 }
 
@@ -496,7 +653,10 @@ void writeEmployees(RowWriter &w, const QVector<Employee> &people)
 RowWriter::Row withId(int id, const Employee &e, const RowWriter::Row &own, const QString &deptColumn = u"F_dept"_s,
                       const QString &dept = QString())
 {
-    RowWriter::Row row = {{u"ID"_s, id}, {u"F_empID"_s, e.id}, {u"F_code"_s, e.bh}, {u"F_name"_s, e.xm},
+    RowWriter::Row row = {{u"ID"_s, id},
+                          {u"F_empID"_s, e.id},
+                          {u"F_code"_s, e.bh},
+                          {u"F_name"_s, e.xm},
                           {deptColumn, dept.isNull() ? e.dept : dept}};
     return row + own;
 }
@@ -511,19 +671,27 @@ void writeWorkHistory(RowWriter &w, const QVector<Employee> &people)
         QString work;
         if (e.foreign) {
             education = u"2006.09-2010.06  University College Dublin  国际贸易  本科"_s;
-            work = u"2010.07-%1.%2  Dublin Trading Ltd.  销售\n%1.%2-至今  本公司外贸组  %3"_s
-                       .arg(e.rzrq.year()).arg(e.rzrq.month(), 2, 10, QLatin1Char('0')).arg(e.zw);
+            work = u"2010.07-%1.%2  Dublin Trading Ltd.  销售\n%1.%2-至今  本公司外贸组  %3"_s.arg(e.rzrq.year())
+                       .arg(e.rzrq.month(), 2, 10, QLatin1Char('0'))
+                       .arg(e.zw);
         } else {
             const int start = e.byrq.year() - studyYears(e.xl);
-            education = u"%1.09-%2.07  %3  %4  %5\n%6.09-%1.07  %7市第一中学  高中"_s
-                            .arg(start).arg(e.byrq.year()).arg(e.school, e.zy, e.xl)
-                            .arg(start - 3).arg(e.jg.mid(2));
+            education = u"%1.09-%2.07  %3  %4  %5\n%6.09-%1.07  %7市第一中学  高中"_s.arg(start)
+                            .arg(e.byrq.year())
+                            .arg(e.school, e.zy, e.xl)
+                            .arg(start - 3)
+                            .arg(e.jg.mid(2));
             if (e.rzrq.year() - e.byrq.year() >= 2)
-                work = u"%1.08-%2.%3  %4  职员\n"_s.arg(e.byrq.year()).arg(e.rzrq.year())
-                           .arg(e.rzrq.month(), 2, 10, QLatin1Char('0')).arg(previousEmployers.at(e.index % previousEmployers.size()));
-            work += u"%1.%2-至今  本公司%3  %4"_s.arg(e.rzrq.year()).arg(e.rzrq.month(), 2, 10, QLatin1Char('0')).arg(e.dept, e.zw);
+                work = u"%1.08-%2.%3  %4  职员\n"_s.arg(e.byrq.year())
+                           .arg(e.rzrq.year())
+                           .arg(e.rzrq.month(), 2, 10, QLatin1Char('0'))
+                           .arg(previousEmployers.at(e.index % previousEmployers.size()));
+            work += u"%1.%2-至今  本公司%3  %4"_s.arg(e.rzrq.year())
+                        .arg(e.rzrq.month(), 2, 10, QLatin1Char('0'))
+                        .arg(e.dept, e.zw);
         }
-        w.insert(u"Rs_Work"_s, withId(++id, e, {{u"RQ"_s, e.rzrq}, {u"F_Education"_s, education}, {u"F_Work"_s, work}}));
+        w.insert(u"Rs_Work"_s,
+                 withId(++id, e, {{u"RQ"_s, e.rzrq}, {u"F_Education"_s, education}, {u"F_Work"_s, work}}));
     }
 }
 
@@ -553,8 +721,11 @@ void writeContracts(RowWriter &w, const QVector<Employee> &people, const QDate &
                              {u"F_HTstatus"_s, status},
                              {u"F_PZemp"_s, chiefName(people)},
                              {u"F_FilePath"_s, u"D:\\人事档案\\劳动合同\\%1.pdf"_s.arg(code)},
-                             {u"F_Memo1"_s, u"合同期限：三年\n试用期：%1\n岗位：%2"_s.arg(i == 0 ? u"三个月"_s : u"无"_s, e.zw)},
-                             {u"F_Memo2"_s, current && e.lz ? u"%1 %2，合同解除"_s.arg(e.lzrq.toString(u"yyyy-MM-dd"_s), e.lzlx) : QString(u""_s)},
+                             {u"F_Memo1"_s,
+                              u"合同期限：三年\n试用期：%1\n岗位：%2"_s.arg(i == 0 ? u"三个月"_s : u"无"_s, e.zw)},
+                             {u"F_Memo2"_s,
+                              current && e.lz ? u"%1 %2，合同解除"_s.arg(e.lzrq.toString(u"yyyy-MM-dd"_s), e.lzlx)
+                                              : QString(u""_s)},
                              {u"F_useFlag"_s, !current || e.lz}}));
         }
     }
@@ -592,16 +763,17 @@ void writeTraining(RowWriter &w, const QVector<Employee> &people, const QDate &t
             from = dayBetween(rnd, qMax(e.rzrq, today.addDays(-540)), lastDay(e, today).addDays(-10));
             to = qMin(from.addDays(rnd.between(0, 4)), lastDay(e, today));
         }
-        w.insert(u"Rs_PX"_s, withId(k + 1, e,
-                                    {{u"RQ"_s, to},
-                                     {u"F_fromDate"_s, from},
-                                     {u"F_toDate"_s, to},
-                                     {u"F_pxname"_s, c.institution},
-                                     {u"F_address"_s, c.place},
-                                     {u"F_kecheng"_s, c.name},
-                                     {u"F_zhengshu"_s, c.certificate},
-                                     {u"F_mem"_s, u"培训内容：%1\n培训课时：%2学时\n考核结果：合格"_s.arg(c.name).arg(c.hours)}},
-                                    u"F_Dept"_s));
+        w.insert(u"Rs_PX"_s,
+                 withId(k + 1, e,
+                        {{u"RQ"_s, to},
+                         {u"F_fromDate"_s, from},
+                         {u"F_toDate"_s, to},
+                         {u"F_pxname"_s, c.institution},
+                         {u"F_address"_s, c.place},
+                         {u"F_kecheng"_s, c.name},
+                         {u"F_zhengshu"_s, c.certificate},
+                         {u"F_mem"_s, u"培训内容：%1\n培训课时：%2学时\n考核结果：合格"_s.arg(c.name).arg(c.hours)}},
+                        u"F_Dept"_s));
     }
 }
 
@@ -631,17 +803,20 @@ void writeAssessments(RowWriter &w, const QVector<Employee> &people, const QDate
     for (int k = 0; k < 20; ++k) {
         const Employee &e = people.at((k * 3) % people.size());
         const int score = rnd.between(55, 98);
-        const QDate day = k < 3 ? today : dayBetween(rnd, qMax(e.rzrq.addDays(30), today.addDays(-365)), lastDay(e, today));
-        const QString kind = e.zzrq > day ? u"试用期考评"_s
-                                          : rnd.pick(QVector<QString>{u"月度考评"_s, u"季度考评"_s, u"年度考评"_s, u"专项考评"_s});
-        w.insert(u"Rs_KH"_s, withId(k + 1, e,
-                                    {{u"RQ"_s, day},
-                                     {u"F_KHtype"_s, kind},
-                                     {u"F_KHdj"_s, gradeOf(score)},
-                                     {u"F_KHcj"_s, score},
-                                     {u"F_PJemp"_s, superiorOf(e, people)},
-                                     {u"F_Memo1"_s, appraisals.value(gradeOf(score))},
-                                     {u"F_Memo2"_s, k % 4 == 0 ? u"已面谈反馈"_s : QString(u""_s)}}));
+        const QDate day =
+            k < 3 ? today : dayBetween(rnd, qMax(e.rzrq.addDays(30), today.addDays(-365)), lastDay(e, today));
+        const QString kind = e.zzrq > day
+            ? u"试用期考评"_s
+            : rnd.pick(QVector<QString>{u"月度考评"_s, u"季度考评"_s, u"年度考评"_s, u"专项考评"_s});
+        w.insert(u"Rs_KH"_s,
+                 withId(k + 1, e,
+                        {{u"RQ"_s, day},
+                         {u"F_KHtype"_s, kind},
+                         {u"F_KHdj"_s, gradeOf(score)},
+                         {u"F_KHcj"_s, score},
+                         {u"F_PJemp"_s, superiorOf(e, people)},
+                         {u"F_Memo1"_s, appraisals.value(gradeOf(score))},
+                         {u"F_Memo2"_s, k % 4 == 0 ? u"已面谈反馈"_s : QString(u""_s)}}));
     }
 }
 
@@ -667,19 +842,20 @@ void writeTransfers(RowWriter &w, const QVector<Employee> &people, const QDate &
     for (const Transfer &t : transfers) {
         const Employee &e = people.at(t.index);
         const QDate day = dayBetween(rnd, e.rzrq.addDays(180), today.addDays(-30));
-        w.insert(u"Rs_DD"_s, withId(++id, e,
-                                    {{u"RQ"_s, day},
-                                     {u"F_NewDept"_s, e.dept},
-                                     {u"F_NewDuty"_s, e.zw},
-                                     {u"F_DAcode"_s, e.dah},
-                                     {u"F_PZemp"_s, chiefName(people)},
-                                     {u"F_Memo1"_s, QString(t.reason + u"\n经部门负责人同意，报总经理批准。"_s)},
-                                     {u"F_Memo2"_s, QString(u""_s)},
-                                     {u"F_OLDduty"_s, t.oldDuty},
-                                     {u"F_OLDdaCode"_s, e.dah},
-                                     {u"F_editDate"_s, day},
-                                     {u"F_useFlag"_s, false}},
-                                    u"F_OLDdept"_s, t.oldDept));
+        w.insert(u"Rs_DD"_s,
+                 withId(++id, e,
+                        {{u"RQ"_s, day},
+                         {u"F_NewDept"_s, e.dept},
+                         {u"F_NewDuty"_s, e.zw},
+                         {u"F_DAcode"_s, e.dah},
+                         {u"F_PZemp"_s, chiefName(people)},
+                         {u"F_Memo1"_s, QString(t.reason + u"\n经部门负责人同意，报总经理批准。"_s)},
+                         {u"F_Memo2"_s, QString(u""_s)},
+                         {u"F_OLDduty"_s, t.oldDuty},
+                         {u"F_OLDdaCode"_s, e.dah},
+                         {u"F_editDate"_s, day},
+                         {u"F_useFlag"_s, false}},
+                        u"F_OLDdept"_s, t.oldDept));
     }
 }
 
@@ -694,7 +870,8 @@ struct Sanction {
 };
 
 const QVector<Sanction> sanctions = {
-    {16, u"合理化建议奖"_s, u"通报表扬"_s, u"提出的装配工装改进建议被采纳，\n工效提高约15%"_s, u"通报表扬，奖励800元"_s, 120, 0},
+    {16, u"合理化建议奖"_s, u"通报表扬"_s, u"提出的装配工装改进建议被采纳，\n工效提高约15%"_s, u"通报表扬，奖励800元"_s,
+     120, 0},
     {12, u"优秀员工"_s, u"嘉奖"_s, u"年度考核成绩突出"_s, u"授予年度优秀员工称号\n奖金2000元"_s, 200, 0},
     {20, u"迟到早退"_s, u"警告"_s, u"当月迟到五次"_s, u"书面警告一次"_s, 90, 0},
     {25, u"违反操作规程"_s, u"罚款"_s, u"未按规定佩戴防静电手环"_s, u"罚款100元"_s, 60, 0},
@@ -713,15 +890,16 @@ void writeSanctions(RowWriter &w, const QVector<Employee> &people, const QDate &
         const Employee &e = people.at(s.index);
         const QDate day = qMax(e.rzrq, today.addDays(-s.daysAgo));
         const bool revoked = s.revokedDaysAgo > 0;
-        w.insert(u"Rs_JC"_s, withId(++id, e,
-                                    {{u"RQ"_s, day},
-                                     {u"F_Xm"_s, s.item},
-                                     {u"F_Lx"_s, s.kind},
-                                     {u"F_PZemp"_s, chiefName(people)},
-                                     {u"F_Memo1"_s, s.reason},
-                                     {u"F_Memo2"_s, s.content},
-                                     {u"F_CXdate"_s, revoked ? QVariant(today.addDays(-s.revokedDaysAgo)) : QVariant()},
-                                     {u"F_Memo3"_s, revoked ? QVariant(u"此后表现良好，\n经部门申请撤销警告。"_s) : QVariant()}}));
+        w.insert(u"Rs_JC"_s,
+                 withId(++id, e,
+                        {{u"RQ"_s, day},
+                         {u"F_Xm"_s, s.item},
+                         {u"F_Lx"_s, s.kind},
+                         {u"F_PZemp"_s, chiefName(people)},
+                         {u"F_Memo1"_s, s.reason},
+                         {u"F_Memo2"_s, s.content},
+                         {u"F_CXdate"_s, revoked ? QVariant(today.addDays(-s.revokedDaysAgo)) : QVariant()},
+                         {u"F_Memo3"_s, revoked ? QVariant(u"此后表现良好，\n经部门申请撤销警告。"_s) : QVariant()}}));
     }
 }
 
@@ -735,13 +913,14 @@ void writeRaises(RowWriter &w, const QVector<Employee> &people, const QDate &tod
         const Employee &e = people.at(index);
         const double raise = rnd.between(3, 8) * 100.0;
         const QDate day = dayBetween(rnd, e.rzrq.addDays(365), today.addDays(-15));
-        w.insert(u"Rs_TX"_s, withId(++id, e,
-                                    {{u"RQ"_s, day},
-                                     {u"F_reason"_s, reasons.at(id % reasons.size())},
-                                     {u"F_beginPrice"_s, e.jbgz - raise},
-                                     {u"F_endPrice"_s, e.jbgz},
-                                     {u"F_PZemp"_s, chiefName(people)},
-                                     {u"F_memo1"_s, u"自次月起执行"_s}}));
+        w.insert(u"Rs_TX"_s,
+                 withId(++id, e,
+                        {{u"RQ"_s, day},
+                         {u"F_reason"_s, reasons.at(id % reasons.size())},
+                         {u"F_beginPrice"_s, e.jbgz - raise},
+                         {u"F_endPrice"_s, e.jbgz},
+                         {u"F_PZemp"_s, chiefName(people)},
+                         {u"F_memo1"_s, u"自次月起执行"_s}}));
     }
 }
 
@@ -752,9 +931,15 @@ struct Certificate {
 };
 
 const QVector<Certificate> certificates = {
-    {8, u"驾驶证（A2）"_s, 6},          {58, u"叉车驾驶证"_s, 4},        {11, u"会计从业资格证"_s, 6},
-    {16, u"特种作业操作证（电工）"_s, 6}, {17, u"特种作业操作证（电工）"_s, 6}, {36, u"内审员证书"_s, 3},
-    {48, u"外国人工作许可证"_s, 2},      {51, u"电子工程师证书"_s, 5},    {31, u"健康证"_s, 1},
+    {8, u"驾驶证（A2）"_s, 6},
+    {58, u"叉车驾驶证"_s, 4},
+    {11, u"会计从业资格证"_s, 6},
+    {16, u"特种作业操作证（电工）"_s, 6},
+    {17, u"特种作业操作证（电工）"_s, 6},
+    {36, u"内审员证书"_s, 3},
+    {48, u"外国人工作许可证"_s, 2},
+    {51, u"电子工程师证书"_s, 5},
+    {31, u"健康证"_s, 1},
     {7, u"驾驶证（C1）"_s, 6},
 };
 
@@ -773,13 +958,14 @@ void writeCertificates(RowWriter &w, const QVector<Employee> &people, const QDat
             expiry = issued.addYears(c.validYears);
         }
         ++id;
-        w.insert(u"Rs_ZJ"_s, withId(id, e,
-                                    {{u"RQ"_s, issued},
-                                     {u"F_shuoming"_s, c.description},
-                                     {u"F_dqdate"_s, expiry},
-                                     {u"F_dir"_s, u"D:\\人事档案\\证照\\%1-%2.jpg"_s.arg(e.bh).arg(id)},
-                                     {u"F_mem"_s, u"原件由本人保管\n复印件已存人事档案"_s},
-                                     {u"F_TXdate"_s, expiry.addDays(-30)}}));
+        w.insert(u"Rs_ZJ"_s,
+                 withId(id, e,
+                        {{u"RQ"_s, issued},
+                         {u"F_shuoming"_s, c.description},
+                         {u"F_dqdate"_s, expiry},
+                         {u"F_dir"_s, u"D:\\人事档案\\证照\\%1-%2.jpg"_s.arg(e.bh).arg(id)},
+                         {u"F_mem"_s, u"原件由本人保管\n复印件已存人事档案"_s},
+                         {u"F_TXdate"_s, expiry.addDays(-30)}}));
     }
 }
 
@@ -816,24 +1002,37 @@ struct Right {
 };
 
 const QVector<Right> rights = {
-    {3, u"mnuYgdy"_s, u"Insert,Delete,Print"_s},  {3, u"mnuYgll"_s, u"Insert,Delete,Print"_s},
-    {3, u"mnuYgWork"_s, u"Insert,Delete,Print"_s}, {3, u"mnuYght"_s, u"Insert,Print"_s},
-    {3, u"mnuYgpx"_s, u"Insert,Delete,Print"_s},  {3, u"mnuYgsrtx"_s, u"Print"_s},
-    {3, u"mnuYgxxfx"_s, u"Print"_s},              {3, u"mnuPassword"_s, QString(u""_s)},
-    {4, u"mnuGzxm"_s, u"Insert,Delete,Print"_s},  {4, u"mnuGz_Month"_s, u"Insert,Delete,Print,Auditing1,UnAudit"_s},
-    {4, u"mnuGz_MonthHz"_s, u"Print"_s},          {4, u"mnuGz_Rpt_ygtz"_s, u"Print"_s},
-    {4, u"mnuGz_Rpt_yghztz"_s, u"Print"_s},       {4, u"mnuGz_Rpt_bmhztz"_s, u"Print"_s},
-    {4, u"mnuPassword"_s, QString(u""_s)},        {5, u"mnuCpgz"_s, u"Insert,Delete,Print"_s},
-    {5, u"mnuCpgx"_s, u"Insert,Delete,Print"_s},  {5, u"mnuJJGZ"_s, u"Insert,Delete,Print"_s},
-    {5, u"mnuGongZ"_s, u"Insert,Delete,Print"_s}, {5, u"mnuJSGZ"_s, u"Insert,Delete,Print"_s},
+    {3, u"mnuYgdy"_s, u"Insert,Delete,Print"_s},
+    {3, u"mnuYgll"_s, u"Insert,Delete,Print"_s},
+    {3, u"mnuYgWork"_s, u"Insert,Delete,Print"_s},
+    {3, u"mnuYght"_s, u"Insert,Print"_s},
+    {3, u"mnuYgpx"_s, u"Insert,Delete,Print"_s},
+    {3, u"mnuYgsrtx"_s, u"Print"_s},
+    {3, u"mnuYgxxfx"_s, u"Print"_s},
+    {3, u"mnuPassword"_s, QString(u""_s)},
+    {4, u"mnuGzxm"_s, u"Insert,Delete,Print"_s},
+    {4, u"mnuGz_Month"_s, u"Insert,Delete,Print,Auditing1,UnAudit"_s},
+    {4, u"mnuGz_MonthHz"_s, u"Print"_s},
+    {4, u"mnuGz_Rpt_ygtz"_s, u"Print"_s},
+    {4, u"mnuGz_Rpt_yghztz"_s, u"Print"_s},
+    {4, u"mnuGz_Rpt_bmhztz"_s, u"Print"_s},
+    {4, u"mnuPassword"_s, QString(u""_s)},
+    {5, u"mnuCpgz"_s, u"Insert,Delete,Print"_s},
+    {5, u"mnuCpgx"_s, u"Insert,Delete,Print"_s},
+    {5, u"mnuJJGZ"_s, u"Insert,Delete,Print"_s},
+    {5, u"mnuGongZ"_s, u"Insert,Delete,Print"_s},
+    {5, u"mnuJSGZ"_s, u"Insert,Delete,Print"_s},
     {8, u"mnuJSGZ"_s, u"Insert,Print"_s},
 };
 
 void writeUsers(RowWriter &w, const QDate &today)
 {
     for (const Group &g : groups)
-        w.insert(u"AppUserGroup"_s, {{u"ID"_s, g.id}, {u"gName"_s, g.name},
-                                     {u"gMemo"_s, u"%1的业务用户"_s.arg(departmentName(g.dept))}, {u"bmid"_s, g.dept}});
+        w.insert(u"AppUserGroup"_s,
+                 {{u"ID"_s, g.id},
+                  {u"gName"_s, g.name},
+                  {u"gMemo"_s, u"%1的业务用户"_s.arg(departmentName(g.dept))},
+                  {u"bmid"_s, g.dept}});
     for (const User &user : users) {
         QStringList ids;
         QStringList names;
@@ -844,14 +1043,25 @@ void writeUsers(RowWriter &w, const QDate &today)
                     names << g.name;
             }
         }
-        w.insert(u"AppUser"_s, {{u"ID"_s, user.id}, {u"uCode"_s, user.code}, {u"uName"_s, user.name}, {u"uPassword"_s, user.password},
-                                {u"gID"_s, QString(u"("_s + ids.join(u',') + u")"_s)}, {u"gName"_s, names.join(u',')}});
+        w.insert(u"AppUser"_s,
+                 {{u"ID"_s, user.id},
+                  {u"uCode"_s, user.code},
+                  {u"uName"_s, user.name},
+                  {u"uPassword"_s, user.password},
+                  {u"gID"_s, QString(u"("_s + ids.join(u',') + u")"_s)},
+                  {u"gName"_s, names.join(u',')}});
     }
     for (const Right &r : rights) {
-        const QString node = w.scalar(u"select FuncNodeNo from Sys_FuncTree_hr where ObjectName = "_s + SqlText::literal(r.object)).toString();
-        w.insert(u"Sys_GroupFuncRight"_s, {{u"CompanyCode"_s, u"LUMO"_s}, {u"UserGroupNo"_s, r.group}, {u"FuncNodeNo"_s, node},
-                                           {u"ObjectName"_s, r.object}, {u"FuncItems"_s, r.items},
-                                           {u"GrantDate"_s, today.toString(u"yyyy-MM-dd"_s)}});
+        const QString node =
+            w.scalar(u"select FuncNodeNo from Sys_FuncTree_hr where ObjectName = "_s + SqlText::literal(r.object))
+                .toString();
+        w.insert(u"Sys_GroupFuncRight"_s,
+                 {{u"CompanyCode"_s, u"LUMO"_s},
+                  {u"UserGroupNo"_s, r.group},
+                  {u"FuncNodeNo"_s, node},
+                  {u"ObjectName"_s, r.object},
+                  {u"FuncItems"_s, r.items},
+                  {u"GrantDate"_s, today.toString(u"yyyy-MM-dd"_s)}});
     }
 }
 
@@ -863,7 +1073,7 @@ void writeCompany(RowWriter &w, const QVector<Employee> &people)
               {u"fAddress"_s, u"深圳市南山区科技园南区高新南七道18号"_s},
               {u"fTel"_s, u"0755-86123456"_s},
               {u"fPostCode"_s, u"0755-86123457"_s}, // the fax number lives here
-              {u"fWhich"_s, u"518057"_s},          // and the postcode here
+              {u"fWhich"_s, u"518057"_s},           // and the postcode here
               {u"fLawMan"_s, chiefName(people)},
               {u"fTaxAccout"_s, u"91440300MA5F8K2X3Q"_s},
               {u"fBank"_s, u"招商银行深圳科技园支行"_s},
@@ -873,7 +1083,9 @@ void writeCompany(RowWriter &w, const QVector<Employee> &people)
              u"fAccountID"_s, 1);
     w.update(u"BM"_s, {{u"MC"_s, u"朗沐电子"_s}}, u"ID"_s, 1);
     for (const Department &d : departments)
-        w.insert(u"BM"_s, {{u"ID"_s, d.id}, {u"MC"_s, d.name}, {u"ParentCode"_s, d.parent}, {u"ZT"_s, d.unused}, {u"JE"_s, 0.0}});
+        w.insert(
+            u"BM"_s,
+            {{u"ID"_s, d.id}, {u"MC"_s, d.name}, {u"ParentCode"_s, d.parent}, {u"ZT"_s, d.unused}, {u"JE"_s, 0.0}});
 }
 }
 

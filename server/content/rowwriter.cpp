@@ -13,7 +13,8 @@ void RowWriter::insert(const QString &table, const Row &row)
         columns << column;
         values << SqlText::literal(value);
     }
-    m_db.execute(QStringLiteral("insert into %1(%2) values (%3)").arg(table, columns.join(QLatin1Char(',')), values.join(QLatin1Char(','))));
+    m_db.execute(QStringLiteral("insert into %1(%2) values (%3)")
+                     .arg(table, columns.join(QLatin1Char(',')), values.join(QLatin1Char(','))));
 }
 
 void RowWriter::update(const QString &table, const Row &values, const QString &keyColumn, const QVariant &key)
@@ -21,7 +22,8 @@ void RowWriter::update(const QString &table, const Row &values, const QString &k
     QStringList assignments;
     for (const auto &[column, value] : values)
         assignments << column + QStringLiteral(" = ") + SqlText::literal(value);
-    m_db.execute(QStringLiteral("update %1 set %2 where %3 = %4").arg(table, assignments.join(QStringLiteral(", ")), keyColumn, SqlText::literal(key)));
+    m_db.execute(QStringLiteral("update %1 set %2 where %3 = %4")
+                     .arg(table, assignments.join(QStringLiteral(", ")), keyColumn, SqlText::literal(key)));
 }
 
 QVariant RowWriter::scalar(const QString &jetSql)

@@ -11,7 +11,10 @@ public:
     // Column name and value; a null QVariant writes Null.
     using Row = QList<QPair<QString, QVariant>>;
 
-    explicit RowWriter(JetDatabase &db) : m_db(db) {}
+    explicit RowWriter(JetDatabase &db)
+        : m_db(db)
+    {
+    }
 
     void insert(const QString &table, const Row &row);
     void update(const QString &table, const Row &values, const QString &keyColumn, const QVariant &key);

@@ -111,7 +111,9 @@ const QVector<CodeGroup> &codeGroups()
     static const QVector<CodeGroup> groups = {
         {u"常用基本信息"_s,
          {
-             {u"计量单位"_s, {u"个"_s, u"件"_s, u"套"_s, u"台"_s, u"箱"_s, u"条"_s, u"块"_s, u"份"_s, u"米"_s, u"千克"_s, u"小时"_s, u"天"_s}},
+             {u"计量单位"_s,
+              {u"个"_s, u"件"_s, u"套"_s, u"台"_s, u"箱"_s, u"条"_s, u"块"_s, u"份"_s, u"米"_s, u"千克"_s, u"小时"_s,
+               u"天"_s}},
              {u"民族"_s,
               {u"汉族"_s, u"回族"_s, u"满族"_s, u"壮族"_s, u"蒙古族"_s, u"维吾尔族"_s, u"藏族"_s, u"苗族"_s, u"彝族"_s,
                u"土家族"_s, u"朝鲜族"_s, u"瑶族"_s, u"畲族"_s, u"外籍人士"_s}},
@@ -119,8 +121,8 @@ const QVector<CodeGroup> &codeGroups()
              {u"学历类别"_s, {u"全日制"_s, u"成人教育"_s, u"自学考试"_s, u"函授"_s, u"网络教育"_s}},
              {u"职务"_s,
               {u"总经理"_s, u"副总经理"_s, u"经理"_s, u"副经理"_s, u"主管"_s, u"班组长"_s, u"会计"_s, u"出纳"_s,
-               u"行政文员"_s, u"人事专员"_s, u"销售代表"_s, u"外贸业务员"_s, u"研发工程师"_s, u"操作工"_s,
-               u"质检员"_s, u"仓管员"_s, u"司机"_s}},
+               u"行政文员"_s, u"人事专员"_s, u"销售代表"_s, u"外贸业务员"_s, u"研发工程师"_s, u"操作工"_s, u"质检员"_s,
+               u"仓管员"_s, u"司机"_s}},
              {u"技术职称"_s,
               {u"高级工程师"_s, u"工程师"_s, u"助理工程师"_s, u"技术员"_s, u"高级会计师"_s, u"会计师"_s,
                u"助理会计师"_s, u"经济师"_s, u"助理经济师"_s, u"高级技师"_s, u"技师"_s, u"高级工"_s, u"无职称"_s}},
@@ -133,7 +135,8 @@ const QVector<CodeGroup> &codeGroups()
         {u"人事管理"_s,
          {
              {u"聘用形式"_s, {u"正式聘用"_s, u"合同制"_s, u"临时聘用"_s, u"劳务派遣"_s, u"实习"_s, u"退休返聘"_s}},
-             {u"录用来源"_s, {u"社会招聘"_s, u"校园招聘"_s, u"网络招聘"_s, u"内部推荐"_s, u"人才市场"_s, u"猎头推荐"_s}},
+             {u"录用来源"_s,
+              {u"社会招聘"_s, u"校园招聘"_s, u"网络招聘"_s, u"内部推荐"_s, u"人才市场"_s, u"猎头推荐"_s}},
              {u"奖惩项目"_s,
               {u"优秀员工"_s, u"全勤奖励"_s, u"合理化建议奖"_s, u"安全生产奖"_s, u"迟到早退"_s, u"违反操作规程"_s,
                u"旷工"_s}},
@@ -178,27 +181,47 @@ struct ImportColumn {
 const QVector<ImportColumn> &importColumns()
 {
     static const QVector<ImportColumn> columns = {
-        {u"BH"_s, u"编号"_s, u"S"_s},        {u"XM"_s, u"姓名"_s, u"S"_s},
-        {u"ZJM"_s, u"助记码"_s, u"S"_s},     {u"XB"_s, u"性别"_s, u"S"_s},
+        {u"BH"_s, u"编号"_s, u"S"_s},
+        {u"XM"_s, u"姓名"_s, u"S"_s},
+        {u"ZJM"_s, u"助记码"_s, u"S"_s},
+        {u"XB"_s, u"性别"_s, u"S"_s},
         // The import looks a department name up and writes its number.
-        {u"BMID"_s, u"部门"_s, u"F"_s},      {u"ZW"_s, u"职务"_s, u"S"_s},
-        {u"CSRQ"_s, u"出生日期"_s, u"S"_s},  {u"XL"_s, u"学历"_s, u"S"_s},
-        {u"XLLB"_s, u"学历类别"_s, u"S"_s},  {u"MZ"_s, u"民族"_s, u"S"_s},
-        {u"ZZMM"_s, u"政治面貌"_s, u"S"_s},  {u"JSZC"_s, u"技术职称"_s, u"S"_s},
-        {u"ZUANYE"_s, u"专业"_s, u"S"_s},    {u"XUEXIAO"_s, u"毕业院校"_s, u"S"_s},
-        {u"BYRQ"_s, u"毕业时间"_s, u"S"_s},  {u"JG"_s, u"籍贯"_s, u"S"_s},
-        {u"ZZ"_s, u"现居住地"_s, u"S"_s},    {u"SFZCODE"_s, u"身份证号"_s, u"S"_s},
-        {u"LXDH"_s, u"联系电话"_s, u"S"_s},  {u"MOVEPHONE"_s, u"手机"_s, u"S"_s},
-        {u"GJJ"_s, u"手机短号"_s, u"S"_s},   {u"PYXS"_s, u"座机号"_s, u"S"_s},
-        {u"S2"_s, u"电子邮件"_s, u"S"_s},    {u"LAIYUAN"_s, u"录用来源"_s, u"S"_s},
-        {u"RZRQ"_s, u"入职日期"_s, u"S"_s},  {u"ZZRQ"_s, u"转正日期"_s, u"S"_s},
-        {u"QDRQ"_s, u"合同签订"_s, u"S"_s},  {u"HTDQSJ"_s, u"合同到期"_s, u"S"_s},
-        {u"GZKH"_s, u"工资卡号"_s, u"S"_s},  {u"JBGZ"_s, u"基本工资"_s, u"F"_s},
-        {u"YBH"_s, u"医保号"_s, u"S"_s},     {u"SBH"_s, u"社保号"_s, u"S"_s},
-        {u"DAH"_s, u"员工档案号"_s, u"S"_s}, {u"DWGL"_s, u"本单位工龄"_s, u"F"_s},
-        {u"GL"_s, u"工龄"_s, u"F"_s},        {u"LZRQ"_s, u"离职日期"_s, u"S"_s},
-        {u"LZLX"_s, u"离职类型"_s, u"S"_s},  {u"LZYY"_s, u"离职原因"_s, u"S"_s},
-        {u"GRJL"_s, u"个人简历"_s, u"S"_s},  {u"BZ"_s, u"备注"_s, u"S"_s},
+        {u"BMID"_s, u"部门"_s, u"F"_s},
+        {u"ZW"_s, u"职务"_s, u"S"_s},
+        {u"CSRQ"_s, u"出生日期"_s, u"S"_s},
+        {u"XL"_s, u"学历"_s, u"S"_s},
+        {u"XLLB"_s, u"学历类别"_s, u"S"_s},
+        {u"MZ"_s, u"民族"_s, u"S"_s},
+        {u"ZZMM"_s, u"政治面貌"_s, u"S"_s},
+        {u"JSZC"_s, u"技术职称"_s, u"S"_s},
+        {u"ZUANYE"_s, u"专业"_s, u"S"_s},
+        {u"XUEXIAO"_s, u"毕业院校"_s, u"S"_s},
+        {u"BYRQ"_s, u"毕业时间"_s, u"S"_s},
+        {u"JG"_s, u"籍贯"_s, u"S"_s},
+        {u"ZZ"_s, u"现居住地"_s, u"S"_s},
+        {u"SFZCODE"_s, u"身份证号"_s, u"S"_s},
+        {u"LXDH"_s, u"联系电话"_s, u"S"_s},
+        {u"MOVEPHONE"_s, u"手机"_s, u"S"_s},
+        {u"GJJ"_s, u"手机短号"_s, u"S"_s},
+        {u"PYXS"_s, u"座机号"_s, u"S"_s},
+        {u"S2"_s, u"电子邮件"_s, u"S"_s},
+        {u"LAIYUAN"_s, u"录用来源"_s, u"S"_s},
+        {u"RZRQ"_s, u"入职日期"_s, u"S"_s},
+        {u"ZZRQ"_s, u"转正日期"_s, u"S"_s},
+        {u"QDRQ"_s, u"合同签订"_s, u"S"_s},
+        {u"HTDQSJ"_s, u"合同到期"_s, u"S"_s},
+        {u"GZKH"_s, u"工资卡号"_s, u"S"_s},
+        {u"JBGZ"_s, u"基本工资"_s, u"F"_s},
+        {u"YBH"_s, u"医保号"_s, u"S"_s},
+        {u"SBH"_s, u"社保号"_s, u"S"_s},
+        {u"DAH"_s, u"员工档案号"_s, u"S"_s},
+        {u"DWGL"_s, u"本单位工龄"_s, u"F"_s},
+        {u"GL"_s, u"工龄"_s, u"F"_s},
+        {u"LZRQ"_s, u"离职日期"_s, u"S"_s},
+        {u"LZLX"_s, u"离职类型"_s, u"S"_s},
+        {u"LZYY"_s, u"离职原因"_s, u"S"_s},
+        {u"GRJL"_s, u"个人简历"_s, u"S"_s},
+        {u"BZ"_s, u"备注"_s, u"S"_s},
     };
     return columns;
 }
@@ -209,11 +232,18 @@ const QString templateCompany = u"我的公司"_s;
 
 void writeUsers(RowWriter &w)
 {
-    w.insert(u"AppUserGroup"_s, {{u"ID"_s, 1}, {u"gName"_s, TemplateContent::administratorGroupName()},
-                                 {u"gMemo"_s, u"拥有全部权限"_s}, {u"bmid"_s, 1}});
-    w.insert(u"AppUser"_s, {{u"ID"_s, 1}, {u"uCode"_s, u"SYS"_s}, {u"uName"_s, TemplateContent::administratorName()},
-                            {u"uPassword"_s, QString(u""_s)}, {u"gID"_s, u"(1)"_s},
-                            {u"gName"_s, TemplateContent::administratorGroupName()}});
+    w.insert(u"AppUserGroup"_s,
+             {{u"ID"_s, 1},
+              {u"gName"_s, TemplateContent::administratorGroupName()},
+              {u"gMemo"_s, u"拥有全部权限"_s},
+              {u"bmid"_s, 1}});
+    w.insert(u"AppUser"_s,
+             {{u"ID"_s, 1},
+              {u"uCode"_s, u"SYS"_s},
+              {u"uName"_s, TemplateContent::administratorName()},
+              {u"uPassword"_s, QString(u""_s)},
+              {u"gID"_s, u"(1)"_s},
+              {u"gName"_s, TemplateContent::administratorGroupName()}});
 }
 
 void writeCompany(RowWriter &w, const QDate &today)
@@ -256,20 +286,29 @@ void writeCompany(RowWriter &w, const QDate &today)
     for (int i = 1; i <= 10; ++i)
         row.append({u"fBoolean"_s + QString::number(i), false});
     w.insert(u"CompanyInfo"_s, row);
-    w.insert(u"BM"_s, {{u"ID"_s, 1}, {u"MC"_s, templateCompany}, {u"ParentCode"_s, 0}, {u"ZT"_s, false}, {u"JE"_s, 0.0}});
+    w.insert(u"BM"_s,
+             {{u"ID"_s, 1}, {u"MC"_s, templateCompany}, {u"ParentCode"_s, 0}, {u"ZT"_s, false}, {u"JE"_s, 0.0}});
 }
 
 void writeFunctionTrees(RowWriter &w)
 {
     for (const QString &table : {u"Sys_FuncTree_hr"_s, u"Sys_FuncTree_erp"_s}) {
         for (const FuncNode &n : funcNodes())
-            w.insert(table, {{u"FuncNodeNo"_s, n.no}, {u"FuncNodeName"_s, n.name}, {u"PrevNodeNo"_s, n.parent},
-                             {u"ObjectType"_s, n.type}, {u"ObjectName"_s, n.object}});
+            w.insert(table,
+                     {{u"FuncNodeNo"_s, n.no},
+                      {u"FuncNodeName"_s, n.name},
+                      {u"PrevNodeNo"_s, n.parent},
+                      {u"ObjectType"_s, n.type},
+                      {u"ObjectName"_s, n.object}});
     }
     for (const FuncItem &i : funcItems())
-        w.insert(u"Sys_FuncItem"_s, {{u"ObjectType"_s, i.type}, {u"IndexNo"_s, i.index}, {u"FuncItemNo"_s, i.code},
-                                     {u"FuncItemName"_s, i.name}, {u"PrevItemNo"_s, i.parent},
-                                     {u"FuncItemDesc"_s, i.description}});
+        w.insert(u"Sys_FuncItem"_s,
+                 {{u"ObjectType"_s, i.type},
+                  {u"IndexNo"_s, i.index},
+                  {u"FuncItemNo"_s, i.code},
+                  {u"FuncItemName"_s, i.name},
+                  {u"PrevItemNo"_s, i.parent},
+                  {u"FuncItemDesc"_s, i.description}});
 }
 
 void writeCodeLists(RowWriter &w)
@@ -281,7 +320,8 @@ void writeCodeLists(RowWriter &w)
         if (used.contains(name))
             throw DbError(u"Code-list name used twice: %1"_s.arg(name));
         used.insert(name);
-        w.insert(u"Pub_Project"_s, {{u"ItemType"_s, ++next}, {u"TypeName"_s, name}, {u"ParentCode"_s, parent}, {u"ZT"_s, false}});
+        w.insert(u"Pub_Project"_s,
+                 {{u"ItemType"_s, ++next}, {u"TypeName"_s, name}, {u"ParentCode"_s, parent}, {u"ZT"_s, false}});
         return next;
     };
     const int root = add(codeRoot, 0);
@@ -298,16 +338,26 @@ void writeCodeLists(RowWriter &w)
 void writeSalaryItems(RowWriter &w)
 {
     for (int i = 1; i <= 45; ++i)
-        w.insert(u"Gz_Item"_s, {{u"ID"_s, i}, {u"HH"_s, i}, {u"F_Name"_s, u"F%1"_s.arg(i, 2, 10, QLatin1Char('0'))},
-                                {u"F_function"_s, QString(u""_s)}, {u"F_Gs"_s, QString(u""_s)}, {u"F_Color"_s, QString(u""_s)}});
+        w.insert(u"Gz_Item"_s,
+                 {{u"ID"_s, i},
+                  {u"HH"_s, i},
+                  {u"F_Name"_s, u"F%1"_s.arg(i, 2, 10, QLatin1Char('0'))},
+                  {u"F_function"_s, QString(u""_s)},
+                  {u"F_Gs"_s, QString(u""_s)},
+                  {u"F_Color"_s, QString(u""_s)}});
 }
 
 void writeImportMapping(RowWriter &w)
 {
     int order = 0;
     for (const ImportColumn &c : importColumns())
-        w.insert(u"ExportCompTable"_s, {{u"Code"_s, c.code}, {u"Name"_s, c.name}, {u"DataType"_s, c.dataType},
-                                        {u"Type"_s, u"yg"_s}, {u"LUMOSystem"_s, u"yg"_s}, {u"OrderIndex"_s, ++order}});
+        w.insert(u"ExportCompTable"_s,
+                 {{u"Code"_s, c.code},
+                  {u"Name"_s, c.name},
+                  {u"DataType"_s, c.dataType},
+                  {u"Type"_s, u"yg"_s},
+                  {u"LUMOSystem"_s, u"yg"_s},
+                  {u"OrderIndex"_s, ++order}});
 }
 
 void writeEmployeeCategories(RowWriter &w)

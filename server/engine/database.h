@@ -10,6 +10,7 @@ class CellSink;
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+
 #include <memory>
 
 struct ColumnInfo {
@@ -65,7 +66,11 @@ public:
 // Rolls back unless committed; for code paths that may throw.
 class Transaction {
 public:
-    explicit Transaction(Database &db) : m_db(db) { m_db.begin(); }
+    explicit Transaction(Database &db)
+        : m_db(db)
+    {
+        m_db.begin();
+    }
     ~Transaction()
     {
         if (!m_done) {

@@ -2,7 +2,9 @@
 
 #include "database.h"
 
-NestedTransaction::NestedTransaction(Database &db, const QString &name) : m_db(db), m_name(name)
+NestedTransaction::NestedTransaction(Database &db, const QString &name)
+    : m_db(db)
+    , m_name(name)
 {
     m_savepoint = m_db.inTransaction();
     if (m_savepoint)

@@ -8,11 +8,12 @@
 #include "variantsink.h"
 #include "wallclock.h"
 
+#include <libpq-fe.h>
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
 #include <QTimeZone>
-#include <libpq-fe.h>
 
 #include <climits>
 #include <vector>
@@ -20,27 +21,47 @@
 namespace {
 // Type identifiers of PostgreSQL's built-in types (pg_type.oid); they are fixed across versions.
 enum : Oid {
-    BoolOid = 16, ByteaOid = 17, Int8Oid = 20, Int2Oid = 21, Int4Oid = 23, TextOid = 25, OidOid = 26,
-    Float4Oid = 700, Float8Oid = 701, BpcharOid = 1042, VarcharOid = 1043, DateOid = 1082, TimeOid = 1083,
-    TimestampOid = 1114, TimestamptzOid = 1184, NumericOid = 1700
+    BoolOid = 16,
+    ByteaOid = 17,
+    Int8Oid = 20,
+    Int2Oid = 21,
+    Int4Oid = 23,
+    TextOid = 25,
+    OidOid = 26,
+    Float4Oid = 700,
+    Float8Oid = 701,
+    BpcharOid = 1042,
+    VarcharOid = 1043,
+    DateOid = 1082,
+    TimeOid = 1083,
+    TimestampOid = 1114,
+    TimestamptzOid = 1184,
+    NumericOid = 1700
 };
 
 FieldType typeOfOid(Oid oid, int *size)
 {
     *size = 0;
     switch (oid) {
-    case BoolOid: return FieldType::Boolean;
-    case ByteaOid: return FieldType::Blob;
-    case Int2Oid: return FieldType::SmallInt;
+    case BoolOid:
+        return FieldType::Boolean;
+    case ByteaOid:
+        return FieldType::Blob;
+    case Int2Oid:
+        return FieldType::SmallInt;
     case Int4Oid:
     case Int8Oid:
-    case OidOid: return FieldType::Integer;
+    case OidOid:
+        return FieldType::Integer;
     case Float4Oid:
     case Float8Oid:
-    case NumericOid: return FieldType::Float;
-    case DateOid: return FieldType::Date;
+    case NumericOid:
+        return FieldType::Float;
+    case DateOid:
+        return FieldType::Date;
     case TimestampOid:
-    case TimestamptzOid: return FieldType::DateTime;
+    case TimestamptzOid:
+        return FieldType::DateTime;
     default:
         *size = 255; // text, citext, time and everything else arrive as text
         return FieldType::Text;
@@ -72,7 +93,8 @@ QHash<QString, QString> spellings(const QString &sql)
             i = end < 0 ? n : end + 1;
         } else if (c.isLetter() || c == QLatin1Char('_') || c.unicode() >= 0x80) {
             const qsizetype start = i;
-            while (i < n && (sql.at(i).isLetterOrNumber() || sql.at(i) == QLatin1Char('_') || sql.at(i).unicode() >= 0x80))
+            while (i < n
+                   && (sql.at(i).isLetterOrNumber() || sql.at(i) == QLatin1Char('_') || sql.at(i).unicode() >= 0x80))
                 ++i;
             const QString word = sql.mid(start, i - start);
             const QString lower = word.toLower();
@@ -123,10 +145,11 @@ QVector<ColumnInfo> columnsOf(PostgresDatabase *db, const PGresult *result, cons
     return columns;
 }
 
-
 class PostgresCursor : public Cursor {
 public:
-    PostgresCursor(Result result, QVector<ColumnInfo> columns) : m_result(std::move(result)), m_rows(PQntuples(m_result.get()))
+    PostgresCursor(Result result, QVector<ColumnInfo> columns)
+        : m_result(std::move(result))
+        , m_rows(PQntuples(m_result.get()))
     {
         m_columns = std::move(columns);
         m_oids.reserve(m_columns.size());
@@ -150,14 +173,16 @@ public:
 
     void write(int column, CellSink &sink) const override
     {
-        if (m_row < 0 || m_row >= m_rows || column < 0 || column >= m_columns.size() || PQgetisnull(m_result.get(), m_row, column))
+        if (m_row < 0 || m_row >= m_rows || column < 0 || column >= m_columns.size()
+            || PQgetisnull(m_result.get(), m_row, column))
             return sink.null();
         const char *raw = PQgetvalue(m_result.get(), m_row, column);
         const QByteArrayView text(raw, PQgetlength(m_result.get(), m_row, column));
         const Oid oid = m_oids.at(column);
         const FieldType type = m_columns.at(column).type;
         switch (oid) {
-        case BoolOid: return sink.boolean(text == "t");
+        case BoolOid:
+            return sink.boolean(text == "t");
         case Int2Oid:
         case Int4Oid:
         case Int8Oid:
@@ -182,8 +207,9 @@ public:
             QDate date;
             QTime time;
             if (WallClock::parse(text, ' ', &date, &time))
-                return type == FieldType::Date || (oid == DateOid && type != FieldType::DateTime) ? sink.date(date)
-                                                                                                   : sink.dateTime(date, time);
+                return type == FieldType::Date || (oid == DateOid && type != FieldType::DateTime)
+                    ? sink.date(date)
+                    : sink.dateTime(date, time);
             break;
         }
         case ByteaOid:
@@ -203,7 +229,9 @@ private:
     QVector<Oid> m_oids;
 };
 
-void ignoreNotice(void *, const char *) {}
+void ignoreNotice(void *, const char *)
+{
+}
 
 // Bound values as libpq takes them: text in the stored forms, whose type the server infers from where the
 // placeholder stands, and bytes in binary as bytea.
@@ -215,8 +243,11 @@ struct Parameters {
     std::vector<Oid> types;
 
     explicit Parameters(const BoundValues &bound)
-        : data(bound.size()), values(bound.size(), nullptr), lengths(bound.size(), 0), formats(bound.size(), 0),
-          types(bound.size(), InvalidOid)
+        : data(bound.size())
+        , values(bound.size(), nullptr)
+        , lengths(bound.size(), 0)
+        , formats(bound.size(), 0)
+        , types(bound.size(), InvalidOid)
     {
         for (size_t i = 0; i < size_t(bound.size()); ++i) {
             const QVariant &value = bound.at(qsizetype(i));
@@ -365,11 +396,13 @@ void PostgresDatabase::answerToStop()
 QStringList PostgresDatabase::databases(const PostgresParams &server)
 {
     // any database the login may reach will do for listing; "postgres" exists on every cluster
-    const PostgresParams p = server.withDatabase(server.database.isEmpty() ? QStringLiteral("postgres") : server.database);
+    const PostgresParams p =
+        server.withDatabase(server.database.isEmpty() ? QStringLiteral("postgres") : server.database);
     auto db = open(p);
     QStringList names;
     auto c = db->run(QStringLiteral("SELECT datname FROM pg_database WHERE NOT datistemplate AND datallowconn "
-                                      "AND has_database_privilege(datname, 'CONNECT') ORDER BY datname"), false);
+                                    "AND has_database_privilege(datname, 'CONNECT') ORDER BY datname"),
+                     false);
     while (c->next())
         names << c->value(0).toString();
     return names;
@@ -475,7 +508,9 @@ const PostgresDatabase::Origin &PostgresDatabase::origin(unsigned tableOid)
     const TableDef *def = Schema::find(o.table);
     if (def)
         o.table = def->name;
-    auto c = run(QStringLiteral("SELECT attnum, attname FROM pg_attribute WHERE attrelid = ") + oid + QStringLiteral(" AND attnum > 0"), false);
+    auto c = run(QStringLiteral("SELECT attnum, attname FROM pg_attribute WHERE attrelid = ") + oid
+                     + QStringLiteral(" AND attnum > 0"),
+                 false);
     while (c->next()) {
         QString name = c->value(1).toString();
         const ColumnDef *column = def ? def->column(name) : nullptr;
@@ -489,8 +524,9 @@ const PostgresDatabase::Origin &PostgresDatabase::origin(unsigned tableOid)
 QStringList PostgresDatabase::tables(bool includeViews, bool includeSystem)
 {
     // creation order, as the embedded engine lists them; the engine's own catalogues only when asked
-    QString sql = QStringLiteral("SELECT c.relname, c.relkind, n.nspname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                                 "WHERE c.relkind IN ('r','p','v','m') AND (n.nspname = current_schema()");
+    QString sql = QStringLiteral(
+        "SELECT c.relname, c.relkind, n.nspname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+        "WHERE c.relkind IN ('r','p','v','m') AND (n.nspname = current_schema()");
     if (includeSystem)
         sql += QStringLiteral(" OR n.nspname IN ('pg_catalog','information_schema')");
     sql += QStringLiteral(") ORDER BY n.nspname <> current_schema(), c.oid");
@@ -535,19 +571,27 @@ void PostgresDatabase::prepareForJet()
     // Jet compares booleans with numbers: True is -1, anything but 0 counts as true. Integer columns are bigint,
     // literals integer.
     for (const QLatin1String type : {QLatin1String("integer"), QLatin1String("bigint")}) {
-        sql += QStringLiteral(
-                   "CREATE OR REPLACE FUNCTION jet_bool_eq_int(boolean, %1) RETURNS boolean LANGUAGE sql IMMUTABLE AS 'SELECT $1 = ($2 <> 0)';\n"
-                   "CREATE OR REPLACE FUNCTION jet_int_eq_bool(%1, boolean) RETURNS boolean LANGUAGE sql IMMUTABLE AS 'SELECT ($1 <> 0) = $2';\n"
-                   "CREATE OR REPLACE FUNCTION jet_bool_ne_int(boolean, %1) RETURNS boolean LANGUAGE sql IMMUTABLE AS 'SELECT $1 <> ($2 <> 0)';\n"
-                   "CREATE OR REPLACE FUNCTION jet_int_ne_bool(%1, boolean) RETURNS boolean LANGUAGE sql IMMUTABLE AS 'SELECT ($1 <> 0) <> $2';\n"
-                   "DO $$ BEGIN\n"
-                   "  IF NOT EXISTS (SELECT 1 FROM pg_operator WHERE oprname = '=' AND oprleft = 'boolean'::regtype AND oprright = '%1'::regtype) THEN\n"
-                   "    CREATE OPERATOR = (LEFTARG = boolean, RIGHTARG = %1, FUNCTION = jet_bool_eq_int, COMMUTATOR = =, NEGATOR = <>);\n"
-                   "    CREATE OPERATOR = (LEFTARG = %1, RIGHTARG = boolean, FUNCTION = jet_int_eq_bool, COMMUTATOR = =, NEGATOR = <>);\n"
-                   "    CREATE OPERATOR <> (LEFTARG = boolean, RIGHTARG = %1, FUNCTION = jet_bool_ne_int, COMMUTATOR = <>, NEGATOR = =);\n"
-                   "    CREATE OPERATOR <> (LEFTARG = %1, RIGHTARG = boolean, FUNCTION = jet_int_ne_bool, COMMUTATOR = <>, NEGATOR = =);\n"
-                   "  END IF;\n"
-                   "END $$;\n")
+        sql += QStringLiteral("CREATE OR REPLACE FUNCTION jet_bool_eq_int(boolean, %1) RETURNS boolean LANGUAGE sql "
+                              "IMMUTABLE AS 'SELECT $1 = ($2 <> 0)';\n"
+                              "CREATE OR REPLACE FUNCTION jet_int_eq_bool(%1, boolean) RETURNS boolean LANGUAGE sql "
+                              "IMMUTABLE AS 'SELECT ($1 <> 0) = $2';\n"
+                              "CREATE OR REPLACE FUNCTION jet_bool_ne_int(boolean, %1) RETURNS boolean LANGUAGE sql "
+                              "IMMUTABLE AS 'SELECT $1 <> ($2 <> 0)';\n"
+                              "CREATE OR REPLACE FUNCTION jet_int_ne_bool(%1, boolean) RETURNS boolean LANGUAGE sql "
+                              "IMMUTABLE AS 'SELECT ($1 <> 0) <> $2';\n"
+                              "DO $$ BEGIN\n"
+                              "  IF NOT EXISTS (SELECT 1 FROM pg_operator WHERE oprname = '=' AND oprleft = "
+                              "'boolean'::regtype AND oprright = '%1'::regtype) THEN\n"
+                              "    CREATE OPERATOR = (LEFTARG = boolean, RIGHTARG = %1, FUNCTION = jet_bool_eq_int, "
+                              "COMMUTATOR = =, NEGATOR = <>);\n"
+                              "    CREATE OPERATOR = (LEFTARG = %1, RIGHTARG = boolean, FUNCTION = jet_int_eq_bool, "
+                              "COMMUTATOR = =, NEGATOR = <>);\n"
+                              "    CREATE OPERATOR <> (LEFTARG = boolean, RIGHTARG = %1, FUNCTION = jet_bool_ne_int, "
+                              "COMMUTATOR = <>, NEGATOR = =);\n"
+                              "    CREATE OPERATOR <> (LEFTARG = %1, RIGHTARG = boolean, FUNCTION = jet_int_ne_bool, "
+                              "COMMUTATOR = <>, NEGATOR = =);\n"
+                              "  END IF;\n"
+                              "END $$;\n")
                    .arg(type);
     }
     execute(sql);

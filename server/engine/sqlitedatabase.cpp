@@ -10,16 +10,17 @@
 #include "variantsink.h"
 #include "wallclock.h"
 
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QThread>
-#include <sqlite3.h>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace {
 // Before the library's first use. SQLite counts its allocations under one mutex for the whole process, which every
@@ -41,7 +42,8 @@ void jetNonZero(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     sqlite3_value *v = argv[0];
     const int type = sqlite3_value_numeric_type(v);
-    if ((type == SQLITE_INTEGER && sqlite3_value_int64(v) == 0) || (type == SQLITE_FLOAT && sqlite3_value_double(v) == 0.0)) {
+    if ((type == SQLITE_INTEGER && sqlite3_value_int64(v) == 0)
+        || (type == SQLITE_FLOAT && sqlite3_value_double(v) == 0.0)) {
         sqlite3_result_error(ctx, "Division by zero", -1);
         return;
     }
@@ -78,7 +80,8 @@ bool typeFromDecl(const QString &decl, FieldType &type, int &size)
         type = FieldType::SmallInt;
     else if (d.contains(QLatin1String("INT")))
         type = FieldType::Integer;
-    else if (d.startsWith(QLatin1String("FLOAT")) || d.startsWith(QLatin1String("DOUBLE")) || d.startsWith(QLatin1String("REAL")))
+    else if (d.startsWith(QLatin1String("FLOAT")) || d.startsWith(QLatin1String("DOUBLE"))
+             || d.startsWith(QLatin1String("REAL")))
         type = FieldType::Float;
     else if (d.startsWith(QLatin1String("DECIMAL")) || d.startsWith(QLatin1String("NUMERIC")))
         type = FieldType::Decimal;
@@ -94,7 +97,6 @@ bool typeFromDecl(const QString &decl, FieldType &type, int &size)
         return false;
     return true;
 }
-
 
 QByteArrayView textOf(sqlite3_stmt *stmt, int column)
 {
@@ -112,10 +114,22 @@ QByteArrayView blobOf(sqlite3_stmt *stmt, int column)
 void typeByRow(ColumnInfo &c, int storage)
 {
     switch (storage) {
-    case SQLITE_INTEGER: c.type = FieldType::Integer; c.size = 0; break;
-    case SQLITE_FLOAT: c.type = FieldType::Float; c.size = 0; break;
-    case SQLITE_BLOB: c.type = FieldType::Blob; c.size = 0; break;
-    default: c.type = FieldType::Text; c.size = 255; break;
+    case SQLITE_INTEGER:
+        c.type = FieldType::Integer;
+        c.size = 0;
+        break;
+    case SQLITE_FLOAT:
+        c.type = FieldType::Float;
+        c.size = 0;
+        break;
+    case SQLITE_BLOB:
+        c.type = FieldType::Blob;
+        c.size = 0;
+        break;
+    default:
+        c.type = FieldType::Text;
+        c.size = 255;
+        break;
     }
 }
 
@@ -164,7 +178,8 @@ QVector<ColumnInfo> columnsOf(SqliteStatement &statement, bool onRow)
 class Lent {
 public:
     Lent(SqliteStatementCache &cache, std::shared_ptr<SqliteStatement> statement)
-        : m_cache(cache), m_statement(std::move(statement))
+        : m_cache(cache)
+        , m_statement(std::move(statement))
     {
     }
     ~Lent() { m_cache.giveBack(m_statement); }
@@ -179,7 +194,10 @@ private:
 class SqliteCursor : public Cursor {
 public:
     SqliteCursor(sqlite3 *db, std::shared_ptr<SqliteStatementCache> cache, std::shared_ptr<SqliteStatement> statement)
-        : m_db(db), m_cache(std::move(cache)), m_statement(std::move(statement)), m_stmt(m_statement->handle())
+        : m_db(db)
+        , m_cache(std::move(cache))
+        , m_statement(std::move(statement))
+        , m_stmt(m_statement->handle())
     {
         try {
             m_pending = step();
@@ -328,7 +346,8 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString &path, Mode m
     // a connection serves one module instance on one thread: no mutex around every call that reads a value
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (mode == Mode::Create ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(path.toUtf8().constData(), &db->m_db, flags, nullptr) != SQLITE_OK) {
-        const QString message = db->m_db ? QString::fromUtf8(sqlite3_errmsg(db->m_db)) : QStringLiteral("out of memory");
+        const QString message =
+            db->m_db ? QString::fromUtf8(sqlite3_errmsg(db->m_db)) : QStringLiteral("out of memory");
         throw DbError(QStringLiteral("Cannot open %1: %2").arg(path, message));
     }
     db->configure();
@@ -359,7 +378,8 @@ void SqliteDatabase::configure()
         sqlite3_progress_handler(m_db, 1000, stopped, m_stop);
     }
     static const QByteArray guard = DialectSpelling::of(SqlDialect::SQLite).divisorGuard.toUtf8();
-    sqlite3_create_function_v2(m_db, guard.constData(), 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, jetNonZero, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(m_db, guard.constData(), 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, jetNonZero,
+                               nullptr, nullptr, nullptr);
     if (!m_path.isEmpty())
         execute(QStringLiteral("PRAGMA journal_mode=WAL"));
 }
@@ -414,8 +434,7 @@ int SqliteDatabase::execute(const QString &sql, const BoundValues &values)
             }
             sqlite3_stmt *stmt = statement->handle();
             int rc;
-            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            }
+            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {}
             if (rc != SQLITE_DONE) {
                 QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
                 // another client's transaction held the write lock for the whole busy timeout
@@ -462,7 +481,8 @@ QVector<ColumnInfo> SqliteDatabase::describe(const QString &sql)
 QStringList SqliteDatabase::tables(bool includeViews, bool includeSystem)
 {
     QStringList names;
-    auto cursor = query(QStringLiteral("SELECT name, type FROM sqlite_schema WHERE type IN ('table','view') ORDER BY rowid"));
+    auto cursor =
+        query(QStringLiteral("SELECT name, type FROM sqlite_schema WHERE type IN ('table','view') ORDER BY rowid"));
     while (cursor->next()) {
         const QString name = cursor->value(0).toString();
         const bool view = cursor->value(1).toString() == QLatin1String("view");

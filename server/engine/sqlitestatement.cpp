@@ -3,9 +3,10 @@
 #include "dberror.h"
 #include "sqltext.h"
 
+#include <sqlite3.h>
+
 #include <QDate>
 #include <QDateTime>
-#include <sqlite3.h>
 
 SqliteStatement::~SqliteStatement()
 {
@@ -16,9 +17,8 @@ void SqliteStatement::bind(const BoundValues &values)
 {
     const int placeholders = sqlite3_bind_parameter_count(m_stmt);
     if (values.size() > placeholders)
-        throw DbError(QStringLiteral("%1 values bound to a statement with %2 placeholders")
-                          .arg(values.size())
-                          .arg(placeholders));
+        throw DbError(
+            QStringLiteral("%1 values bound to a statement with %2 placeholders").arg(values.size()).arg(placeholders));
     for (int i = 0; i < int(values.size()); ++i) {
         const QVariant &value = values.at(i);
         const int at = i + 1;
@@ -49,7 +49,7 @@ void SqliteStatement::bind(const BoundValues &values)
             case QMetaType::QString: {
                 // a date as text, never through a local midnight that the zone may skip
                 const QString text = value.typeId() == QMetaType::QString ? value.toString()
-                                     : value.typeId() == QMetaType::QDate ? SqlText::storedDateText(value.toDate())
+                    : value.typeId() == QMetaType::QDate                  ? SqlText::storedDateText(value.toDate())
                                                                           : SqlText::storedDateText(value.toDateTime());
                 const QByteArray utf8 = text.toUtf8();
                 rc = sqlite3_bind_text64(m_stmt, at, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,

@@ -7,7 +7,10 @@ struct sqlite3_stmt;
 
 class SqliteStatement {
 public:
-    explicit SqliteStatement(sqlite3_stmt *stmt) : m_stmt(stmt) {}
+    explicit SqliteStatement(sqlite3_stmt *stmt)
+        : m_stmt(stmt)
+    {
+    }
     ~SqliteStatement();
     SqliteStatement(const SqliteStatement &) = delete;
     SqliteStatement &operator=(const SqliteStatement &) = delete;

@@ -18,7 +18,11 @@ class SqliteStatementCache {
 public:
     static constexpr int DefaultCapacity = 64;
 
-    explicit SqliteStatementCache(sqlite3 *db, int capacity = DefaultCapacity) : m_db(db), m_capacity(capacity) {}
+    explicit SqliteStatementCache(sqlite3 *db, int capacity = DefaultCapacity)
+        : m_db(db)
+        , m_capacity(capacity)
+    {
+    }
 
     // The first statement of sql, prepared or taken from the cache; rest (when not null) is the text after it.
     // Null for text without a statement (blanks, comments). Throws DbError when SQLite refuses the text.

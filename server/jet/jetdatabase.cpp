@@ -4,7 +4,8 @@
 #include "jettranslator.h"
 
 JetDatabase::JetDatabase(std::unique_ptr<Database> engine)
-    : m_engine(std::move(engine)), m_translations(std::make_unique<JetTranslationCache>(m_engine->dialect()))
+    : m_engine(std::move(engine))
+    , m_translations(std::make_unique<JetTranslationCache>(m_engine->dialect()))
 {
 }
 

@@ -47,7 +47,10 @@ bool isComparison(const JetNode &n)
 
 class Marker {
 public:
-    explicit Marker(const Tables &tables) : m_tables(tables) {}
+    explicit Marker(const Tables &tables)
+        : m_tables(tables)
+    {
+    }
 
     void mark(JetNodes &nodes) const
     {

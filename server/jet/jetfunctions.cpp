@@ -14,8 +14,8 @@ constexpr int Any = -1;
 
 // What a call with another number of arguments is.
 enum class OtherCount {
-    Refused,     // a mistake
-    LeftAlone    // not this function: the engine gets the call as written
+    Refused,  // a mistake
+    LeftAlone // not this function: the engine gets the call as written
 };
 
 struct Function {
@@ -61,8 +61,8 @@ JetNode switchCase(const Args &args, const DialectSpelling &)
 {
     JetNodes out{JetNode::raw(QStringLiteral("CASE"))};
     for (int i = 0; i + 1 < args.size(); i += 2) {
-        out << JetNode::raw(QStringLiteral(" WHEN ")) << JetNode::group(args[i]) << JetNode::raw(QStringLiteral(" THEN "))
-            << JetNode::group(args[i + 1]);
+        out << JetNode::raw(QStringLiteral(" WHEN ")) << JetNode::group(args[i])
+            << JetNode::raw(QStringLiteral(" THEN ")) << JetNode::group(args[i + 1]);
     }
     out << JetNode::raw(QStringLiteral(" END"));
     return JetNode::group(out);

@@ -6,25 +6,25 @@
 
 struct JetNode {
     enum class Kind {
-        Word,    // identifier or keyword
-        Name,    // [bracketed] or `back-quoted` name
-        String,  // '...' or "..." literal; value holds the text
+        Word,   // identifier or keyword
+        Name,   // [bracketed] or `back-quoted` name
+        String, // '...' or "..." literal; value holds the text
         Number,
-        Date,    // #...# literal; value holds the stored form
-        Blob,    // 0x... literal; value holds the hex digits
-        Param,   // ? (a bound value); value holds its number, from 1 in the order of the text
-        Op,      // operators and punctuation other than parentheses
+        Date,  // #...# literal; value holds the stored form
+        Blob,  // 0x... literal; value holds the hex digits
+        Param, // ? (a bound value); value holds its number, from 1 in the order of the text
+        Op,    // operators and punctuation other than parentheses
         Space,
         Comment,
-        Raw,     // made by a rewrite, written as it stands
-        Group    // a parenthesised list of nodes
+        Raw,  // made by a rewrite, written as it stands
+        Group // a parenthesised list of nodes
     };
 
     Kind kind = Kind::Raw;
     QString text;  // source text (Word, Number, Op, Space, Comment, Raw)
     QString value; // String, Name, Date, Blob
     bool doubleQuoted = false;
-    bool meetsDate = false; // String, Param: compared with or written to a date column (JetDateContext)
+    bool meetsDate = false;    // String, Param: compared with or written to a date column (JetDateContext)
     QVector<JetNode> children; // Group
 
     static JetNode raw(const QString &text);
@@ -32,8 +32,8 @@ struct JetNode {
 
     bool isWord(const char *word) const; // without regard to case
     bool isOp(const char *op) const;
-    bool isBlank() const;                // space or comment
-    QString nameText() const;            // a Name's value, else the text as written
+    bool isBlank() const;     // space or comment
+    QString nameText() const; // a Name's value, else the text as written
 };
 
 using JetNodes = QVector<JetNode>;
@@ -43,7 +43,7 @@ namespace JetTree {
 [[noreturn]] void syntaxError(const QString &what); // DbError "Syntax error in query: what"
 
 qsizetype nextSolid(const JetNodes &nodes, qsizetype i); // the next node from i on that is not blank; size() when none
-QVector<JetNodes> splitArgs(const JetNodes &nodes);     // at top-level commas
+QVector<JetNodes> splitArgs(const JetNodes &nodes);      // at top-level commas
 JetNodes joinArgs(const QVector<JetNodes> &parts);
 JetNodes solid(const JetNodes &nodes);     // without blanks
 JetNodes solidEnds(const JetNodes &nodes); // without leading and trailing blanks

@@ -47,7 +47,8 @@ JetNodes nameExpressions(const JetNodes &nodes)
         if (!nodes.at(i).isWord("select"))
             continue;
         qsizetype b = nextSolid(nodes, i + 1);
-        while (b < nodes.size() && (nodes.at(b).isWord("distinct") || nodes.at(b).isWord("distinctrow") || nodes.at(b).isWord("all")))
+        while (b < nodes.size()
+               && (nodes.at(b).isWord("distinct") || nodes.at(b).isWord("distinctrow") || nodes.at(b).isWord("all")))
             b = nextSolid(nodes, b + 1);
         if (b < nodes.size() && nodes.at(b).isWord("top")) {
             b = nextSolid(nodes, nextSolid(nodes, b + 1) + 1);
@@ -55,7 +56,8 @@ JetNodes nameExpressions(const JetNodes &nodes)
                 b = nextSolid(nodes, b + 1);
         }
         qsizetype e = b;
-        while (e < nodes.size() && !nodes.at(e).isWord("from") && !nodes.at(e).isWord("into") && !isClauseEnd(nodes.at(e)))
+        while (e < nodes.size() && !nodes.at(e).isWord("from") && !nodes.at(e).isWord("into")
+               && !isClauseEnd(nodes.at(e)))
             ++e;
         QVector<JetNodes> items = splitArgs(nodes.mid(b, e - b));
         int counter = 1000;
@@ -83,8 +85,8 @@ JetNodes nameExpressions(const JetNodes &nodes)
 bool isPatternEnd(const JetNode &n)
 {
     // a second LIKE ends the pattern too, so that "a like b like c …" is not rewritten one level deeper per LIKE
-    static const char *const words[] = {"and", "or", "then", "else", "end", "when", "escape", "from", "as", "into", "like",
-                                        nullptr};
+    static const char *const words[] = {"and",    "or",   "then", "else", "end",  "when",
+                                        "escape", "from", "as",   "into", "like", nullptr};
     for (int k = 0; words[k]; ++k) {
         if (n.isWord(words[k]))
             return true;
@@ -96,8 +98,8 @@ bool isPatternEnd(const JetNode &n)
 JetNode inList(JetNode list)
 {
     for (JetNode &item : list.children) {
-        if (item.kind == Kind::String && item.doubleQuoted && item.value.size() >= 2 && item.value.startsWith(QLatin1Char('\''))
-            && item.value.endsWith(QLatin1Char('\''))) {
+        if (item.kind == Kind::String && item.doubleQuoted && item.value.size() >= 2
+            && item.value.startsWith(QLatin1Char('\'')) && item.value.endsWith(QLatin1Char('\''))) {
             const JetNodes inner = JetTokenizer::tokens(item.value);
             if (inner.size() == 1 && inner.first().kind == Kind::String && !inner.first().doubleQuoted)
                 item.value = inner.first().value;
@@ -109,8 +111,8 @@ JetNode inList(JetNode list)
 // ------------------------------------------------------------ "from A a, B b, a left join b on ..." lists
 
 struct FromItem {
-    JetNodes nodes;      // as written
-    JetNodes words;      // without blanks
+    JetNodes nodes; // as written
+    JetNodes words; // without blanks
     bool join = false;
     QString left, right, joinType; // for a join item
     JetNodes condition;
@@ -124,7 +126,8 @@ bool parseJoinItem(FromItem &item)
         return false;
     qsizetype k = 1;
     QStringList type;
-    while (k < w.size() && (w[k].isWord("left") || w[k].isWord("right") || w[k].isWord("inner") || w[k].isWord("outer")))
+    while (k < w.size()
+           && (w[k].isWord("left") || w[k].isWord("right") || w[k].isWord("inner") || w[k].isWord("outer")))
         type << w[k++].text.toUpper();
     if (k >= w.size() || !w[k].isWord("join"))
         return false;
@@ -133,7 +136,8 @@ bool parseJoinItem(FromItem &item)
         return false;
     item.left = w[0].nameText();
     item.right = w[k].nameText();
-    item.joinType = (type.isEmpty() ? QStringList{QStringLiteral("INNER")} : type).join(QLatin1Char(' ')) + QStringLiteral(" JOIN");
+    item.joinType =
+        (type.isEmpty() ? QStringList{QStringLiteral("INNER")} : type).join(QLatin1Char(' ')) + QStringLiteral(" JOIN");
     // the condition is everything after ON, blanks kept
     qsizetype seen = 0;
     for (qsizetype i = 0; i < item.nodes.size(); ++i) {

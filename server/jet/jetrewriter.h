@@ -7,7 +7,10 @@
 
 class JetRewriter {
 public:
-    explicit JetRewriter(const DialectSpelling &spelling) : m_spelling(spelling) {}
+    explicit JetRewriter(const DialectSpelling &spelling)
+        : m_spelling(spelling)
+    {
+    }
 
     // Throws DbError on what cannot be rewritten (a wrong number of arguments, TOP without a number, …).
     JetNodes rewrite(JetNodes nodes) const;

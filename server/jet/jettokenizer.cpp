@@ -48,10 +48,10 @@ bool JetTokenizer::storedDate(const QString &text, QString &stored)
 {
     if (storedDateAsIs(text, stored))
         return true;
-    static const QRegularExpression iso(
-        QStringLiteral(R"(^\s*(\d{4})[-/](\d{1,2})[-/](\d{1,2})(?:[ T]+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?\s*([AaPp][Mm])?)?\s*$)"));
-    static const QRegularExpression us(
-        QStringLiteral(R"(^\s*(\d{1,2})/(\d{1,2})/(\d{4})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?\s*([AaPp][Mm])?)?\s*$)"));
+    static const QRegularExpression iso(QStringLiteral(
+        R"(^\s*(\d{4})[-/](\d{1,2})[-/](\d{1,2})(?:[ T]+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?\s*([AaPp][Mm])?)?\s*$)"));
+    static const QRegularExpression us(QStringLiteral(
+        R"(^\s*(\d{1,2})/(\d{1,2})/(\d{4})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?\s*([AaPp][Mm])?)?\s*$)"));
     int y, mo, d;
     QRegularExpressionMatch m = iso.match(text);
     if (m.hasMatch()) {
@@ -136,7 +136,8 @@ void JetTokenizer::scan(const QString &sql, const TokenVisitor &token)
                 syntaxError(QStringLiteral("unterminated comment"));
             i = end + 2;
             token(Kind::Comment, start, i, false);
-        } else if (c == QLatin1Char('0') && i + 1 < n && (sql.at(i + 1) == QLatin1Char('x') || sql.at(i + 1) == QLatin1Char('X'))) {
+        } else if (c == QLatin1Char('0') && i + 1 < n
+                   && (sql.at(i + 1) == QLatin1Char('x') || sql.at(i + 1) == QLatin1Char('X'))) {
             i += 2;
             while (i < n && isxdigit(sql.at(i).toLatin1()))
                 ++i;

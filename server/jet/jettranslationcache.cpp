@@ -61,7 +61,8 @@ void slotLiterals(JetNodes &nodes, int &literal, bool &afterTop)
 }
 
 JetTranslationCache::JetTranslationCache(SqlDialect dialect, int capacity)
-    : m_spelling(DialectSpelling::of(dialect)), m_capacity(capacity)
+    : m_spelling(DialectSpelling::of(dialect))
+    , m_capacity(capacity)
 {
 }
 

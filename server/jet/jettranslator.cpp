@@ -1,9 +1,9 @@
 #include "jettranslator.h"
 
+#include "dberror.h"
 #include "jetdatecontext.h"
 #include "jetrewriter.h"
 #include "jettokenizer.h"
-#include "dberror.h"
 #include "sqltext.h"
 
 #include <stdexcept>
@@ -16,7 +16,7 @@ namespace {
 bool storedDateOf(const QString &text, QString &stored)
 {
     return text.size() >= 8 && text.size() <= 22 && text.at(0).isDigit() && text.count(QLatin1Char('-')) == 2
-           && JetTokenizer::storedDate(text, stored);
+        && JetTokenizer::storedDate(text, stored);
 }
 
 void write(const JetNodes &nodes, const DialectSpelling &spelling, QString &out, QVector<int> &dateParameters)

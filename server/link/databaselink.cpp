@@ -24,8 +24,10 @@ std::unique_ptr<JetDatabase> DatabaseLink::connect(const QString &connectionStri
         engine.execute(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(FillLock));
         try {
             if (engine.tables(true).isEmpty()) {
-                qInfo().noquote() << QStringLiteral("Creating the account tables and the template content in database %1")
-                                         .arg(LinkSettings::valueOf(connectionString, QStringLiteral("Initial Catalog")));
+                qInfo().noquote() << QStringLiteral(
+                                         "Creating the account tables and the template content in database %1")
+                                         .arg(LinkSettings::valueOf(connectionString,
+                                                                    QStringLiteral("Initial Catalog")));
                 AccountBuilder::createTemplateIn(*db);
             }
         } catch (...) {
@@ -49,12 +51,14 @@ DatabaseLink::Result DatabaseLink::open(const QString &iniPath, LinkOperator *op
     } catch (const DbError &e) {
         // the password never reaches the log
         qWarning().noquote() << QStringLiteral("无法连接到数据库服务器 (cannot open the database link) %1: %2")
-                                    .arg(LinkSettings::build(settings.serverName, settings.databaseName, settings.integratedSecurity(),
-                                                             settings.userId, QString(), settings.autoTranslate),
+                                    .arg(LinkSettings::build(settings.serverName, settings.databaseName,
+                                                             settings.integratedSecurity(), settings.userId, QString(),
+                                                             settings.autoTranslate),
                                          e.message());
     }
     if (!operatorAtServer) {
-        qWarning().noquote() << QStringLiteral("No operator at the server to configure the link: the client is refused (-1)");
+        qWarning().noquote() << QStringLiteral(
+            "No operator at the server to configure the link: the client is refused (-1)");
         return result;
     }
     if (!operatorAtServer->askConfigure())

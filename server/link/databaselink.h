@@ -5,6 +5,7 @@
 #include "jetdatabase.h"
 
 #include <QString>
+
 #include <memory>
 
 class LinkOperator;
@@ -15,7 +16,7 @@ public:
     static const QString DoneText; // "连接配置完成, 如果没有出现登录对话框, 请重新启动本系统!"
 
     struct Result {
-        QString connectionString;            // empty: no link (the client gets -1)
+        QString connectionString;              // empty: no link (the client gets -1)
         std::unique_ptr<JetDatabase> database; // open when the link was opened; null after a new configuration
     };
 

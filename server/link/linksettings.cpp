@@ -61,7 +61,8 @@ QString LinkSettings::build(const QString &server, const QString &database, bool
     return s;
 }
 
-QString LinkSettings::refusedPart(const QString &server, const QString &database, const QString &user, const QString &password)
+QString LinkSettings::refusedPart(const QString &server, const QString &database, const QString &user,
+                                  const QString &password)
 {
     const QList<QPair<QString, QString>> parts = {{QStringLiteral("数据库服务器"), server},
                                                   {QStringLiteral("数据库名称"), database},
@@ -106,7 +107,8 @@ bool LinkSettings::store(const QString &connectionString, const QString &iniPath
     // the scrambled form holds one byte per character, and 255 would come back as 0
     for (QChar c : password) {
         if (c.unicode() > 254)
-            return refuse(QStringLiteral("密码只能使用单字节字符 (the password can hold characters up to code 254 only)"));
+            return refuse(
+                QStringLiteral("密码只能使用单字节字符 (the password can hold characters up to code 254 only)"));
     }
     IniFile ini(iniPath);
     ini.setValue(Section, QStringLiteral("ServerName"), server);
@@ -115,7 +117,8 @@ bool LinkSettings::store(const QString &connectionString, const QString &iniPath
     ini.setValue(Section, QStringLiteral("Auto Translate"), QStringLiteral("0"));
     if (!trust) {
         ini.setValue(Section, QStringLiteral("UserId"), user);
-        ini.setValue(Section, QStringLiteral("Password"), password.isEmpty() ? QString() : PasswordScrambler::scramble(password));
+        ini.setValue(Section, QStringLiteral("Password"),
+                     password.isEmpty() ? QString() : PasswordScrambler::scramble(password));
     }
     if (!ini.save())
         return refuse(QStringLiteral("无法写入 (cannot write) %1").arg(iniPath));

@@ -30,7 +30,8 @@ public:
                          const QString &password, bool autoTranslate = true);
 
     // Why the parts cannot make a connection string that keeps them, or empty: a ";" would end a value early.
-    static QString refusedPart(const QString &server, const QString &database, const QString &user, const QString &password);
+    static QString refusedPart(const QString &server, const QString &database, const QString &user,
+                               const QString &password);
 
     // The value of key in a connection string: from after the first "key=" to the next ";" or the end; empty when
     // missing. Case-sensitive, and a key may match the tail of a longer key.

@@ -2,6 +2,7 @@
 #include "wallclock.h"
 
 #include <QCoreApplication>
+
 #include <cstdio>
 
 int main(int argc, char **argv)

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QSystemTrayIcon>
 #include <QTextStream>
+
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -75,8 +76,9 @@ int main(int argc, char **argv)
     SignalWatcher watcher({SIGTERM, SIGINT});
     QObject::connect(&watcher, &SignalWatcher::received, app.get(), [] { QCoreApplication::quit(); });
     if (options->automation) {
-        QObject::connect(program.transport(), &TransportServer::lastInstanceReleased, app.get(),
-                         [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+        QObject::connect(
+            program.transport(), &TransportServer::lastInstanceReleased, app.get(), [] { QCoreApplication::quit(); },
+            Qt::QueuedConnection);
     }
 
     std::unique_ptr<TfrmMains> window;
@@ -85,8 +87,10 @@ int main(int argc, char **argv)
         QApplication::setApplicationDisplayName(ServerProgram::Title);
         QApplication::setQuitOnLastWindowClosed(false);
         TransportServer *transport = program.transport();
-        window = std::make_unique<TfrmMains>(program.statementLog(), [transport] { return transport->liveInstances(); }, boxes.get());
-        QObject::connect(window.get(), &TfrmMains::closeAccepted, app.get(), [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+        window = std::make_unique<TfrmMains>(
+            program.statementLog(), [transport] { return transport->liveInstances(); }, boxes.get());
+        QObject::connect(
+            window.get(), &TfrmMains::closeAccepted, app.get(), [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
         tray = std::make_unique<ServerTray>(window.get());
     }
 

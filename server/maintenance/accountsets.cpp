@@ -38,7 +38,7 @@ bool removeFolder(const QString &path, const QString &databaseName)
             continue;
         const QFileInfo info(folder.filePath(name));
         const bool removed = info.isDir() && !info.isSymLink() ? QDir(info.filePath()).removeRecursively()
-                                                                : QFile::remove(info.filePath());
+                                                               : QFile::remove(info.filePath());
         if (!removed)
             return false;
     }
@@ -63,7 +63,8 @@ bool AccountSets::isPlainCode(const QString &code)
 QString AccountSets::listedCode(const QString &code) const
 {
     JetDatabase system = openSystem(m_home);
-    auto c = system.query(u"select AccountNo from Act_LUMOSys where ucase(AccountNo) = "_s + SqlText::quoted(code.toUpper()));
+    auto c = system.query(u"select AccountNo from Act_LUMOSys where ucase(AccountNo) = "_s
+                          + SqlText::quoted(code.toUpper()));
     return c->next() ? c->value(0).toString() : QString();
 }
 

@@ -5,7 +5,10 @@
 
 class AccountSets {
 public:
-    explicit AccountSets(const QString &programFolder) : m_home(programFolder) {}
+    explicit AccountSets(const QString &programFolder)
+        : m_home(programFolder)
+    {
+    }
 
     // A new account set from a consistent copy of the template database; a database already in the folder is kept.
     // Refuses an empty, non-alphanumeric or listed (any case) code and an empty name; when the template is missing

@@ -41,7 +41,8 @@ const char *const Usage =
     "                             store the database server link in LumoServer.ini (SERVER: host[,port], . = here)\n"
     "  link-template              create the account tables and the template content in the linked database\n"
     "  link-demo                  create the demo account set in the linked database\n"
-    "                             (the database is created when the server has none of that name; it must have no tables)\n"
+    "                             (the database is created when the server has none of that name; it must have no "
+    "tables)\n"
     "ACCOUNT is an account code, or --linked for the database the link names (sql, script, backup, restore).\n"
     "DIR is the server's program folder (default: the current folder).\n";
 
@@ -50,8 +51,8 @@ int cellWidth(QChar c)
 {
     const ushort u = c.unicode();
     const bool wide = (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0xA4CF) || (u >= 0xAC00 && u <= 0xD7A3)
-                      || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60)
-                      || (u >= 0xFFE0 && u <= 0xFFE6);
+        || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60)
+        || (u >= 0xFFE0 && u <= 0xFFE6);
     return wide ? 2 : 1;
 }
 
@@ -66,7 +67,8 @@ int textWidth(const QString &text)
 bool returnsRows(const QString &statement)
 {
     const QString first = statement.trimmed().section(QRegularExpression(QStringLiteral("[\\s(]")), 0, 0).toLower();
-    return first == QLatin1String("select") || first == QLatin1String("with") || statement.trimmed().startsWith(QLatin1Char('('));
+    return first == QLatin1String("select") || first == QLatin1String("with")
+        || statement.trimmed().startsWith(QLatin1Char('('));
 }
 }
 
@@ -207,8 +209,8 @@ int AdminTool::init()
 {
     AccountBuilder::createSystemDatabase(m_home);
     AccountBuilder::createTemplate(ServerFolder::templateDatabase(m_home));
-    m_out << "已创建系统数据库和帐套模板 (created): " << QDir::toNativeSeparators(ServerFolder::systemDatabase(m_home)) << ", "
-          << QDir::toNativeSeparators(ServerFolder::templateDatabase(m_home)) << "\n";
+    m_out << "已创建系统数据库和帐套模板 (created): " << QDir::toNativeSeparators(ServerFolder::systemDatabase(m_home))
+          << ", " << QDir::toNativeSeparators(ServerFolder::templateDatabase(m_home)) << "\n";
     return 0;
 }
 
@@ -252,12 +254,14 @@ int AdminTool::printRows(Cursor &c)
 QString AdminTool::accountFile(const QString &code)
 {
     JetDatabase system(SqliteDatabase::open(ServerFolder::systemDatabase(m_home)));
-    auto c = system.query(QStringLiteral("select count(*) from Act_LUMOSys where AccountNo = ") + SqlText::quoted(code));
+    auto c =
+        system.query(QStringLiteral("select count(*) from Act_LUMOSys where AccountNo = ") + SqlText::quoted(code));
     if (!c->next() || c->value(0).toInt() == 0)
         throw DbError(QStringLiteral("找不到帐套 (unknown account set): %1").arg(code));
     const QString path = ServerFolder::accountDatabase(m_home, code);
     if (!QFileInfo::exists(path))
-        throw DbError(QStringLiteral("帐套数据库不存在 (account database missing): %1").arg(QDir::toNativeSeparators(path)));
+        throw DbError(
+            QStringLiteral("帐套数据库不存在 (account database missing): %1").arg(QDir::toNativeSeparators(path)));
     return path;
 }
 
@@ -291,7 +295,8 @@ int AdminTool::script(const QStringList &args)
     } else {
         const QStringList known = TableLister::listTables(db.engine());
         for (QString &t : tables) {
-            const auto it = std::find_if(known.begin(), known.end(), [&t](const QString &k) { return k.compare(t, Qt::CaseInsensitive) == 0; });
+            const auto it = std::find_if(known.begin(), known.end(),
+                                         [&t](const QString &k) { return k.compare(t, Qt::CaseInsensitive) == 0; });
             if (it == known.end())
                 throw DbError(QStringLiteral("找不到数据表 (no such table): %1").arg(t));
             t = *it;
@@ -363,7 +368,8 @@ std::unique_ptr<PostgresDatabase> AdminTool::openLinked(bool create)
         }
         if (PostgresDatabase::databases(params.withDatabase(QStringLiteral("postgres"))).contains(params.database))
             throw first;
-        server->execute(QStringLiteral("CREATE DATABASE \"%1\"").arg(QString(params.database).replace(QLatin1Char('"'), QStringLiteral("\"\""))));
+        server->execute(QStringLiteral("CREATE DATABASE \"%1\"")
+                            .arg(QString(params.database).replace(QLatin1Char('"'), QStringLiteral("\"\""))));
         m_out << "已创建数据库 (database created): " << params.database << "\n";
         return PostgresDatabase::open(params);
     }
@@ -372,13 +378,16 @@ std::unique_ptr<PostgresDatabase> AdminTool::openLinked(bool create)
 int AdminTool::linkContent(bool demo)
 {
     std::unique_ptr<PostgresDatabase> engine = openLinked(true);
-    const QString database = LinkSettings::postgresParams(LinkSettings::read(ServerFolder::settingsFile(m_home)).connectionString()).database;
+    const QString database =
+        LinkSettings::postgresParams(LinkSettings::read(ServerFolder::settingsFile(m_home)).connectionString())
+            .database;
     JetDatabase db(std::move(engine));
     if (demo)
         AccountBuilder::createDemoIn(db);
     else
         AccountBuilder::createTemplateIn(db);
-    m_out << (demo ? "已创建演示帐套 (demo account set created) in " : "已创建帐套模板 (template created) in ") << database << "\n";
+    m_out << (demo ? "已创建演示帐套 (demo account set created) in " : "已创建帐套模板 (template created) in ")
+          << database << "\n";
     return 0;
 }
 
@@ -415,7 +424,8 @@ int AdminTool::restore(const QStringList &args)
     }
     const ScriptFile::Restored restored = ScriptFile::restore(*db, args.at(1));
     for (int i = 0; i + 1 < restored.refused.size(); i += 2)
-        m_err << "lumoadmin: 已跳过 (skipped): " << restored.refused.at(i) << "\n    " << restored.refused.at(i + 1) << "\n";
+        m_err << "lumoadmin: 已跳过 (skipped): " << restored.refused.at(i) << "\n    " << restored.refused.at(i + 1)
+              << "\n";
     m_err.flush();
     const int skipped = int(restored.refused.size() / 2);
     m_out << "已恢复 (restored): " << restored.executed << " 条语句 (statements)";

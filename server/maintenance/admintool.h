@@ -13,7 +13,11 @@ class PostgresDatabase;
 
 class AdminTool {
 public:
-    AdminTool(QTextStream &out, QTextStream &err) : m_out(out), m_err(err) {}
+    AdminTool(QTextStream &out, QTextStream &err)
+        : m_out(out)
+        , m_err(err)
+    {
+    }
     // args without the program name; the result is the exit status (0 done, 1 failed, 2 bad usage)
     int run(QStringList args);
 

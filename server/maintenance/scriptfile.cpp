@@ -17,7 +17,8 @@ void ScriptFile::backup(JetDatabase &db, const QString &path)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw DbError(QStringLiteral("无法写入文件 (cannot write) %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw DbError(QStringLiteral("无法写入文件 (cannot write) %1: %2")
+                          .arg(QDir::toNativeSeparators(path), file.errorString()));
     EngineRowSource source(db);
     TableScriptWriter writer(file);
     bool written = true;
@@ -26,14 +27,16 @@ void ScriptFile::backup(JetDatabase &db, const QString &path)
             written = written && writer.writeTable(source, table, TableScript::EmptyTable::Delete);
     }
     if (!written || !writer.flush() || !file.commit())
-        throw DbError(QStringLiteral("无法写入文件 (cannot write) %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw DbError(QStringLiteral("无法写入文件 (cannot write) %1: %2")
+                          .arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
 ScriptFile::Restored ScriptFile::restore(JetDatabase &db, const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw DbError(QStringLiteral("无法读取文件 (cannot read) %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw DbError(QStringLiteral("无法读取文件 (cannot read) %1: %2")
+                          .arg(QDir::toNativeSeparators(path), file.errorString()));
     Database &engine = db.engine();
     Restored restored;
     Transaction transaction(engine);
@@ -56,7 +59,8 @@ ScriptFile::Restored ScriptFile::restore(JetDatabase &db, const QString &path)
         }
     }
     if (file.error() != QFileDevice::NoError)
-        throw DbError(QStringLiteral("无法读取文件 (cannot read) %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw DbError(QStringLiteral("无法读取文件 (cannot read) %1: %2")
+                          .arg(QDir::toNativeSeparators(path), file.errorString()));
     transaction.commit();
     return restored;
 }

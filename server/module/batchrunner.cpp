@@ -39,7 +39,8 @@ QString rows(qint64 count)
 }
 }
 
-BatchRunner::BatchRunner(JetDatabase &db, const CommandWatch *watch) : m_db(db)
+BatchRunner::BatchRunner(JetDatabase &db, const CommandWatch *watch)
+    : m_db(db)
 {
     if (watch)
         m_watch = watch->holding(&m_held);
@@ -61,7 +62,8 @@ ProviderDatabase BatchRunner::databaseOf(const QVector<BatchStep> &steps)
 
 QString BatchRunner::describe(const StepFailure &failure, qsizetype steps)
 {
-    QString text = QStringLiteral("step %1 of %2 (%3").arg(failure.step + 1).arg(steps).arg(BatchStep::kindName(failure.kind));
+    QString text =
+        QStringLiteral("step %1 of %2 (%3").arg(failure.step + 1).arg(steps).arg(BatchStep::kindName(failure.kind));
     if (failure.change >= 0)
         text += QStringLiteral(", change %1").arg(failure.change + 1);
     return text + QStringLiteral("): ") + failure.message;
@@ -142,7 +144,8 @@ int BatchRunner::advanceCounter(const BatchStep &step)
         throw DbError(QStringLiteral("A counter step needs the counter's name"));
     const QString name = SqlText::quoted(step.counterName);
     const QString taken =
-        QStringLiteral("单号计数器%1已被他人更新，请重新取号 (the counter moved on since it was read)").arg(step.counterName);
+        QStringLiteral("单号计数器%1已被他人更新，请重新取号 (the counter moved on since it was read)")
+            .arg(step.counterName);
     QString sql;
     if (!step.counterRead) {
         sql = QStringLiteral("insert into MaxBillNo (TableName, MaxNo) values (%1, 2)").arg(name);

@@ -9,7 +9,10 @@
 #include "statementlog.h"
 
 BatchService::BatchService(Databases databases, const CommandWatch *watch, StatementLog *log, int idleTimeoutMs)
-    : m_databases(std::move(databases)), m_watch(watch), m_log(log), m_idleTimeoutMs(idleTimeoutMs)
+    : m_databases(std::move(databases))
+    , m_watch(watch)
+    , m_log(log)
+    , m_idleTimeoutMs(idleTimeoutMs)
 {
 }
 

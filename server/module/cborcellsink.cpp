@@ -7,6 +7,7 @@
 
 #include <QCborStreamWriter>
 #include <QtEndian>
+
 #include <cstring>
 
 namespace {
@@ -22,7 +23,9 @@ constexpr char Null = char(0xf6);
 constexpr char Double = char(0xfb);
 }
 
-CborCellSink::CborCellSink(QByteArray &out) : m_out(out), m_size(out.size())
+CborCellSink::CborCellSink(QByteArray &out)
+    : m_out(out)
+    , m_size(out.size())
 {
     m_out.resize(qMax(m_out.capacity(), m_size + 4096));
     m_data = m_out.data();

@@ -45,7 +45,10 @@ class SetResolver {
 public:
     SetResolver(const ProviderDef &provider, const QString &table, const QVector<FieldDescription> &fields,
                 const QVector<int> &fieldOfValue)
-        : m_provider(provider), m_table(table), m_fields(fields), m_fieldOfValue(fieldOfValue)
+        : m_provider(provider)
+        , m_table(table)
+        , m_fields(fields)
+        , m_fieldOfValue(fieldOfValue)
     {
         QStringList written;
         for (int v = 0; v < valueCount(); ++v) {
@@ -116,8 +119,8 @@ public:
             return m_lastReadBack.second;
         const auto known = m_readBacks.constFind(findShape);
         const QString &text = known != m_readBacks.constEnd()
-                                  ? known.value()
-                                  : m_readBacks.insert(findShape, m_readBack + conditions(findShape, 0, 1)).value();
+            ? known.value()
+            : m_readBacks.insert(findShape, m_readBack + conditions(findShape, 0, 1)).value();
         m_lastReadBack = {findShape, text};
         return text;
     }
@@ -186,7 +189,8 @@ private:
             QString marks(written.size() * 2 - 1, QLatin1Char(','));
             for (qsizetype i = 0; i < marks.size(); i += 2)
                 marks[i] = QLatin1Char('?');
-            text = QStringLiteral("insert into %1 (%2) values (%3)").arg(m_table, written.join(QLatin1Char(',')), marks);
+            text =
+                QStringLiteral("insert into %1 (%2) values (%3)").arg(m_table, written.join(QLatin1Char(',')), marks);
         } else if (shape.at(0) == 'u') {
             text = QStringLiteral("update %1 set %2 where %3")
                        .arg(m_table, written.join(QStringLiteral(", ")), conditions(shape, 2, 2));
@@ -209,8 +213,8 @@ private:
 };
 }
 
-QVector<FieldDescription> ChangeResolver::describeFields(const QVector<ColumnInfo> &columns, const ProviderDef &provider,
-                                                         const QString &updateTable)
+QVector<FieldDescription> ChangeResolver::describeFields(const QVector<ColumnInfo> &columns,
+                                                         const ProviderDef &provider, const QString &updateTable)
 {
     const TableDef *table = Schema::find(updateTable);
     QStringList where = provider.whereFields;
@@ -231,7 +235,7 @@ QVector<FieldDescription> ChangeResolver::describeFields(const QVector<ColumnInf
         f.type = c.type;
         f.size = c.size;
         const bool stored = table && c.table.compare(updateTable, Qt::CaseInsensitive) == 0
-                            && c.origin.compare(c.name, Qt::CaseInsensitive) == 0 && table->column(c.name);
+            && c.origin.compare(c.name, Qt::CaseInsensitive) == 0 && table->column(c.name);
         if (stored) {
             f.flags |= FieldDescription::Update;
             if (containsName(where, c.name) && comparable(c.type))
@@ -290,7 +294,8 @@ ApplyResult ChangeResolver::apply(const ProviderDef &provider, const QString &se
                 if (rows == 0)
                     throw DbError(QStringLiteral("Record not found or changed by another user"));
                 if (rows > 1)
-                    throw DbError(QStringLiteral("%1 records would have changed instead of one; nothing was changed").arg(rows));
+                    throw DbError(
+                        QStringLiteral("%1 records would have changed instead of one; nothing was changed").arg(rows));
             }
             if (change.kind != Change::Kind::Delete) {
                 QVariantList values = change.newValues;

@@ -13,7 +13,11 @@ class JetDatabase;
 class ChangeResolver {
 public:
     // watch: every generated statement passes it (and its log); may be nullptr.
-    ChangeResolver(JetDatabase &db, const CommandWatch *watch) : m_db(db), m_watch(watch) {}
+    ChangeResolver(JetDatabase &db, const CommandWatch *watch)
+        : m_db(db)
+        , m_watch(watch)
+    {
+    }
 
     // The fields of a select as the provider publishes them: columns of the updated table that keep their
     // name are written (Update) and, when they identify a row, compared (Where); all others are read-only.

@@ -7,7 +7,7 @@
 bool CommandWatch::refuses(const QString &statement)
 {
     return statement.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive)
-           && !statement.contains(QLatin1String("SET"), Qt::CaseInsensitive);
+        && !statement.contains(QLatin1String("SET"), Qt::CaseInsensitive);
 }
 
 void CommandWatch::admit(const QString &statement) const

@@ -9,7 +9,10 @@ class StatementLog;
 
 class CommandWatch {
 public:
-    explicit CommandWatch(StatementLog *log) : m_log(log) {}
+    explicit CommandWatch(StatementLog *log)
+        : m_log(log)
+    {
+    }
     // Throws DbError for a refused statement.
     void admit(const QString &statement) const;
     // A statement with bound values (? in the text): logged with the values spelled in as literals.

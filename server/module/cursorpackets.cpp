@@ -8,7 +8,9 @@
 #include <exception>
 
 CursorPackets::CursorPackets(std::unique_ptr<Cursor> cursor, int packetSize)
-    : m_cursor(std::move(cursor)), m_packetSize(packetSize), m_columns(int(m_cursor->columns().size()))
+    : m_cursor(std::move(cursor))
+    , m_packetSize(packetSize)
+    , m_columns(int(m_cursor->columns().size()))
 {
 }
 

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVector>
+
 #include <memory>
 
 class PacketWriter;
@@ -34,11 +35,11 @@ private:
 
     struct Ahead {
         bool valid = false;
-        QByteArray rows;          // encoded rows, one after the other
-        QVector<qsizetype> ends;  // where each row ends in rows
-        bool eof = false;         // the cursor ran out while reading them
+        QByteArray rows;         // encoded rows, one after the other
+        QVector<qsizetype> ends; // where each row ends in rows
+        bool eof = false;        // the cursor ran out while reading them
         bool failed = false;
-        QString error;            // what reading them failed with
+        QString error; // what reading them failed with
     };
 
     std::unique_ptr<Cursor> m_cursor;

@@ -38,7 +38,7 @@ QByteArray answer(qint64 id, const QCborMap &body)
 }
 
 // Calls carry their own error handling: every failure becomes an error answer and the instance stays usable.
-template <typename Handler>
+template<typename Handler>
 QByteArray guarded(qint64 id, Handler handler)
 {
     QString message;
@@ -65,7 +65,7 @@ public:
     std::unique_ptr<JetDatabase> conAccounts;
     std::map<qint64, CursorPackets> cursors;
     qint64 nextCursor = 1;
-    qint64 fetching = 0; // the cursor fetched from last, whose next packet is read ahead
+    qint64 fetching = 0;             // the cursor fetched from last, whose next packet is read ahead
     QHash<QString, QString> filters; // query name (lower case) -> filter expression
     // after the connections, so that an open long transaction is rolled back before they close
     std::unique_ptr<BatchService> batches;
@@ -86,7 +86,8 @@ public:
     JetDatabase &system()
     {
         if (!conAccounts)
-            conAccounts = std::make_unique<JetDatabase>(SqliteDatabase::open(ServerFolder::systemDatabase(context.programFolder)));
+            conAccounts = std::make_unique<JetDatabase>(
+                SqliteDatabase::open(ServerFolder::systemDatabase(context.programFolder)));
         return *conAccounts;
     }
 
@@ -217,7 +218,8 @@ QVariant TDatasPrivate::connectAct(QVariantList &args)
         if (cn || !linkString.isEmpty())
             return 0;
         // the database is the one the server's link names, whatever the client sent
-        DatabaseLink::Result link = DatabaseLink::open(ServerFolder::settingsFile(context.programFolder), context.linkOperator);
+        DatabaseLink::Result link =
+            DatabaseLink::open(ServerFolder::settingsFile(context.programFolder), context.linkOperator);
         if (link.connectionString.isEmpty())
             return -1;
         accountFile.clear();
@@ -230,8 +232,8 @@ QVariant TDatasPrivate::connectAct(QVariantList &args)
     }
     const QString code = args.at(2).toString();
     // an account code names a folder below data/; nothing else may be reached through it
-    if (code.isEmpty() || code.contains(QLatin1Char('/')) || code.contains(QLatin1Char('\\')) || code == QLatin1String("..")
-        || code == QLatin1String("."))
+    if (code.isEmpty() || code.contains(QLatin1Char('/')) || code.contains(QLatin1Char('\\'))
+        || code == QLatin1String("..") || code == QLatin1String("."))
         return -1;
     if (!cn && linkString.isEmpty())
         accountFile = ServerFolder::accountDatabase(context.programFolder, code);
@@ -298,8 +300,8 @@ QCborMap TDatasPrivate::call(const QCborMap &request)
     } else if (method == QLatin1String("backupdata")) {
         result.result = backupData();
     } else if (method == QLatin1String("createaccount")) {
-        AccountSets(context.programFolder).create(r.args.value(0).toString(), r.args.value(1).toString(),
-                                                  r.args.value(2).toString());
+        AccountSets(context.programFolder)
+            .create(r.args.value(0).toString(), r.args.value(1).toString(), r.args.value(2).toString());
         result.result = 1;
     } else if (method == QLatin1String("deleteaccount")) {
         // the own account set by the folder ConnectAct chose; a linked one has none below data/
@@ -313,13 +315,16 @@ QCborMap TDatasPrivate::call(const QCborMap &request)
     return result.toCbor();
 }
 
-TDatas::TDatas(const ServerContext &context) : d(std::make_unique<TDatasPrivate>())
+TDatas::TDatas(const ServerContext &context)
+    : d(std::make_unique<TDatasPrivate>())
 {
     d->context = context;
     d->watch = CommandWatch(context.log);
-    d->batches = std::make_unique<BatchService>([this](ProviderDatabase which) -> JetDatabase & {
-        return which == ProviderDatabase::System ? d->system() : d->account();
-    }, &d->watch, context.log, context.transactionIdleMs);
+    d->batches = std::make_unique<BatchService>(
+        [this](ProviderDatabase which) -> JetDatabase & {
+            return which == ProviderDatabase::System ? d->system() : d->account();
+        },
+        &d->watch, context.log, context.transactionIdleMs);
 }
 
 TDatas::~TDatas() = default;
@@ -356,12 +361,12 @@ QByteArray TDatas::handleBody(QByteArrayView body, qint64 id, const QString &op)
 {
     const WallClockMemo readings; // a change set's dates repeat, in its values and in the rows read back
     if (op == Protocol::Op::Apply) {
-        return guarded(id, [&] { return ChangeSetStream::answerFrame(id, d->apply(ChangeSetStream::readRequest(body))); });
+        return guarded(id,
+                       [&] { return ChangeSetStream::answerFrame(id, d->apply(ChangeSetStream::readRequest(body))); });
     }
     if (op == Protocol::Op::Batch) {
-        return guarded(id, [&] {
-            return BatchStream::answerFrame(id, d->batches->batch(BatchStream::readBatchRequest(body)));
-        });
+        return guarded(
+            id, [&] { return BatchStream::answerFrame(id, d->batches->batch(BatchStream::readBatchRequest(body))); });
     }
     if (op == Protocol::Op::Transaction) {
         return guarded(id, [&] {
@@ -371,7 +376,10 @@ QByteArray TDatas::handleBody(QByteArrayView body, qint64 id, const QString &op)
     return ModuleInstance::handleBody(body, id, op);
 }
 
-TDatasBb::TDatasBb(const ServerContext &context) : m_context(context) {}
+TDatasBb::TDatasBb(const ServerContext &context)
+    : m_context(context)
+{
+}
 
 QByteArray TDatasBb::handle(const QCborMap &request)
 {
@@ -390,7 +398,8 @@ QByteArray TDatasBb::handle(const QCborMap &request)
             return answer(id, result.toCbor());
         }
         if (op == Protocol::Op::Open || op == Protocol::Op::Execute || op == Protocol::Op::Apply)
-            throw DbError(QStringLiteral("Provider not exported: %1").arg(request.value(Protocol::Key::Provider).toString()));
+            throw DbError(
+                QStringLiteral("Provider not exported: %1").arg(request.value(Protocol::Key::Provider).toString()));
         throw DbError(QStringLiteral("Unknown operation: %1").arg(op));
     });
 }

@@ -9,17 +9,20 @@
 
 LongTransaction::LongTransaction(JetDatabase &db, const CommandWatch &watch, StatementLog *log, bool skipRefused,
                                  int idleTimeoutMs)
-    : m_db(db), m_watch(watch), m_log(log), m_skipRefused(skipRefused), m_idleTimeoutMs(idleTimeoutMs),
-      m_idle(std::make_unique<QTimer>())
+    : m_db(db)
+    , m_watch(watch)
+    , m_log(log)
+    , m_skipRefused(skipRefused)
+    , m_idleTimeoutMs(idleTimeoutMs)
+    , m_idle(std::make_unique<QTimer>())
 {
     if (m_db.engine().inTransaction())
         throw DbError(QStringLiteral("A transaction is open already on this connection"));
     m_db.engine().begin();
     m_open = true;
     m_idle->setSingleShot(true);
-    QObject::connect(m_idle.get(), &QTimer::timeout, [this] {
-        rollback(QStringLiteral("no request for %1 s").arg(m_idleTimeoutMs / 1000.0));
-    });
+    QObject::connect(m_idle.get(), &QTimer::timeout,
+                     [this] { rollback(QStringLiteral("no request for %1 s").arg(m_idleTimeoutMs / 1000.0)); });
     touch();
 }
 

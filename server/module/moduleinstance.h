@@ -13,7 +13,7 @@ struct ServerContext {
     QString programFolder;
     StatementLog *log = nullptr;
     LinkOperator *linkOperator = nullptr; // the operator at the server's desktop; null without one
-    int transactionIdleMs = 60000;         // a long transaction without a request for so long is rolled back
+    int transactionIdleMs = 60000;        // a long transaction without a request for so long is rolled back
 };
 
 class ModuleInstance {

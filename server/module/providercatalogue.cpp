@@ -35,8 +35,7 @@ QVector<Row> ownRows()
         {.name = u"pPub"_s, .queryName = u"pub"_s, .generic = true},
         {.name = u"pZC_Tree"_s, .generic = true},
         // base data
-        {.name = u"pBm"_s,
-         .sql = u"select B.*, P.MC as ParentName from BM B left join BM P on B.ParentCode = P.ID"_s},
+        {.name = u"pBm"_s, .sql = u"select B.*, P.MC as ParentName from BM B left join BM P on B.ParentCode = P.ID"_s},
         {.name = u"pYglb"_s},
         // the goods categories that the category picker shows
         {.name = u"pItemType"_s, .table = u"Pub_ItemType"_s},
@@ -77,8 +76,7 @@ QVector<Row> ownRows()
                 " from (Gz_Month G inner join YG Y on G.YGID = Y.ID) inner join BM B on Y.BMID = B.ID"_s},
         {.name = u"pGz_Monthzb"_s},
         {.name = u"pGz_GZong"_s},
-        {.name = u"pGz_GXu"_s,
-         .sql = u"select A.*,B.F_Name as GzName from Gz_GXu A,Gz_GZong B where A.F_GzID=B.ID"_s},
+        {.name = u"pGz_GXu"_s, .sql = u"select A.*,B.F_Name as GzName from Gz_GXu A,Gz_GZong B where A.F_GzID=B.ID"_s},
         {.name = u"pGz_JJGZ"_s,
          .sql = u"select J.*, X.F_Name as Gx_Name, Y.XM as YG_Name"
                 " from (Gz_JJGZ J left join Gz_GXu X on J.F_GxID = X.ID) left join YG Y on J.F_empID = Y.ID"_s},

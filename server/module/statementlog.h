@@ -14,7 +14,10 @@ class StatementLog : public QObject {
 public:
     static constexpr int MaxLength = 10240;
 
-    explicit StatementLog(QObject *parent = nullptr) : QObject(parent) {}
+    explicit StatementLog(QObject *parent = nullptr)
+        : QObject(parent)
+    {
+    }
     void add(const QString &entry);
     // The entries in the order they happened, as one piece: another thread's entry never lands between them.
     void addAll(const QStringList &entries);

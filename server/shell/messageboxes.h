@@ -7,9 +7,9 @@ class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;
     // A box with the icon, title, text and buttons; stayOnTop keeps it above every other window.
-    virtual QMessageBox::StandardButton message(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
-                                                QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
-                                                bool stayOnTop = false) = 0;
+    virtual QMessageBox::StandardButton message(QWidget *parent, QMessageBox::Icon icon, const QString &title,
+                                                const QString &text, QMessageBox::StandardButtons buttons,
+                                                QMessageBox::StandardButton defaultButton, bool stayOnTop = false) = 0;
 
     QMessageBox::StandardButton warning(QWidget *parent, const QString &title, const QString &text,
                                         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
@@ -21,7 +21,7 @@ public:
 // Real, application-modal message boxes.
 class WidgetMessageBoxes : public MessageBoxes {
 public:
-    QMessageBox::StandardButton message(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
-                                        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
-                                        bool stayOnTop = false) override;
+    QMessageBox::StandardButton message(QWidget *parent, QMessageBox::Icon icon, const QString &title,
+                                        const QString &text, QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton, bool stayOnTop = false) override;
 };

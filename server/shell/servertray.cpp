@@ -32,7 +32,8 @@ QIcon serverIcon()
 }
 }
 
-ServerTray::ServerTray(TfrmMains *window, QObject *parent) : QObject(parent)
+ServerTray::ServerTray(TfrmMains *window, QObject *parent)
+    : QObject(parent)
 {
     m_menu = new QMenu;
     m_menu->setObjectName(QStringLiteral("PopupMenu1"));

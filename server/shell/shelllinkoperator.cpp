@@ -10,9 +10,13 @@
 const QString ShellLinkOperator::QuestionTitle = QStringLiteral("询问");
 const QString ShellLinkOperator::NoticeTitle = QStringLiteral("信息");
 
-ShellLinkOperator::ShellLinkOperator(MessageBoxes *boxes, QObject *parent) : QObject(parent), m_boxes(boxes) {}
+ShellLinkOperator::ShellLinkOperator(MessageBoxes *boxes, QObject *parent)
+    : QObject(parent)
+    , m_boxes(boxes)
+{
+}
 
-template <typename F>
+template<typename F>
 void ShellLinkOperator::onWindowThread(F f)
 {
     if (QThread::currentThread() == thread()) {
@@ -28,9 +32,9 @@ bool ShellLinkOperator::askConfigure()
 {
     bool yes = false;
     onWindowThread([&] {
-        yes = m_boxes->message(nullptr, QMessageBox::Question, QuestionTitle, DatabaseLink::AskText, QMessageBox::Yes | QMessageBox::No,
-                               QMessageBox::No, true)
-              == QMessageBox::Yes;
+        yes = m_boxes->message(nullptr, QMessageBox::Question, QuestionTitle, DatabaseLink::AskText,
+                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No, true)
+            == QMessageBox::Yes;
     });
     return yes;
 }
@@ -48,5 +52,7 @@ QString ShellLinkOperator::configure(const QString &iniPath, const QString &defa
 
 void ShellLinkOperator::inform(const QString &text)
 {
-    onWindowThread([&] { m_boxes->message(nullptr, QMessageBox::Information, NoticeTitle, text, QMessageBox::Ok, QMessageBox::Ok); });
+    onWindowThread([&] {
+        m_boxes->message(nullptr, QMessageBox::Information, NoticeTitle, text, QMessageBox::Ok, QMessageBox::Ok);
+    });
 }

@@ -22,7 +22,7 @@ public:
     void inform(const QString &text) override;
 
 private:
-    template <typename F>
+    template<typename F>
     void onWindowThread(F f);
 
     MessageBoxes *m_boxes;

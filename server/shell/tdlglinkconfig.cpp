@@ -44,8 +44,12 @@ public:
 };
 }
 
-TdlgLinkConfig::TdlgLinkConfig(const QString &iniPath, const QString &defaultDatabase, MessageBoxes *boxes, QWidget *parent)
-    : QDialog(parent), m_iniPath(iniPath), m_defaultDatabase(defaultDatabase), m_boxes(boxes)
+TdlgLinkConfig::TdlgLinkConfig(const QString &iniPath, const QString &defaultDatabase, MessageBoxes *boxes,
+                               QWidget *parent)
+    : QDialog(parent)
+    , m_iniPath(iniPath)
+    , m_defaultDatabase(defaultDatabase)
+    , m_boxes(boxes)
 {
     setObjectName(QStringLiteral("TdlgLinkConfig"));
     setWindowTitle(QStringLiteral("配置数据库"));
@@ -148,7 +152,8 @@ void TdlgLinkConfig::listDatabases()
     const QString typed = edDBName->currentText();
     edDBName->clear();
     try {
-        edDBName->addItems(PostgresDatabase::databases(LinkSettings::postgresParams(linkTo(QStringLiteral("postgres")))));
+        edDBName->addItems(
+            PostgresDatabase::databases(LinkSettings::postgresParams(linkTo(QStringLiteral("postgres")))));
     } catch (const DbError &e) {
         m_boxes->message(this, QMessageBox::Critical, MessageTitle, e.message(), QMessageBox::Ok, QMessageBox::Ok);
     }
@@ -174,7 +179,8 @@ void TdlgLinkConfig::testLink()
 
 void TdlgLinkConfig::accept()
 {
-    QString failure = LinkSettings::refusedPart(edServer->text(), edDBName->currentText(), edUID->text(), edPWD->text());
+    QString failure =
+        LinkSettings::refusedPart(edServer->text(), edDBName->currentText(), edUID->text(), edPWD->text());
     if (failure.isEmpty()) {
         WaitCursor wait;
         try {

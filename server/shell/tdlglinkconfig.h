@@ -14,11 +14,12 @@ class QPushButton;
 class TdlgLinkConfig : public QDialog {
     Q_OBJECT
 public:
-    static const QString OkText;   // "数据库连接成功！"
-    static const QString FailText; // "数据库连接错误！"
+    static const QString OkText;       // "数据库连接成功！"
+    static const QString FailText;     // "数据库连接错误！"
     static const QString MessageTitle; // "提示"
 
-    TdlgLinkConfig(const QString &iniPath, const QString &defaultDatabase, MessageBoxes *boxes, QWidget *parent = nullptr);
+    TdlgLinkConfig(const QString &iniPath, const QString &defaultDatabase, MessageBoxes *boxes,
+                   QWidget *parent = nullptr);
 
     // The link as entered: "Provider=SQLOLEDB.1;Data Source=…;User ID=…;Password=…;Initial Catalog=…".
     QString connectionString() const;

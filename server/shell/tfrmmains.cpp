@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
 #include <utility>
 
 const QString TfrmMains::CloseWarningTitle = QStringLiteral("COM Server Warning");
@@ -29,7 +30,10 @@ QPlainTextEdit *makeMemo(const QString &name, QWidget *parent)
 }
 
 TfrmMains::TfrmMains(StatementLog *log, std::function<int()> liveInstances, MessageBoxes *boxes, QWidget *parent)
-    : QWidget(parent), m_log(log), m_liveInstances(std::move(liveInstances)), m_boxes(boxes)
+    : QWidget(parent)
+    , m_log(log)
+    , m_liveInstances(std::move(liveInstances))
+    , m_boxes(boxes)
 {
     setObjectName(QStringLiteral("TfrmMains"));
     setWindowTitle(QStringLiteral("Main"));
@@ -108,7 +112,8 @@ void TfrmMains::closeEvent(QCloseEvent *event)
         return;
     }
     if (m_liveInstances() > 0
-        && m_boxes->warning(this, CloseWarningTitle, CloseWarningText, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        && m_boxes->warning(this, CloseWarningTitle, CloseWarningText, QMessageBox::Yes | QMessageBox::No,
+                            QMessageBox::No)
             != QMessageBox::Yes) {
         event->ignore();
         return;

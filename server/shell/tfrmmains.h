@@ -3,6 +3,7 @@
 // "其他消息". closeServer() ends the server, after a warning while clients still hold instances; any other close
 // (the window's own close button) only hides the log.
 #include <QWidget>
+
 #include <functional>
 
 class MessageBoxes;

@@ -44,7 +44,8 @@ bool ClassRegistration::unregisterClasses(const ClassRegistry &registry)
         return false;
     QSettings settings(m_path, QSettings::IniFormat);
     if (settings.allKeys().isEmpty() && QFile::exists(m_path) && !QFile::remove(m_path)) {
-        m_error = QStringLiteral("无法删除注册文件 (cannot remove the registration file): %1").arg(QDir::toNativeSeparators(m_path));
+        m_error = QStringLiteral("无法删除注册文件 (cannot remove the registration file): %1")
+                      .arg(QDir::toNativeSeparators(m_path));
         return false;
     }
     return true;

@@ -13,7 +13,8 @@ void ClassRegistry::add(const QString &classId, const QString &programId, Factor
 const ClassRegistry::Entry *ClassRegistry::find(const QString &name) const
 {
     for (const Entry &entry : m_entries) {
-        if (entry.classId.compare(name, Qt::CaseInsensitive) == 0 || entry.programId.compare(name, Qt::CaseInsensitive) == 0)
+        if (entry.classId.compare(name, Qt::CaseInsensitive) == 0
+            || entry.programId.compare(name, Qt::CaseInsensitive) == 0)
             return &entry;
     }
     return nullptr;

@@ -3,6 +3,7 @@
 #include "moduleinstance.h"
 
 #include <QString>
+
 #include <functional>
 #include <memory>
 #include <vector>

@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QtEndian>
+
 #include <exception>
 
 namespace {
@@ -26,7 +27,10 @@ constexpr qsizetype OpPeekBytes = 256;
 
 ClientConnection::ClientConnection(qintptr descriptor, const ClassRegistry &registry, const ServerContext &context,
                                    const ConnectionLimits &limits)
-    : m_descriptor(descriptor), m_registry(registry), m_context(context), m_limits(limits)
+    : m_descriptor(descriptor)
+    , m_registry(registry)
+    , m_context(context)
+    , m_limits(limits)
 {
     m_frames.setMaxFrameSize(limits.maxFrameBytes);
 }
@@ -55,9 +59,8 @@ void ClientConnection::start()
     connect(m_socket, &SocketChannel::readable, this, &ClientConnection::serve);
     // answers taken by the client: reading goes on once few enough wait
     connect(m_socket, &SocketChannel::written, this, &ClientConnection::serve);
-    connect(m_socket, &SocketChannel::failedWriting, this, [this] {
-        end(QStringLiteral("cannot send: %1").arg(m_socket->errorString()));
-    });
+    connect(m_socket, &SocketChannel::failedWriting, this,
+            [this] { end(QStringLiteral("cannot send: %1").arg(m_socket->errorString())); });
     serve();
 }
 
@@ -137,12 +140,13 @@ bool ClientConnection::checkPendingFrame()
     // the first request of a connection must be a create
     const bool first = !m_instance && !m_frames.hasBody();
     const QByteArrayView body = frame.sliced(FrameCodec::HeaderSize);
-    const QString op = first ? QString(Protocol::Op::Create)
-                             : ConnectionLimits::peekOp(body.first(qMin(body.size(), OpPeekBytes)));
+    const QString op =
+        first ? QString(Protocol::Op::Create) : ConnectionLimits::peekOp(body.first(qMin(body.size(), OpPeekBytes)));
     const qint64 limit = m_limits.maxFrameBytesOf(op);
     if (length <= limit)
         return true;
-    m_badInput = QStringLiteral("frame of %1 bytes is too large for a %2 request (at most %3)").arg(length).arg(op).arg(limit);
+    m_badInput =
+        QStringLiteral("frame of %1 bytes is too large for a %2 request (at most %3)").arg(length).arg(op).arg(limit);
     return false;
 }
 

@@ -12,6 +12,7 @@
 #include <QCborMap>
 #include <QObject>
 #include <QString>
+
 #include <memory>
 
 class ClassRegistry;

@@ -18,7 +18,8 @@ QString ConnectionLimits::peekOp(QByteArrayView bodyStart)
     // a short text whole (a longer one is cut to the buffer, which no name here fills); -1 when it breaks off
     const auto shortText = [&reader](char *buffer, qsizetype size) -> qsizetype {
         const auto read = reader.readStringChunk(buffer, size);
-        if (read.status != QCborStreamReader::Ok || reader.readStringChunk(buffer, 0).status != QCborStreamReader::EndOfString)
+        if (read.status != QCborStreamReader::Ok
+            || reader.readStringChunk(buffer, 0).status != QCborStreamReader::EndOfString)
             return -1;
         return read.data;
     };

@@ -14,17 +14,26 @@ QtMessageHandler previousHandler = nullptr;
 QString kindOf(QtMsgType type)
 {
     switch (type) {
-    case QtDebugMsg: return QStringLiteral("debug");
-    case QtInfoMsg: return QStringLiteral("info");
-    case QtWarningMsg: return QStringLiteral("warning");
-    case QtCriticalMsg: return QStringLiteral("critical");
-    case QtFatalMsg: return QStringLiteral("fatal");
+    case QtDebugMsg:
+        return QStringLiteral("debug");
+    case QtInfoMsg:
+        return QStringLiteral("info");
+    case QtWarningMsg:
+        return QStringLiteral("warning");
+    case QtCriticalMsg:
+        return QStringLiteral("critical");
+    case QtFatalMsg:
+        return QStringLiteral("fatal");
     }
     return QStringLiteral("message");
 }
 }
 
-ServerLogFile::ServerLogFile(const QString &path, QObject *parent) : QObject(parent), m_file(path) {}
+ServerLogFile::ServerLogFile(const QString &path, QObject *parent)
+    : QObject(parent)
+    , m_file(path)
+{
+}
 
 ServerLogFile::~ServerLogFile()
 {
@@ -38,7 +47,8 @@ bool ServerLogFile::open()
 {
     if (m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         return true;
-    m_error = QStringLiteral("无法写入日志文件 (cannot write the log file) %1: %2").arg(QDir::toNativeSeparators(m_file.fileName()), m_file.errorString());
+    m_error = QStringLiteral("无法写入日志文件 (cannot write the log file) %1: %2")
+                  .arg(QDir::toNativeSeparators(m_file.fileName()), m_file.errorString());
     return false;
 }
 
@@ -53,13 +63,16 @@ void ServerLogFile::captureMessages()
 void ServerLogFile::follow(StatementLog *log)
 {
     // direct: written by the connection thread that caused the statement, so nothing is lost at shutdown
-    connect(log, &StatementLog::added, this, [this](const QString &entry) { write(QStringLiteral("sql"), entry); },
-            Qt::DirectConnection);
+    connect(
+        log, &StatementLog::added, this, [this](const QString &entry) { write(QStringLiteral("sql"), entry); },
+        Qt::DirectConnection);
 }
 
 void ServerLogFile::write(const QString &kind, const QString &text)
 {
-    const QString line = QStringLiteral("%1 %2: %3\n").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")), kind, text);
+    const QString line =
+        QStringLiteral("%1 %2: %3\n")
+            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")), kind, text);
     QMutexLocker lock(&m_mutex);
     m_file.write(line.toUtf8());
     m_file.flush();

@@ -35,7 +35,8 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
     bool actionGiven = false;
     const auto setAction = [&](Action action, const QString &argument) {
         if (actionGiven && options.action != action) {
-            *error = QStringLiteral("%1 cannot be combined with another of REGSERVER, UNREGSERVER, --help").arg(argument);
+            *error =
+                QStringLiteral("%1 cannot be combined with another of REGSERVER, UNREGSERVER, --help").arg(argument);
             return false;
         }
         options.action = action;
@@ -163,7 +164,8 @@ QString ServerOptions::usage()
         .arg(LogFileName, SettingsFileName);
 }
 
-bool ServerOptions::listenSettings(const QString &programFolder, QHostAddress *address, quint16 *port, QString *error) const
+bool ServerOptions::listenSettings(const QString &programFolder, QHostAddress *address, quint16 *port,
+                                   QString *error) const
 {
     QSettings settings(QDir(programFolder).filePath(QString(SettingsFileName)), QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("Server"));

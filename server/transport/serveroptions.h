@@ -5,6 +5,7 @@
 #include <QHostAddress>
 #include <QString>
 #include <QStringList>
+
 #include <optional>
 
 struct ServerOptions {
@@ -14,11 +15,11 @@ struct ServerOptions {
     static constexpr QLatin1String LogFileName{"LumoServer.log"};
 
     Action action = Action::Serve;
-    bool automation = false;          // AUTOMATION or EMBEDDING: ends with the last instance
+    bool automation = false; // AUTOMATION or EMBEDDING: ends with the last instance
     bool headless = false;
-    QString home;                     // empty: the executable's folder
-    QString logFile;                  // empty: none, or the default one when headless
-    std::optional<QString> address;   // from the command line, as typed
+    QString home;                   // empty: the executable's folder
+    QString logFile;                // empty: none, or the default one when headless
+    std::optional<QString> address; // from the command line, as typed
     std::optional<quint16> port;
 
     // arguments without the program name; on a bad command line the result is empty and *error says why.

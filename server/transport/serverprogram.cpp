@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 #include <QThread>
+
 #include <utility>
 
 namespace {
@@ -21,7 +22,9 @@ constexpr int PortTakeoverMs = 5000;
 const QString ServerProgram::Title = QStringLiteral("Lumo进销存服务器");
 
 ServerProgram::ServerProgram(const ServerOptions &options, ClassRegistry registry, QObject *parent)
-    : QObject(parent), m_options(options), m_registry(std::move(registry))
+    : QObject(parent)
+    , m_options(options)
+    , m_registry(std::move(registry))
 {
 }
 
@@ -52,7 +55,7 @@ int ServerProgram::runRegistration(QTextStream &err)
     }
     ClassRegistration registration(m_folder);
     const bool ok = m_options.action == ServerOptions::Action::Unregister ? registration.unregisterClasses(m_registry)
-                                                                           : registration.registerClasses(m_registry);
+                                                                          : registration.registerClasses(m_registry);
     if (ok)
         return 0;
     err << "LumoServer: " << registration.errorString() << "\n";
@@ -90,7 +93,8 @@ bool ServerProgram::start(bool headless)
             return false;
         }
         if (m_instance->replacedProcess() != 0)
-            qInfo().noquote() << QStringLiteral("Ended the server that ran from this folder (process %1)").arg(m_instance->replacedProcess());
+            qInfo().noquote() << QStringLiteral("Ended the server that ran from this folder (process %1)")
+                                     .arg(m_instance->replacedProcess());
     }
     return listen();
 }
@@ -117,7 +121,10 @@ bool ServerProgram::listen()
     const QDeadlineTimer deadline(replaced ? PortTakeoverMs : 0);
     while (!m_transport->listen(address, port)) {
         if (deadline.hasExpired()) {
-            m_error = QStringLiteral("无法监听端口 (cannot listen on) %1 port %2: %3").arg(address.toString()).arg(port).arg(m_transport->errorString());
+            m_error = QStringLiteral("无法监听端口 (cannot listen on) %1 port %2: %3")
+                          .arg(address.toString())
+                          .arg(port)
+                          .arg(m_transport->errorString());
             m_transport.reset();
             return false;
         }
@@ -143,7 +150,8 @@ void ServerProgram::takePort(quint16 port)
     }
     m_portInstance = std::make_unique<SingleInstance>(lockFile);
     if (!m_portInstance->acquire()) {
-        qWarning().noquote() << QStringLiteral("Port %1 is not locked: %2").arg(port).arg(m_portInstance->errorString());
+        qWarning().noquote()
+            << QStringLiteral("Port %1 is not locked: %2").arg(port).arg(m_portInstance->errorString());
         m_portInstance.reset();
         return;
     }

@@ -1,11 +1,13 @@
 #include "signalwatcher.h"
 
-#include <QSocketNotifier>
-#include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
 
 namespace {
 int pipeEnds[2] = {-1, -1};
@@ -19,7 +21,9 @@ void onSignal(int signalNumber)
 }
 }
 
-SignalWatcher::SignalWatcher(const QList<int> &signalNumbers, QObject *parent) : QObject(parent), m_signals(signalNumbers)
+SignalWatcher::SignalWatcher(const QList<int> &signalNumbers, QObject *parent)
+    : QObject(parent)
+    , m_signals(signalNumbers)
 {
     Q_ASSERT(pipeEnds[0] < 0);
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pipeEnds) != 0) {

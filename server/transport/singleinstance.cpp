@@ -1,5 +1,8 @@
 #include "singleinstance.h"
 
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -7,12 +10,12 @@
 #include <QFileInfo>
 #include <QSysInfo>
 #include <QThread>
+
 #include <csignal>
-#include <sys/types.h>
-#include <unistd.h>
 
 SingleInstance::SingleInstance(const QString &lockFile)
-    : m_path(lockFile), m_lock(m_path)
+    : m_path(lockFile)
+    , m_lock(m_path)
 {
     // a running server never goes stale by age; a dead one is recognised by its process id
     m_lock.setStaleLockTime(0);
@@ -48,18 +51,22 @@ bool SingleInstance::acquire(int timeoutMs)
         if (m_lock.tryLock(0))
             return true;
         if (m_lock.error() != QLockFile::LockFailedError) {
-            m_error = QStringLiteral("无法建立锁文件 (cannot create the lock file): %1").arg(QDir::toNativeSeparators(m_path));
+            m_error = QStringLiteral("无法建立锁文件 (cannot create the lock file): %1")
+                          .arg(QDir::toNativeSeparators(m_path));
             return false;
         }
         qint64 pid = 0;
         QString host;
         QString program;
         if (m_lock.getLockInfo(&pid, &host, &program)) {
-            const bool ours = pid > 0 && pid != QCoreApplication::applicationPid() && host == QSysInfo::machineHostName()
+            const bool ours = pid > 0 && pid != QCoreApplication::applicationPid()
+                && host == QSysInfo::machineHostName()
                 && program == QFileInfo(QCoreApplication::applicationFilePath()).fileName();
             if (!ours) {
                 m_error = QStringLiteral("锁文件已被其他程序占用 (the lock is held by %1, process %2 on %3): %4")
-                              .arg(program).arg(pid).arg(host, QDir::toNativeSeparators(m_path));
+                              .arg(program)
+                              .arg(pid)
+                              .arg(host, QDir::toNativeSeparators(m_path));
                 return false;
             }
             if (m_replaced != pid) {
@@ -71,7 +78,8 @@ bool SingleInstance::acquire(int timeoutMs)
             }
         }
         if (deadline.hasExpired()) {
-            m_error = QStringLiteral("正在运行的服务器没有结束 (the running server, process %1, did not end)").arg(m_replaced);
+            m_error = QStringLiteral("正在运行的服务器没有结束 (the running server, process %1, did not end)")
+                          .arg(m_replaced);
             return false;
         }
         QThread::msleep(50);

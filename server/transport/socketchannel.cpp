@@ -1,10 +1,5 @@
 #include "socketchannel.h"
 
-#include <QDeadlineTimer>
-#include <QSocketNotifier>
-
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -12,9 +7,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QDeadlineTimer>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <cstring>
+
 SocketChannel::SocketChannel(qintptr descriptor, QObject *parent)
-    : QObject(parent), m_fd(int(descriptor)), m_readNotifier(new QSocketNotifier(descriptor, QSocketNotifier::Read, this)),
-      m_writeNotifier(new QSocketNotifier(descriptor, QSocketNotifier::Write, this))
+    : QObject(parent)
+    , m_fd(int(descriptor))
+    , m_readNotifier(new QSocketNotifier(descriptor, QSocketNotifier::Read, this))
+    , m_writeNotifier(new QSocketNotifier(descriptor, QSocketNotifier::Write, this))
 {
     ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) | O_NONBLOCK);
     // every write is a whole answer; its tail must not wait for an acknowledgement the waiting client may delay

@@ -4,15 +4,21 @@
 #include "socketchannel.h"
 #include "transportlog.h"
 
+#include <unistd.h>
+
 #include <QTcpServer>
 #include <QThread>
+
 #include <functional>
-#include <unistd.h>
 #include <utility>
 
 class TransportServer::Listener : public QTcpServer {
 public:
-    Listener(std::function<void(qintptr)> onIncoming, QObject *parent) : QTcpServer(parent), m_onIncoming(std::move(onIncoming)) {}
+    Listener(std::function<void(qintptr)> onIncoming, QObject *parent)
+        : QTcpServer(parent)
+        , m_onIncoming(std::move(onIncoming))
+    {
+    }
 
 protected:
     // the descriptor, not a QTcpSocket, so that the socket can be made on the connection's own thread
@@ -23,8 +29,10 @@ private:
 };
 
 TransportServer::TransportServer(ClassRegistry registry, const ServerContext &context, QObject *parent)
-    : QObject(parent), m_registry(std::move(registry)), m_context(context),
-      m_listener(new Listener([this](qintptr descriptor) { accept(descriptor); }, this))
+    : QObject(parent)
+    , m_registry(std::move(registry))
+    , m_context(context)
+    , m_listener(new Listener([this](qintptr descriptor) { accept(descriptor); }, this))
 {
 }
 
@@ -76,18 +84,22 @@ void TransportServer::accept(qintptr descriptor)
     session.connection->moveToThread(session.thread);
 
     // counted on the connection's thread, so the count is right before the client hears the answer
-    connect(session.connection, &ClientConnection::instanceCreated, this, [this] {
-        Q_EMIT instanceCountChanged(++m_liveInstances);
-    }, Qt::DirectConnection);
-    connect(session.connection, &ClientConnection::instanceReleased, this, [this] {
-        const int count = --m_liveInstances;
-        Q_EMIT instanceCountChanged(count);
-        if (count == 0)
-            Q_EMIT lastInstanceReleased();
-    }, Qt::DirectConnection);
+    connect(
+        session.connection, &ClientConnection::instanceCreated, this,
+        [this] { Q_EMIT instanceCountChanged(++m_liveInstances); }, Qt::DirectConnection);
+    connect(
+        session.connection, &ClientConnection::instanceReleased, this,
+        [this] {
+            const int count = --m_liveInstances;
+            Q_EMIT instanceCountChanged(count);
+            if (count == 0)
+                Q_EMIT lastInstanceReleased();
+        },
+        Qt::DirectConnection);
     connect(session.thread, &QThread::started, session.connection, &ClientConnection::start);
     // by id: a pointer could already belong to a newer session by the time this arrives
-    connect(session.thread, &QThread::finished, this, [this, id] { reap(id); }, Qt::QueuedConnection);
+    connect(
+        session.thread, &QThread::finished, this, [this, id] { reap(id); }, Qt::QueuedConnection);
 
     m_sessions.insert(id, session);
     ++m_connectionCount;
@@ -129,10 +141,9 @@ void TransportServer::close()
         if (!destroy(session, deadline)) {
             // what it still does cannot reach this object any more; the process may end without it
             session.connection->disconnect(this);
-            qCWarning(lumoTransport).noquote()
-                << QStringLiteral("%1 still busy after %2 s; left to end by itself")
-                       .arg(session.thread->objectName())
-                       .arg(StopWaitMs / 1000);
+            qCWarning(lumoTransport).noquote() << QStringLiteral("%1 still busy after %2 s; left to end by itself")
+                                                      .arg(session.thread->objectName())
+                                                      .arg(StopWaitMs / 1000);
         }
     }
     m_sessions.clear();

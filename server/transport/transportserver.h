@@ -11,6 +11,7 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
+
 #include <atomic>
 
 class ClientConnection;

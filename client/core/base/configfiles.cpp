@@ -39,7 +39,8 @@ bool ConfigFiles::write(const QString &file, const QString &section, const QStri
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     IniFile ini(path);
-    ini.setValue(section, key, value.typeId() == QMetaType::Bool ? (value.toBool() ? u"1"_qs : u"0"_qs) : value.toString());
+    ini.setValue(section, key,
+                 value.typeId() == QMetaType::Bool ? (value.toBool() ? u"1"_qs : u"0"_qs) : value.toString());
     return ini.save();
 }
 

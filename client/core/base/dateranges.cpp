@@ -6,6 +6,7 @@
 
 #include <QDateEdit>
 #include <QRegularExpression>
+
 #include <algorithm>
 #include <stdexcept>
 

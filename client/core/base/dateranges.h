@@ -3,6 +3,7 @@
 // that tests replace.
 #include <QDate>
 #include <QString>
+
 #include <functional>
 #include <optional>
 

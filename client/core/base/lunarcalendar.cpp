@@ -1,9 +1,10 @@
 #include "lunarcalendar.h"
 
-#include <memory>
 #include <unicode/calendar.h>
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
+
+#include <memory>
 
 namespace {
 constexpr qint64 DayMillis = 86400000;

@@ -1,6 +1,7 @@
 #include "numberformat.h"
 
 #include <QLocale>
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>

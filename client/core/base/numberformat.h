@@ -3,6 +3,7 @@
 // "￥,0.00"): '0' a required digit, '#' an optional one, ',' thousands grouping, '.' the decimal point, any other
 // character (or text in quotes) shown as it stands before or after the number.
 #include <QString>
+
 #include <optional>
 
 class NumberFormat {

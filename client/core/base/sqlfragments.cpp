@@ -3,6 +3,7 @@
 #include "sqltext.h"
 
 #include <QHash>
+
 #include <stdexcept>
 
 QString SqlFragments::BoolCaseSQL(const QString &column, const QString &textForTrue, const QString &textForFalse,

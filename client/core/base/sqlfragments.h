@@ -2,6 +2,7 @@
 // Jet-dialect SQL text that the common routines compose; the routines that send it live with the data module.
 // Every value goes through SqlText::quoted.
 #include <QString>
+
 #include <optional>
 
 namespace SqlFragments {

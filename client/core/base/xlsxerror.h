@@ -1,6 +1,7 @@
 #pragma once
 // A workbook that cannot be read: not an .xlsx file, or damaged. what() is UTF-8 text for the clerk.
 #include <QString>
+
 #include <stdexcept>
 
 class XlsxError : public std::runtime_error {

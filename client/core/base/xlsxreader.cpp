@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -195,8 +196,8 @@ XlsxReader::XlsxReader(const QString &fileName)
     if (!m_archive->zip)
         throw XlsxError(QStringLiteral("“%1”不是Excel工作簿（.xlsx）").arg(fileName));
 
-    const QString workbook = m_archive->relationships(QString()).byType.value(
-        QStringLiteral("officeDocument"), QStringLiteral("xl/workbook.xml"));
+    const QString workbook = m_archive->relationships(QString()).byType.value(QStringLiteral("officeDocument"),
+                                                                              QStringLiteral("xl/workbook.xml"));
     if (!m_archive->has(workbook))
         throw XlsxError(QStringLiteral("“%1”不是Excel工作簿（.xlsx）").arg(fileName));
     const Archive::Relationships parts = m_archive->relationships(workbook);
@@ -312,8 +313,8 @@ void XlsxReader::loadSheet(SheetEntry &entry)
                 bool ok = false;
                 const int index = value.toInt(&ok);
                 if (!ok || index < 0 || index >= m_sharedStrings.size())
-                    throw XlsxError(QStringLiteral("工作表“%1”的单元格%2引用了不存在的字符串")
-                                        .arg(entry.name, reference));
+                    throw XlsxError(
+                        QStringLiteral("工作表“%1”的单元格%2引用了不存在的字符串").arg(entry.name, reference));
                 cell.kind = Cell::Kind::Text;
                 cell.text = m_sharedStrings[index];
             } else if (type == QLatin1String("inlineStr")) {
@@ -333,8 +334,8 @@ void XlsxReader::loadSheet(SheetEntry &entry)
                 bool ok = false;
                 cell.number = value.trimmed().toDouble(&ok);
                 if (!ok)
-                    throw XlsxError(QStringLiteral("工作表“%1”的单元格%2不是数字：%3")
-                                        .arg(entry.name, reference, value));
+                    throw XlsxError(
+                        QStringLiteral("工作表“%1”的单元格%2不是数字：%3").arg(entry.name, reference, value));
                 cell.kind = Cell::Kind::Number;
                 cell.text = NumberFormat::format(cell.number, QString());
             }
@@ -360,7 +361,7 @@ QDate XlsxReader::serialDate(double serial, bool date1904)
     if (!date1904 && day == 60)
         return QDate();
     // up to 28 February 1900 the count has not yet met the day that never was
-    const QDate date = date1904 ? QDate(1904, 1, 1).addDays(day)
-                                : (day < 60 ? QDate(1899, 12, 31) : QDate(1899, 12, 30)).addDays(day);
+    const QDate date =
+        date1904 ? QDate(1904, 1, 1).addDays(day) : (day < 60 ? QDate(1899, 12, 31) : QDate(1899, 12, 30)).addDays(day);
     return date.year() <= 9999 ? date : QDate();
 }

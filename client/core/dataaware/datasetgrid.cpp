@@ -11,11 +11,14 @@
 #include <QScrollBar>
 
 namespace {
-constexpr QAbstractItemView::EditTriggers EditingTriggers = QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed;
+constexpr QAbstractItemView::EditTriggers EditingTriggers =
+    QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed;
 }
 
 DatasetGrid::DatasetGrid(QWidget *parent)
-    : QTableView(parent), m_footer(new DatasetGridFooter(this)), m_footerCaption(QStringLiteral("合计"))
+    : QTableView(parent)
+    , m_footer(new DatasetGridFooter(this))
+    , m_footerCaption(QStringLiteral("合计"))
 {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -182,10 +185,13 @@ void DatasetGrid::onViewCurrentChanged(const QModelIndex &current)
     // after the click that asked for the move has selected its row
     if (ds->currentRow() != current.row()) {
         followDataset(ds->currentRow());
-        QMetaObject::invokeMethod(this, [this] {
-            if (dataset())
-                followDataset(dataset()->currentRow());
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (dataset())
+                    followDataset(dataset()->currentRow());
+            },
+            Qt::QueuedConnection);
     }
 }
 
@@ -256,8 +262,8 @@ void DatasetGrid::onTitleClicked(int section)
     Q_EMIT titleClicked(name);
     ClientDataset *ds = dataset();
     if (m_sortsOnTitleClick && ds && ds->isActive()) {
-        const bool descending = !ds->sort().isEmpty() && ds->sort().first().field.compare(name, Qt::CaseInsensitive) == 0
-                                && !ds->sort().first().descending;
+        const bool descending = !ds->sort().isEmpty()
+            && ds->sort().first().field.compare(name, Qt::CaseInsensitive) == 0 && !ds->sort().first().descending;
         try {
             ds->setSort({{name, descending}});
         } catch (...) {

@@ -8,10 +8,12 @@
 #include "numberformat.h"
 
 #include <QHeaderView>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
-DatasetGridFooter::DatasetGridFooter(DatasetGrid *grid) : QWidget(grid), m_grid(grid)
+DatasetGridFooter::DatasetGridFooter(DatasetGrid *grid)
+    : QWidget(grid)
+    , m_grid(grid)
 {
     setObjectName(QStringLiteral("footer"));
     setAutoFillBackground(false);
@@ -92,6 +94,7 @@ void DatasetGridFooter::paintEvent(QPaintEvent *)
         const Field *field = m_grid->datasetModel()->fieldAt(logical);
         const bool number = field && m_grid->footerFields().contains(field->name(), Qt::CaseInsensitive);
         painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(cell.adjusted(3, 0, -4, 0), (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, value);
+        painter.drawText(cell.adjusted(3, 0, -4, 0), (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                         value);
     }
 }

@@ -8,10 +8,13 @@
 #include "gridexport.h"
 #include "uiservice.h"
 
+DatasetTableModel::DatasetTableModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+}
 
-DatasetTableModel::DatasetTableModel(QObject *parent) : QAbstractTableModel(parent) {}
-
-DatasetTableModel::DatasetTableModel(ClientDataset *dataset, QObject *parent) : QAbstractTableModel(parent)
+DatasetTableModel::DatasetTableModel(ClientDataset *dataset, QObject *parent)
+    : QAbstractTableModel(parent)
 {
     setDataset(dataset);
 }
@@ -205,9 +208,12 @@ QVariant DatasetTableModel::headerData(int section, Qt::Orientation orientation,
         if (section != m_current || !m_dataset)
             return QString();
         switch (m_dataset->state()) {
-        case ClientDataset::State::Edit: return QStringLiteral("✎");
-        case ClientDataset::State::Insert: return QStringLiteral("*");
-        default: return QStringLiteral("▶");
+        case ClientDataset::State::Edit:
+            return QStringLiteral("✎");
+        case ClientDataset::State::Insert:
+            return QStringLiteral("*");
+        default:
+            return QStringLiteral("▶");
         }
     }
     if (role == Qt::TextAlignmentRole)
@@ -219,7 +225,7 @@ bool DatasetTableModel::editable(int column) const
 {
     const Field *f = fieldAt(column);
     return f && !f->isReadOnly() && !f->isCalculated() && f->type() != FieldType::Blob && !m_dataset->isReadOnly()
-           && m_dataset->isActive() && !frozen();
+        && m_dataset->isActive() && !frozen();
 }
 
 Qt::ItemFlags DatasetTableModel::flags(const QModelIndex &index) const
@@ -235,8 +241,7 @@ Qt::ItemFlags DatasetTableModel::flags(const QModelIndex &index) const
 bool DatasetTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     // a view committing its editor while rows come or go, or while it follows a move, would move the dataset back
-    if (role != Qt::EditRole || m_changing > 0
-        || !holds(index) || !editable(index.column()))
+    if (role != Qt::EditRole || m_changing > 0 || !holds(index) || !editable(index.column()))
         return false;
     Field *f = fieldAt(index.column());
     QVariant wanted = value;
@@ -277,7 +282,7 @@ bool DatasetTableModel::setData(const QModelIndex &index, const QVariant &value,
 bool DatasetTableModel::canFetchMore(const QModelIndex &parent) const
 {
     return !parent.isValid() && m_dataset && m_dataset->isActive() && !frozen() && !m_resetting && m_changing == 0
-           && m_dataset->canFetchMore();
+        && m_dataset->canFetchMore();
 }
 
 void DatasetTableModel::fetchMore(const QModelIndex &parent)

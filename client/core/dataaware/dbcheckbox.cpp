@@ -5,7 +5,9 @@
 
 #include <QSignalBlocker>
 
-DbCheckBox::DbCheckBox(QWidget *parent) : QCheckBox(parent), m_link(new FieldLink(this))
+DbCheckBox::DbCheckBox(QWidget *parent)
+    : QCheckBox(parent)
+    , m_link(new FieldLink(this))
 {
     connect(m_link, &FieldLink::recordChanged, this, &DbCheckBox::load);
     // clicked comes from the clerk only, never from load

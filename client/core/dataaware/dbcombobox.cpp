@@ -5,7 +5,9 @@
 #include <QLineEdit>
 #include <QScopedValueRollback>
 
-DbComboBox::DbComboBox(QWidget *parent) : QComboBox(parent), m_link(new FieldLink(this))
+DbComboBox::DbComboBox(QWidget *parent)
+    : QComboBox(parent)
+    , m_link(new FieldLink(this))
 {
     connect(m_link, &FieldLink::recordChanged, this, &DbComboBox::load);
     connect(m_link, &FieldLink::updateRequested, this, &DbComboBox::commitTyped);

@@ -11,7 +11,9 @@ namespace {
 const QDate NullDate(1752, 9, 14);
 }
 
-DbDateEdit::DbDateEdit(QWidget *parent) : QDateEdit(parent), m_link(new FieldLink(this))
+DbDateEdit::DbDateEdit(QWidget *parent)
+    : QDateEdit(parent)
+    , m_link(new FieldLink(this))
 {
     setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     setMinimumDate(NullDate);
@@ -23,7 +25,8 @@ DbDateEdit::DbDateEdit(QWidget *parent) : QDateEdit(parent), m_link(new FieldLin
     load();
 }
 
-DbDateEdit::DbDateEdit(ClientDataset *dataset, const QString &fieldName, QWidget *parent) : DbDateEdit(parent)
+DbDateEdit::DbDateEdit(ClientDataset *dataset, const QString &fieldName, QWidget *parent)
+    : DbDateEdit(parent)
 {
     bind(dataset, fieldName);
 }

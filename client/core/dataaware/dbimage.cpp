@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QImage>
 
-DbImage::DbImage(QWidget *parent) : QLabel(parent), m_link(new FieldLink(this))
+DbImage::DbImage(QWidget *parent)
+    : QLabel(parent)
+    , m_link(new FieldLink(this))
 {
     setScaledContents(true);
     setFrameShape(QFrame::StyledPanel);
@@ -14,7 +16,8 @@ DbImage::DbImage(QWidget *parent) : QLabel(parent), m_link(new FieldLink(this))
     load();
 }
 
-DbImage::DbImage(ClientDataset *dataset, const QString &fieldName, QWidget *parent) : DbImage(parent)
+DbImage::DbImage(ClientDataset *dataset, const QString &fieldName, QWidget *parent)
+    : DbImage(parent)
 {
     bind(dataset, fieldName);
 }

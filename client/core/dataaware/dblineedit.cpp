@@ -8,7 +8,9 @@
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 
-DbLineEdit::DbLineEdit(QWidget *parent) : QLineEdit(parent), m_link(new FieldLink(this))
+DbLineEdit::DbLineEdit(QWidget *parent)
+    : QLineEdit(parent)
+    , m_link(new FieldLink(this))
 {
     connect(m_link, &FieldLink::recordChanged, this, &DbLineEdit::load);
     connect(m_link, &FieldLink::updateRequested, this, &DbLineEdit::commit);
@@ -17,7 +19,8 @@ DbLineEdit::DbLineEdit(QWidget *parent) : QLineEdit(parent), m_link(new FieldLin
     load();
 }
 
-DbLineEdit::DbLineEdit(ClientDataset *dataset, const QString &fieldName, QWidget *parent) : DbLineEdit(parent)
+DbLineEdit::DbLineEdit(ClientDataset *dataset, const QString &fieldName, QWidget *parent)
+    : DbLineEdit(parent)
 {
     bind(dataset, fieldName);
 }
@@ -34,7 +37,8 @@ void DbLineEdit::load()
     const Field *field = m_link->field();
     setText(hasFocus() ? m_link->editText() : m_link->displayText());
     setReadOnly(m_keptReadOnly || m_link->isReadOnly());
-    const bool bounded = field && field->type() != FieldType::Memo && FieldTypes::isText(field->type()) && field->size() > 0;
+    const bool bounded =
+        field && field->type() != FieldType::Memo && FieldTypes::isText(field->type()) && field->size() > 0;
     setMaxLength(bounded ? field->size() : 32767);
     if (field)
         setAlignment(field->alignment());
@@ -104,8 +108,8 @@ void DbLineEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     // a number field takes number keys only, refused where they are typed rather than when the box is left
-    if (const Field *field = m_link->field(); field && field->isNumeric() && !isReadOnly()
-        && !NumericKeyFilter::passes(*event)) {
+    if (const Field *field = m_link->field();
+        field && field->isNumeric() && !isReadOnly() && !NumericKeyFilter::passes(*event)) {
         QApplication::beep();
         event->accept();
         return;

@@ -6,7 +6,9 @@
 
 #include <QScopedValueRollback>
 
-DbLookupComboBox::DbLookupComboBox(QWidget *parent) : QComboBox(parent), m_link(new FieldLink(this))
+DbLookupComboBox::DbLookupComboBox(QWidget *parent)
+    : QComboBox(parent)
+    , m_link(new FieldLink(this))
 {
     setEditable(false);
     connect(m_link, &FieldLink::recordChanged, this, &DbLookupComboBox::load);
@@ -48,8 +50,8 @@ void DbLookupComboBox::fill(bool fetching)
     if (m_filling)
         return;
     QScopedValueRollback filling(m_filling, true);
-    const bool usable = m_list && m_list->isActive() && m_list->fieldIndex(m_keyField) >= 0
-                        && m_list->fieldIndex(m_listField) >= 0;
+    const bool usable =
+        m_list && m_list->isActive() && m_list->fieldIndex(m_keyField) >= 0 && m_list->fieldIndex(m_listField) >= 0;
     // a look-up list is short: every record, not just the first packet
     if (usable && fetching && m_list->canFetchMore()) {
         try {

@@ -5,7 +5,9 @@
 #include <QScopedValueRollback>
 #include <QTextCursor>
 
-DbMemo::DbMemo(QWidget *parent) : QPlainTextEdit(parent), m_link(new FieldLink(this))
+DbMemo::DbMemo(QWidget *parent)
+    : QPlainTextEdit(parent)
+    , m_link(new FieldLink(this))
 {
     connect(m_link, &FieldLink::recordChanged, this, &DbMemo::load);
     connect(m_link, &FieldLink::updateRequested, this, &DbMemo::commit);
@@ -13,7 +15,8 @@ DbMemo::DbMemo(QWidget *parent) : QPlainTextEdit(parent), m_link(new FieldLink(t
     load();
 }
 
-DbMemo::DbMemo(ClientDataset *dataset, const QString &fieldName, QWidget *parent) : DbMemo(parent)
+DbMemo::DbMemo(ClientDataset *dataset, const QString &fieldName, QWidget *parent)
+    : DbMemo(parent)
 {
     bind(dataset, fieldName);
 }

@@ -9,7 +9,10 @@
 
 #include <QScopedValueRollback>
 
-FieldLink::FieldLink(QObject *parent) : QObject(parent) {}
+FieldLink::FieldLink(QObject *parent)
+    : QObject(parent)
+{
+}
 
 void FieldLink::bind(ClientDataset *dataset, const QString &fieldName)
 {
@@ -62,7 +65,7 @@ bool FieldLink::isReadOnly() const
 bool FieldLink::isEditing() const
 {
     return m_dataset
-           && (m_dataset->state() == ClientDataset::State::Edit || m_dataset->state() == ClientDataset::State::Insert);
+        && (m_dataset->state() == ClientDataset::State::Edit || m_dataset->state() == ClientDataset::State::Insert);
 }
 
 QVariant FieldLink::value() const

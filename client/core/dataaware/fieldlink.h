@@ -10,7 +10,6 @@
 #include <QString>
 #include <QVariant>
 
-
 class FieldLink : public QObject {
     Q_OBJECT
 public:

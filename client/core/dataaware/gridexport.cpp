@@ -11,9 +11,10 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
-#include <QHeaderView>
 #include <QHash>
+#include <QHeaderView>
 #include <QTableView>
+
 #include <algorithm>
 
 namespace {
@@ -204,8 +205,8 @@ GridExport::Result GridExport::writeWorkbook(QAbstractItemModel &model, const QS
             if (number.isValid() && !text.isEmpty()) {
                 widths[c] = std::max(widths[c], textWidth(text));
                 lxw_format *format = numberFormat(index.data(NumberFormatRole).toString());
-                if (const lxw_error error = worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c),
-                                                                   number.toDouble(), format))
+                if (const lxw_error error =
+                        worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), number.toDouble(), format))
                     return failAt(r, c, error);
                 continue;
             }

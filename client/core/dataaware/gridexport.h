@@ -20,7 +20,7 @@ public:
     struct Result {
         bool written = false; // false when the save dialog was cancelled or writing failed
         QString fileName;
-        QString range; // the cells written, "A1:C11"
+        QString range;   // the cells written, "A1:C11"
         QString failure; // why writing failed; empty when written or cancelled
     };
 

@@ -6,6 +6,7 @@
 #include "batchprotocol.h"
 
 #include <QString>
+
 #include <functional>
 #include <optional>
 

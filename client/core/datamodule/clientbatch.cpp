@@ -1,8 +1,8 @@
 #include "clientbatch.h"
 
 #include "clientdataset.h"
-#include "datasetfailure.h"
 #include "dataseterror.h"
+#include "datasetfailure.h"
 #include "remotetransaction.h"
 #include "uiservice.h"
 

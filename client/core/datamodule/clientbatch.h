@@ -17,7 +17,10 @@ class RemoteConnection;
 
 class ClientBatch {
 public:
-    explicit ClientBatch(RemoteConnection &connection) : m_connection(connection) {}
+    explicit ClientBatch(RemoteConnection &connection)
+        : m_connection(connection)
+    {
+    }
 
     // A change-set step of the dataset's pending changes (posting an edited record); nothing when it has none.
     // Throws DatasetError for a dataset on another connection.

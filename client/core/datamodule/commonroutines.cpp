@@ -1,8 +1,8 @@
 #include "commonroutines.h"
 
 #include "clientbatch.h"
-#include "commontexts.h"
 #include "clientdataset.h"
+#include "commontexts.h"
 #include "configfiles.h"
 #include "datasetfailure.h"
 #include "remoteerror.h"

@@ -27,7 +27,8 @@ FieldDef joined(const QString &name, const QString &label = QString())
     return {.name = name, .label = label, .origin = Origin::Query};
 }
 
-FieldDef calculated(const QString &name, FieldType type, const QString &label = QString(), const QString &format = QString())
+FieldDef calculated(const QString &name, FieldType type, const QString &label = QString(),
+                    const QString &format = QString())
 {
     return {.name = name, .label = label, .displayFormat = format, .origin = Origin::Client, .clientType = type};
 }
@@ -56,7 +57,8 @@ QVector<DatasetDef> systemDatasets()
         {.name = u"AppUser"_s,
          .provider = u"pAppUser"_s,
          .table = u"AppUser"_s,
-         .fields = {column(u"uCode"_s, u"用户代码"_s), column(u"uName"_s, u"用户名称"_s), column(u"gName"_s, u"用户组"_s)}},
+         .fields = {column(u"uCode"_s, u"用户代码"_s), column(u"uName"_s, u"用户名称"_s),
+                    column(u"gName"_s, u"用户组"_s)}},
         {.name = u"AppUserGroup"_s,
          .provider = u"pAppUserGroup"_s,
          .table = u"AppUserGroup"_s,
@@ -103,7 +105,7 @@ QVector<DatasetDef> systemDatasets()
 QVector<DatasetDef> genericDatasets()
 {
     return {
-        generic(u"Tmp"_s, u"pTmp"_s),       generic(u"Tmpf"_s, u"pTmpf"_s), generic(u"Tmpl"_s, u"pTmpl"_s),
+        generic(u"Tmp"_s, u"pTmp"_s),          generic(u"Tmpf"_s, u"pTmpf"_s),  generic(u"Tmpl"_s, u"pTmpl"_s),
         generic(u"cdsQryPub"_s, u"pQryPub"_s), generic(u"cdsPub"_s, u"pPub"_s), generic(u"ZC_Tree"_s, u"pZC_Tree"_s),
     };
 }
@@ -114,8 +116,9 @@ QVector<DatasetDef> baseDatasets()
         {.name = u"Bm"_s,
          .provider = u"pBm"_s,
          .table = u"BM"_s,
-         .fields = {column(u"ID"_s, u"部门代码"_s), column(u"MC"_s, u"部门名称"_s), column(u"ParentCode"_s, u"上级部门"_s),
-                    column(u"ZT"_s, u"非使用中"_s), column(u"JE"_s, u"金额"_s), joined(u"ParentName"_s)}},
+         .fields = {column(u"ID"_s, u"部门代码"_s), column(u"MC"_s, u"部门名称"_s),
+                    column(u"ParentCode"_s, u"上级部门"_s), column(u"ZT"_s, u"非使用中"_s), column(u"JE"_s, u"金额"_s),
+                    joined(u"ParentName"_s)}},
         {.name = u"Yglb"_s, .provider = u"pYglb"_s, .table = u"YGLB"_s, .fields = {column(u"MC"_s, u"名称"_s)}},
         plain(u"ItemType"_s, u"pItemType"_s, u"Pub_ItemType"_s),
         {.name = u"Pub_Project"_s,
@@ -126,8 +129,11 @@ QVector<DatasetDef> baseDatasets()
         {.name = u"Zh"_s,
          .provider = u"pZh"_s,
          .table = u"ZH"_s,
-         .fields = {column(u"MC"_s, u"帐户名称"_s), shown(u"YHL"_s, Kind::AccountKind, u"类别"_s), joined(u"aYHL"_s),
-                    column(u"KHYH"_s, u"开户银行"_s), column(u"YHZH"_s, u"银行帐号"_s),
+         .fields = {column(u"MC"_s, u"帐户名称"_s),
+                    shown(u"YHL"_s, Kind::AccountKind, u"类别"_s),
+                    joined(u"aYHL"_s),
+                    column(u"KHYH"_s, u"开户银行"_s),
+                    column(u"YHZH"_s, u"银行帐号"_s),
                     column(u"QCJE"_s, u"期初余额"_s, Money),
                     {.name = u"QMJE"_s, .label = u"余额"_s, .displayFormat = Money, .readOnly = true}}},
         {.name = u"Sfkfs"_s,
@@ -137,8 +143,8 @@ QVector<DatasetDef> baseDatasets()
         {.name = u"Srzclb"_s,
          .provider = u"pSrzclb"_s,
          .table = u"SRZCLB"_s,
-         .fields = {column(u"BH"_s, u"编号"_s), column(u"MC"_s, u"名称"_s), shown(u"SRL"_s, Kind::IncomeKind, u"类别"_s),
-                    joined(u"aSRL"_s), column(u"BZ"_s, u"说明"_s)}},
+         .fields = {column(u"BH"_s, u"编号"_s), column(u"MC"_s, u"名称"_s),
+                    shown(u"SRL"_s, Kind::IncomeKind, u"类别"_s), joined(u"aSRL"_s), column(u"BZ"_s, u"说明"_s)}},
     };
 }
 
@@ -177,11 +183,12 @@ QVector<DatasetDef> hrDatasets()
                     column(u"SFZCODE"_s, u"身份证号"_s), column(u"LXDH"_s, u"联系电话"_s),
                     column(u"MOVEPHONE"_s, u"手机"_s), column(u"GJJ"_s, u"手机短号"_s), column(u"PYXS"_s, u"座机号"_s),
                     column(u"S2"_s, u"电子邮件"_s), column(u"LAIYUAN"_s, u"录用来源"_s),
-                    column(u"RZRQ"_s, u"入职日期"_s), column(u"ZZRQ"_s, u"转正日期"_s), column(u"QDRQ"_s, u"合同签订"_s),
-                    column(u"HTDQSJ"_s, u"合同到期"_s), column(u"GZKH"_s, u"工资卡号"_s),
-                    column(u"JBGZ"_s, u"基本工资"_s, Money), column(u"YBH"_s, u"医保号"_s), column(u"SBH"_s, u"社保号"_s),
-                    column(u"DAH"_s, u"员工档案号"_s), column(u"DWGL"_s, u"本单位工龄"_s), column(u"GL"_s, u"工龄"_s),
-                    column(u"HF"_s, u"已参保"_s), column(u"CB"_s, u"已婚"_s), column(u"NLSR"_s, u"农历生日"_s), column(u"YWYBZ"_s, salesperson),
+                    column(u"RZRQ"_s, u"入职日期"_s), column(u"ZZRQ"_s, u"转正日期"_s),
+                    column(u"QDRQ"_s, u"合同签订"_s), column(u"HTDQSJ"_s, u"合同到期"_s),
+                    column(u"GZKH"_s, u"工资卡号"_s), column(u"JBGZ"_s, u"基本工资"_s, Money),
+                    column(u"YBH"_s, u"医保号"_s), column(u"SBH"_s, u"社保号"_s), column(u"DAH"_s, u"员工档案号"_s),
+                    column(u"DWGL"_s, u"本单位工龄"_s), column(u"GL"_s, u"工龄"_s), column(u"HF"_s, u"已参保"_s),
+                    column(u"CB"_s, u"已婚"_s), column(u"NLSR"_s, u"农历生日"_s), column(u"YWYBZ"_s, salesperson),
                     column(u"LZ"_s, hasLeft), column(u"LZRQ"_s, u"离职日期"_s), column(u"LZLX"_s, u"离职类型"_s),
                     column(u"LZYY"_s, u"离职原因"_s), column(u"GRJL"_s, u"个人简历"_s), column(u"BZ"_s, remarks),
                     shown(u"JSFF"_s, Kind::WageMethod, wageMethod), column(u"DH"_s, u"联系电话"_s),
@@ -192,14 +199,15 @@ QVector<DatasetDef> hrDatasets()
                     unfilled(u"cBMMC"_s), unfilled(u"cYGLBMC"_s)}},
         plain(u"Yg_Pict"_s, u"pYg_Pict"_s, u"yg_pict"_s),
         subRecord(u"RS_Contract"_s, u"Rs_Contract"_s,
-                  owner() + QVector<FieldDef>{column(u"RQ"_s, u"签订日期"_s), column(u"F_HTcode"_s, u"合同编号"_s),
-                                              column(u"F_HTname"_s, u"合同名称"_s), column(u"F_HTtype"_s, u"合同类型"_s),
-                                              column(u"F_beginDate"_s, u"合同开始日期"_s),
-                                              column(u"F_endDate"_s, u"合同结束日期"_s),
-                                              column(u"F_HTstatus"_s, u"合同状态"_s), column(u"F_PZemp"_s, approver),
-                                              column(u"F_FilePath"_s, u"文件目录位置"_s),
-                                              column(u"F_Memo1"_s, u"合同主要内容"_s), column(u"F_Memo2"_s, remarks),
-                                              column(u"F_useFlag"_s, u"当前合同失效"_s)}),
+                  owner()
+                      + QVector<FieldDef>{column(u"RQ"_s, u"签订日期"_s), column(u"F_HTcode"_s, u"合同编号"_s),
+                                          column(u"F_HTname"_s, u"合同名称"_s), column(u"F_HTtype"_s, u"合同类型"_s),
+                                          column(u"F_beginDate"_s, u"合同开始日期"_s),
+                                          column(u"F_endDate"_s, u"合同结束日期"_s),
+                                          column(u"F_HTstatus"_s, u"合同状态"_s), column(u"F_PZemp"_s, approver),
+                                          column(u"F_FilePath"_s, u"文件目录位置"_s),
+                                          column(u"F_Memo1"_s, u"合同主要内容"_s), column(u"F_Memo2"_s, remarks),
+                                          column(u"F_useFlag"_s, u"当前合同失效"_s)}),
         subRecord(u"RS_PX"_s, u"Rs_PX"_s,
                   owner(u"F_Code"_s, u"F_Name"_s, u"F_Dept"_s)
                       + QVector<FieldDef>{column(u"F_fromDate"_s, u"开始日期"_s), column(u"F_toDate"_s, u"结束日期"_s),
@@ -207,10 +215,11 @@ QVector<DatasetDef> hrDatasets()
                                           column(u"F_kecheng"_s, u"培训项目"_s), column(u"F_zhengshu"_s, u"获得证书"_s),
                                           column(u"F_mem"_s, u"详细描叙"_s)}),
         subRecord(u"RS_KH"_s, u"Rs_KH"_s,
-                  owner() + QVector<FieldDef>{column(u"RQ"_s, u"考评日期"_s), column(u"F_KHtype"_s, u"考评类型"_s),
-                                              column(u"F_KHdj"_s, u"考评等级"_s), column(u"F_KHcj"_s, u"考试成绩"_s),
-                                              column(u"F_PJemp"_s, u"考评人员"_s), column(u"F_Memo1"_s, u"考核评价"_s),
-                                              column(u"F_Memo2"_s, remarks)}),
+                  owner()
+                      + QVector<FieldDef>{column(u"RQ"_s, u"考评日期"_s), column(u"F_KHtype"_s, u"考评类型"_s),
+                                          column(u"F_KHdj"_s, u"考评等级"_s), column(u"F_KHcj"_s, u"考试成绩"_s),
+                                          column(u"F_PJemp"_s, u"考评人员"_s), column(u"F_Memo1"_s, u"考核评价"_s),
+                                          column(u"F_Memo2"_s, remarks)}),
         subRecord(u"RS_DD"_s, u"Rs_DD"_s,
                   owner(u"F_code"_s, u"F_name"_s, QString())
                       + QVector<FieldDef>{column(u"F_OLDdept"_s, u"部门"_s), column(u"RQ"_s, u"调动日期"_s),
@@ -218,25 +227,32 @@ QVector<DatasetDef> hrDatasets()
                                           column(u"F_DAcode"_s, u"新档案号"_s), column(u"F_PZemp"_s, approver),
                                           column(u"F_Memo1"_s, u"调动原因"_s), column(u"F_Memo2"_s, remarks)}),
         subRecord(u"RS_JC"_s, u"Rs_JC"_s,
-                  owner() + QVector<FieldDef>{column(u"RQ"_s, u"奖惩日期"_s), column(u"F_Xm"_s, u"奖惩项目"_s),
-                                              column(u"F_Lx"_s, u"奖惩类型"_s), column(u"F_PZemp"_s, approver),
-                                              column(u"F_Memo1"_s, u"奖惩原因"_s), column(u"F_Memo2"_s, u"奖惩内容"_s),
-                                              column(u"F_CXdate"_s, u"撤销日期"_s), column(u"F_Memo3"_s, u"撤销理由"_s)}),
+                  owner()
+                      + QVector<FieldDef>{column(u"RQ"_s, u"奖惩日期"_s), column(u"F_Xm"_s, u"奖惩项目"_s),
+                                          column(u"F_Lx"_s, u"奖惩类型"_s), column(u"F_PZemp"_s, approver),
+                                          column(u"F_Memo1"_s, u"奖惩原因"_s), column(u"F_Memo2"_s, u"奖惩内容"_s),
+                                          column(u"F_CXdate"_s, u"撤销日期"_s), column(u"F_Memo3"_s, u"撤销理由"_s)}),
         subRecord(u"RS_TX"_s, u"Rs_TX"_s,
-                  owner() + QVector<FieldDef>{column(u"RQ"_s, u"调薪日期"_s), column(u"F_reason"_s, u"调薪理由"_s),
-                                              column(u"F_beginPrice"_s, u"调前薪资"_s),
-                                              column(u"F_endPrice"_s, u"调后薪资"_s), column(u"F_PZemp"_s, approver),
-                                              column(u"F_memo1"_s, remarks)}),
+                  owner()
+                      + QVector<FieldDef>{column(u"RQ"_s, u"调薪日期"_s), column(u"F_reason"_s, u"调薪理由"_s),
+                                          column(u"F_beginPrice"_s, u"调前薪资"_s),
+                                          column(u"F_endPrice"_s, u"调后薪资"_s), column(u"F_PZemp"_s, approver),
+                                          column(u"F_memo1"_s, remarks)}),
         subRecord(u"RS_ZJ"_s, u"Rs_ZJ"_s,
-                  owner() + QVector<FieldDef>{column(u"F_shuoming"_s, u"证件说明"_s),
-                                              column(u"F_dqdate"_s, u"证书到期日期"_s), column(u"F_dir"_s, u"图书路径"_s),
-                                              column(u"F_mem"_s, remarks)}),
+                  owner()
+                      + QVector<FieldDef>{column(u"F_shuoming"_s, u"证件说明"_s),
+                                          column(u"F_dqdate"_s, u"证书到期日期"_s), column(u"F_dir"_s, u"图书路径"_s),
+                                          column(u"F_mem"_s, remarks)}),
         subRecord(u"RS_Work"_s, u"Rs_Work"_s,
-                  owner() + QVector<FieldDef>{column(u"F_Education"_s, u"教育经历"_s), column(u"F_Work"_s, u"工作经验"_s)}),
+                  owner()
+                      + QVector<FieldDef>{column(u"F_Education"_s, u"教育经历"_s), column(u"F_Work"_s, u"工作经验"_s)}),
         // office records: the server publishes their providers, but no table stands behind them in this edition
-        plain(u"Oa_Leave"_s, u"pOa_Leave"_s), plain(u"Oa_OverTime"_s, u"pOa_Overtime"_s),
-        plain(u"Oa_House"_s, u"pOa_House"_s), plain(u"Oa_Keys"_s, u"pOa_Keys"_s),
-        plain(u"Oa_Linkman"_s, u"pOa_Linkman"_s), plain(u"Oa_Visit"_s, u"pOa_Visit"_s),
+        plain(u"Oa_Leave"_s, u"pOa_Leave"_s),
+        plain(u"Oa_OverTime"_s, u"pOa_Overtime"_s),
+        plain(u"Oa_House"_s, u"pOa_House"_s),
+        plain(u"Oa_Keys"_s, u"pOa_Keys"_s),
+        plain(u"Oa_Linkman"_s, u"pOa_Linkman"_s),
+        plain(u"Oa_Visit"_s, u"pOa_Visit"_s),
         plain(u"Oa_Pass"_s, u"pOa_Pass"_s),
     };
 }
@@ -248,10 +264,9 @@ DatasetDef workRecords(const QString &name, const QString &table, const QString 
             .provider = u"p"_s + table,
             .table = table,
             .fields = {column(u"RQ"_s, u"日期"_s), column(u"F_empID"_s, u"员工ID"_s, u"0"_s),
-                       column(u"F_GxID"_s, kindLabel),
-                       column(u"F_DJ"_s, u"单价"_s), column(u"F_SL"_s, amountLabel), column(u"F_JBGZ"_s, u"加班工资"_s),
-                       column(u"F_Memo"_s, u"详细描叙"_s), joined(u"Gx_Name"_s), joined(u"YG_Name"_s),
-                       calculated(u"JE"_s, FieldType::Float, u"合计"_s)}};
+                       column(u"F_GxID"_s, kindLabel), column(u"F_DJ"_s, u"单价"_s), column(u"F_SL"_s, amountLabel),
+                       column(u"F_JBGZ"_s, u"加班工资"_s), column(u"F_Memo"_s, u"详细描叙"_s), joined(u"Gx_Name"_s),
+                       joined(u"YG_Name"_s), calculated(u"JE"_s, FieldType::Float, u"合计"_s)}};
 }
 
 QVector<DatasetDef> payrollDatasets()
@@ -316,7 +331,8 @@ QVector<DatasetDef> cashDatasets()
         billHeader(u"Fykzzb"_s, u"FYKZZB"_s, u"付款方式"_s, u"付款账户"_s, column(u"GYSID"_s, u"供应商"_s),
                    joined(u"aGYSMC"_s)),
         billLines(u"Qtsr"_s, u"QTSR"_s, u"收入类别"_s),
-        billHeader(u"Qtsrzb"_s, u"QTSRZB"_s, u"收款方式"_s, u"收款账户"_s, column(u"KHID"_s, u"客户"_s), joined(u"aKHMC"_s)),
+        billHeader(u"Qtsrzb"_s, u"QTSRZB"_s, u"收款方式"_s, u"收款账户"_s, column(u"KHID"_s, u"客户"_s),
+                   joined(u"aKHMC"_s)),
         {.name = u"Yhckqk"_s,
          .provider = u"pYhckqk"_s,
          .table = u"YHCKQK"_s,
@@ -387,7 +403,7 @@ QVector<DatasetDef> tradeDatasets()
 QVector<DatasetDef> build()
 {
     return systemDatasets() + genericDatasets() + baseDatasets() + hrDatasets() + payrollDatasets() + cashDatasets()
-         + tradeDatasets();
+        + tradeDatasets();
 }
 
 } // namespace

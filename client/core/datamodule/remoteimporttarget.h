@@ -8,7 +8,10 @@
 class RemoteImportTarget : public SqlTextImport::Target {
 public:
     // Begins the transaction; throws RemoteError when the server refuses (one is open on this connection).
-    explicit RemoteImportTarget(RemoteConnection &connection) : m_transaction(connection, true) {}
+    explicit RemoteImportTarget(RemoteConnection &connection)
+        : m_transaction(connection, true)
+    {
+    }
 
     QList<Refusal> run(const QStringList &statements) override;
     void commit() override;

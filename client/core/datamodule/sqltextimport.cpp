@@ -49,7 +49,7 @@ bool SqlTextImport::readLines(const QString &fileName, QStringList *lines)
 }
 
 SqlTextImport::Result SqlTextImport::importFile(const QString &fileName, const TargetMaker &makeTarget,
-                                               const Wording &wording)
+                                                const Wording &wording)
 {
     ScriptLineReader reader;
     if (!reader.open(fileName)) {
@@ -63,7 +63,8 @@ SqlTextImport::Result SqlTextImport::importFile(const QString &fileName, const T
         UiService::current().error(wording.failed.arg(DatasetFailure::message()));
         return Result();
     }
-    return importFrom(reader.lineCount(), [&reader](QString *line) { return reader.next(line); }, *target, wording);
+    return importFrom(
+        reader.lineCount(), [&reader](QString *line) { return reader.next(line); }, *target, wording);
 }
 
 SqlTextImport::Result SqlTextImport::importLines(const QStringList &lines, Target &target, const Wording &wording)
@@ -79,7 +80,7 @@ SqlTextImport::Result SqlTextImport::importLines(const QStringList &lines, Targe
 }
 
 SqlTextImport::Result SqlTextImport::importFrom(int lineCount, const NextLine &next, Target &target,
-                                               const Wording &wording)
+                                                const Wording &wording)
 {
     Result result;
     result.started = true;

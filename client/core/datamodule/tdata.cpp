@@ -2,8 +2,8 @@
 
 #include "clientbatch.h"
 #include "datamodulecatalogue.h"
-#include "datasetfailure.h"
 #include "dataseterror.h"
+#include "datasetfailure.h"
 #include "fieldformatter.h"
 #include "numberformat.h"
 #include "statementkind.h"
@@ -47,7 +47,9 @@ void settle(Field &field, const DatasetDef &def)
 const QString TData::CashAccountsSql = u"select  *, '现金类'  as aYHL  from ZH order by MC"_s;
 
 TData::TData(QObject *parent)
-    : QObject(parent), m_cn(std::make_unique<RemoteConnection>()), m_cnBb(std::make_unique<RemoteConnection>())
+    : QObject(parent)
+    , m_cn(std::make_unique<RemoteConnection>())
+    , m_cnBb(std::make_unique<RemoteConnection>())
 {
     if (!theInstance)
         theInstance = this;
@@ -247,7 +249,8 @@ void TData::installEvents()
     calculateWage(u"GZ_JSGZ"_s);
 
     const QTime date;
-    defaultDates(u"Oa_Leave"_s, {{u"F_BillDate"_s, date}, {u"F_StartDate"_s, QTime(9, 0)}, {u"F_EndDate"_s, QTime(17, 30)}});
+    defaultDates(u"Oa_Leave"_s,
+                 {{u"F_BillDate"_s, date}, {u"F_StartDate"_s, QTime(9, 0)}, {u"F_EndDate"_s, QTime(17, 30)}});
     defaultDates(u"Oa_OverTime"_s, {{u"F_BillDate"_s, date}, {u"F_StartDate"_s, date}, {u"F_EndDate"_s, date}});
     defaultDates(u"Oa_Keys"_s, {{u"F_BillDate"_s, date}, {u"F_BorrowDate"_s, date}, {u"F_ReturnDate"_s, date}});
     defaultDates(u"Oa_Pass"_s, {{u"F_BillDate"_s, date}, {u"F_PassDate"_s, date}});
@@ -325,8 +328,7 @@ QStringList TData::tableNames()
 bool TData::connectAccount(int databaseType, const QString &databaseName, const QString &serverName,
                            const QString &user, const QString &password)
 {
-    const CallResult result =
-        m_cn->call(u"ConnectAct"_s, {databaseType, serverName, databaseName, user, password});
+    const CallResult result = m_cn->call(u"ConnectAct"_s, {databaseType, serverName, databaseName, user, password});
     return result.result.toInt() == 0 && !result.result.isNull();
 }
 

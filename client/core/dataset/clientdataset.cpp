@@ -9,12 +9,20 @@
 
 static_assert(ClientDataset::PacketRecords == Protocol::MaxPacketSize);
 
-ClientDataset::ClientDataset(QObject *parent) : ClientDataset(nullptr, QString(), parent) {}
+ClientDataset::ClientDataset(QObject *parent)
+    : ClientDataset(nullptr, QString(), parent)
+{
+}
 
 ClientDataset::ClientDataset(RemoteConnection *connection, const QString &providerName, QObject *parent)
-    : QObject(parent), m_link(connection, providerName), m_fields(this), m_records(*this, m_fields, m_events),
-      m_view(*this, m_records.list()), m_changes(m_records.list()), m_cursor(*this, m_view, m_events),
-      m_edit(m_fields, m_records)
+    : QObject(parent)
+    , m_link(connection, providerName)
+    , m_fields(this)
+    , m_records(*this, m_fields, m_events)
+    , m_view(*this, m_records.list())
+    , m_changes(m_records.list())
+    , m_cursor(*this, m_view, m_events)
+    , m_edit(m_fields, m_records)
 {
 }
 
@@ -135,7 +143,8 @@ QVector<QVariantList> ClientDataset::fetchPassing()
     const int dataFields = m_fields.dataCount();
     for (QVariantList &row : rows) {
         if (row.size() != dataFields)
-            throw DatasetError(QStringLiteral("A record of %1 values arrived for %2 fields").arg(row.size()).arg(dataFields));
+            throw DatasetError(
+                QStringLiteral("A record of %1 values arrived for %2 fields").arg(row.size()).arg(dataFields));
         m_fields.settleDates(row);
     }
     return rows;
@@ -489,10 +498,14 @@ ClientDataset::UpdateStatus ClientDataset::updateStatusAt(int row) const
     if (row < 0 || row >= recordCount())
         return UpdateStatus::Unmodified;
     switch (recordAt(row).status) {
-    case RecordStatus::Modified: return UpdateStatus::Modified;
-    case RecordStatus::Inserted: return UpdateStatus::Inserted;
-    case RecordStatus::Deleted: return UpdateStatus::Deleted;
-    default: return UpdateStatus::Unmodified;
+    case RecordStatus::Modified:
+        return UpdateStatus::Modified;
+    case RecordStatus::Inserted:
+        return UpdateStatus::Inserted;
+    case RecordStatus::Deleted:
+        return UpdateStatus::Deleted;
+    default:
+        return UpdateStatus::Unmodified;
     }
 }
 

@@ -11,7 +11,11 @@ public:
 
 private:
     friend class ClientDataset;
-    DatasetBookmark(const void *owner, quint32 record) : m_owner(owner), m_record(record) {}
+    DatasetBookmark(const void *owner, quint32 record)
+        : m_owner(owner)
+        , m_record(record)
+    {
+    }
 
     const void *m_owner = nullptr;
     quint32 m_record = 0;

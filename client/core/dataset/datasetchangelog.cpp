@@ -14,15 +14,21 @@ namespace {
 ReconcileError::Kind kindOf(Change::Kind kind)
 {
     switch (kind) {
-    case Change::Kind::Insert: return ReconcileError::Kind::Insert;
-    case Change::Kind::Delete: return ReconcileError::Kind::Delete;
-    case Change::Kind::Update: break;
+    case Change::Kind::Insert:
+        return ReconcileError::Kind::Insert;
+    case Change::Kind::Delete:
+        return ReconcileError::Kind::Delete;
+    case Change::Kind::Update:
+        break;
     }
     return ReconcileError::Kind::Update;
 }
 } // namespace
 
-DatasetChangeLog::DatasetChangeLog(std::vector<StoredRecord> &records) : m_records(records) {}
+DatasetChangeLog::DatasetChangeLog(std::vector<StoredRecord> &records)
+    : m_records(records)
+{
+}
 
 void DatasetChangeLog::clear()
 {
@@ -184,9 +190,14 @@ std::vector<DatasetChangeLog::Outcome> DatasetChangeLog::outcomes(const ApplyReq
         const Change &change = request.changes.at(qsizetype(i));
         const ReconcileError error{kindOf(change.kind), one.error, request.fields, change.oldValues, change.newValues};
         switch (reconcile(error)) {
-        case ReconcileAction::Skip: break;
-        case ReconcileAction::Cancel: outcomes[i] = Outcome::Revert; break;
-        case ReconcileAction::Abort: reconciling = false; break;
+        case ReconcileAction::Skip:
+            break;
+        case ReconcileAction::Cancel:
+            outcomes[i] = Outcome::Revert;
+            break;
+        case ReconcileAction::Abort:
+            reconciling = false;
+            break;
         }
     }
     return outcomes;

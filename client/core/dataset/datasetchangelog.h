@@ -69,9 +69,8 @@ private:
     bool reshapes(const std::vector<std::size_t> &logged, const std::vector<Outcome> &outcomes) const;
     // A merged deletion is gone, any other merged record takes the values the server wrote (when it sent a whole
     // row).
-    void settle(const std::vector<std::size_t> &logged, const std::vector<Outcome> &outcomes,
-                const ApplyResult &result, int dataFields, const Packer &pack,
-                const std::function<void(std::size_t record)> &settled);
+    void settle(const std::vector<std::size_t> &logged, const std::vector<Outcome> &outcomes, const ApplyResult &result,
+                int dataFields, const Packer &pack, const std::function<void(std::size_t record)> &settled);
     void log(const StoredRecord &record);
     void forget(quint32 recordId);
     void mergeApplied(StoredRecord &record, const QVariantList &written, int dataFields, const Packer &pack);

@@ -8,7 +8,9 @@
 #include <algorithm>
 
 DatasetCursor::DatasetCursor(ClientDataset &dataset, DatasetView &view, DatasetEvents &events)
-    : m_dataset(dataset), m_view(view), m_events(events)
+    : m_dataset(dataset)
+    , m_view(view)
+    , m_events(events)
 {
 }
 

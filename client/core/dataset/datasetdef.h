@@ -9,8 +9,8 @@
 struct DatasetDef {
     QString name;
     QString provider;
-    QString table = {};    // the table the provider writes; empty where the server has none
-    bool generic = false;  // no query of its own: every field comes from client command text and is left as it comes
+    QString table = {};   // the table the provider writes; empty where the server has none
+    bool generic = false; // no query of its own: every field comes from client command text and is left as it comes
     QVector<FieldDef> fields = {};
 
     // Without regard to case; nullptr when the catalogue says nothing of the field.

@@ -8,7 +8,8 @@
 #include "packedrow.h"
 
 DatasetEditBuffer::DatasetEditBuffer(const DatasetFields &fields, DatasetRecords &records)
-    : m_fields(fields), m_records(records)
+    : m_fields(fields)
+    , m_records(records)
 {
 }
 

@@ -8,7 +8,10 @@
 
 #include <algorithm>
 
-DatasetFields::DatasetFields(ClientDataset *dataset) : m_dataset(dataset) {}
+DatasetFields::DatasetFields(ClientDataset *dataset)
+    : m_dataset(dataset)
+{
+}
 
 DatasetFields::~DatasetFields() = default;
 
@@ -100,7 +103,8 @@ void DatasetFields::bind(const QVector<FieldDescription> &descriptions, const st
     for (const FieldDescription &d : descriptions) {
         std::unique_ptr<Field> field;
         for (auto &candidate : old) {
-            if (candidate && !candidate->isCalculated() && candidate->name().compare(d.name, Qt::CaseInsensitive) == 0) {
+            if (candidate && !candidate->isCalculated()
+                && candidate->name().compare(d.name, Qt::CaseInsensitive) == 0) {
                 field = std::move(candidate);
                 break;
             }
@@ -133,7 +137,8 @@ void DatasetFields::bind(const QVector<FieldDescription> &descriptions, const st
 void DatasetFields::dropDynamic()
 {
     std::erase_if(m_fields, [](const auto &f) { return !f->m_persistent; });
-    m_dataCount = int(std::count_if(m_fields.begin(), m_fields.end(), [](const auto &f) { return !f->isCalculated(); }));
+    m_dataCount =
+        int(std::count_if(m_fields.begin(), m_fields.end(), [](const auto &f) { return !f->isCalculated(); }));
     reindex();
 }
 

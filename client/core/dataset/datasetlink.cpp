@@ -5,7 +5,8 @@
 #include "remoteconnection.h"
 
 DatasetLink::DatasetLink(RemoteConnection *connection, const QString &provider)
-    : m_connection(connection), m_provider(provider)
+    : m_connection(connection)
+    , m_provider(provider)
 {
 }
 

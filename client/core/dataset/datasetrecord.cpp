@@ -6,10 +6,16 @@
 #include "fieldvalue.h"
 #include "packedrow.h"
 
-DatasetRecord::DatasetRecord(const ClientDataset &dataset, const QByteArray &packed) : m_dataset(dataset), m_packed(&packed) {}
+DatasetRecord::DatasetRecord(const ClientDataset &dataset, const QByteArray &packed)
+    : m_dataset(dataset)
+    , m_packed(&packed)
+{
+}
 
 DatasetRecord::DatasetRecord(const ClientDataset &dataset, QVariantList &values, bool calculating)
-    : m_dataset(dataset), m_values(&values), m_calculating(calculating)
+    : m_dataset(dataset)
+    , m_values(&values)
+    , m_calculating(calculating)
 {
 }
 

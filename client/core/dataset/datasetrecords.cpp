@@ -1,16 +1,18 @@
 #include "datasetrecords.h"
 
 #include "clientdataset.h"
+#include "dataseterror.h"
 #include "datasetevents.h"
 #include "datasetfields.h"
 #include "datasetrecord.h"
-#include "dataseterror.h"
 #include "datasetview.h"
 #include "packedrow.h"
 #include "storedrecord.h"
 
 DatasetRecords::DatasetRecords(const ClientDataset &dataset, const DatasetFields &fields, const DatasetEvents &events)
-    : m_dataset(dataset), m_fields(fields), m_events(events)
+    : m_dataset(dataset)
+    , m_fields(fields)
+    , m_events(events)
 {
 }
 
@@ -36,7 +38,8 @@ std::vector<int> DatasetRecords::append(QVector<QVariantList> &&rows, const Data
     m_records.reserve(m_records.size() + std::size_t(rows.size()));
     for (QVariantList &row : rows) {
         if (row.size() != dataFields)
-            throw DatasetError(QStringLiteral("A record of %1 values arrived for %2 fields").arg(row.size()).arg(dataFields));
+            throw DatasetError(
+                QStringLiteral("A record of %1 values arrived for %2 fields").arg(row.size()).arg(dataFields));
         StoredRecord record;
         record.values = pack(row);
         record.id = m_nextId++;

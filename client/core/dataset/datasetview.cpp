@@ -16,7 +16,8 @@
 #include <optional>
 
 DatasetView::DatasetView(const ClientDataset &dataset, const std::vector<StoredRecord> &records)
-    : m_dataset(dataset), m_records(records)
+    : m_dataset(dataset)
+    , m_records(records)
 {
 }
 

@@ -59,10 +59,11 @@ QString DisplayTexts::text(Kind kind, const Field &field, const QVariant &value,
         // typed text must parse back as a number
         return displayText ? plain(field, value, true) + QLatin1Char('%') : plain(field, value, false);
     case Kind::GoodsAttribute: {
-        const QString attribute = numbered(value, 1,
-                                           {QStringLiteral("库存商品"), QStringLiteral("服务/劳务"), QStringLiteral("其它收入"),
-                                            QStringLiteral("其它支出"), QStringLiteral("折扣")},
-                                           &known);
+        const QString attribute =
+            numbered(value, 1,
+                     {QStringLiteral("库存商品"), QStringLiteral("服务/劳务"), QStringLiteral("其它收入"),
+                      QStringLiteral("其它支出"), QStringLiteral("折扣")},
+                     &known);
         return known ? attribute : plain(field, value, displayText);
     }
     }

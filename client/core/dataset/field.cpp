@@ -12,7 +12,10 @@ Field::TextHandler &formatter()
 }
 
 Field::Field(ClientDataset *dataset, const QString &name, FieldType type, Kind kind)
-    : m_dataset(dataset), m_name(name), m_type(type), m_kind(kind)
+    : m_dataset(dataset)
+    , m_name(name)
+    , m_type(type)
+    , m_kind(kind)
 {
 }
 

@@ -25,15 +25,15 @@ QString FieldFormatter::text(const Field &field, const QVariant &value, bool dis
             return FieldValue::toText(value, field.type());
         // an edit format of its own wins; else the display format without grouping, so typed text parses back
         const QString pattern = displayText ? field.displayFormat()
-                                : !field.editFormat().isEmpty() ? field.editFormat()
-                                                                 : NumberFormat::editFormat(field.displayFormat());
+            : !field.editFormat().isEmpty() ? field.editFormat()
+                                            : NumberFormat::editFormat(field.displayFormat());
         if (pattern.isEmpty() && field.type() != FieldType::Float && field.type() != FieldType::Decimal)
             return FieldValue::toText(value, field.type());
         return NumberFormat::format(number, pattern);
     }
-    if (displayText && !field.displayFormat().isEmpty()
-        && FieldTypes::isDate(field.type())) {
-        const QDateTime dateTime = value.typeId() == QMetaType::QDate ? value.toDate().startOfDay() : value.toDateTime();
+    if (displayText && !field.displayFormat().isEmpty() && FieldTypes::isDate(field.type())) {
+        const QDateTime dateTime =
+            value.typeId() == QMetaType::QDate ? value.toDate().startOfDay() : value.toDateTime();
         if (dateTime.isValid())
             return dateTime.toString(field.displayFormat());
     }

@@ -70,10 +70,11 @@ std::optional<QVariant> FieldInput::parse(const Field &field, const QString &tex
             if (*number != std::floor(*number))
                 return refuse(error, QStringLiteral("“%1”应是整数：%2").arg(label, trimmed));
             if (std::fabs(*number) > limit)
-                return refuse(error, QStringLiteral("“%1”超出范围（%3至%4）：%2")
-                                         .arg(label, trimmed)
-                                         .arg(qint64(-limit))
-                                         .arg(qint64(limit)));
+                return refuse(error,
+                              QStringLiteral("“%1”超出范围（%3至%4）：%2")
+                                  .arg(label, trimmed)
+                                  .arg(qint64(-limit))
+                                  .arg(qint64(limit)));
             return QVariant(int(*number));
         }
         return QVariant(*number);
@@ -87,7 +88,8 @@ std::optional<QVariant> FieldInput::parse(const Field &field, const QString &tex
     if (type == FieldType::DateTime) {
         const QDateTime value = readDateTime(trimmed);
         if (!value.isValid())
-            return refuse(error, QStringLiteral("“%1”不是有效的时间（格式 yyyy-MM-dd HH:mm:ss）：%2").arg(label, trimmed));
+            return refuse(error,
+                          QStringLiteral("“%1”不是有效的时间（格式 yyyy-MM-dd HH:mm:ss）：%2").arg(label, trimmed));
         return QVariant(value);
     }
     if (type == FieldType::Boolean) {

@@ -65,7 +65,8 @@ QVariant integerValue(qint64 number)
 QDateTime parsedDateTime(const QString &text)
 {
     const QString t = text.trimmed();
-    for (const char *format : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz"}) {
+    for (const char *format :
+         {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz"}) {
         const QDateTime dateTime = QDateTime::fromString(t, QLatin1String(format));
         if (dateTime.isValid())
             return dateTime;

@@ -14,13 +14,13 @@ enum Tag : quint8 { Null, False, True, Int32, Int64, Double, Date, DateTime, Lat
 
 constexpr int HeaderSize = 2;
 
-template <typename T>
+template<typename T>
 void put(QByteArray &out, T value)
 {
     out.append(reinterpret_cast<const char *>(&value), sizeof(T));
 }
 
-template <typename T>
+template<typename T>
 T get(const char *at)
 {
     T value;
@@ -124,7 +124,8 @@ quint8 packOne(QByteArray &payload, const QVariant &value)
         return Bytes;
     }
     default:
-        throw DatasetError(QStringLiteral("A value of type %1 cannot be kept in a field").arg(QString::fromLatin1(value.typeName())));
+        throw DatasetError(
+            QStringLiteral("A value of type %1 cannot be kept in a field").arg(QString::fromLatin1(value.typeName())));
     }
 }
 
@@ -132,11 +133,14 @@ quint8 packOne(QByteArray &payload, const QVariant &value)
 const char *skip(quint8 tag, const char *at)
 {
     switch (tag) {
-    case Int32: return at + 4;
+    case Int32:
+        return at + 4;
     case Int64:
     case Double:
-    case Date: return at + 8;
-    case DateTime: return at + 12;
+    case Date:
+        return at + 8;
+    case DateTime:
+        return at + 12;
     case Latin1:
     case Bytes: {
         const quint64 length = getLength(at);
@@ -146,7 +150,8 @@ const char *skip(quint8 tag, const char *at)
         const quint64 length = getLength(at);
         return at + length * sizeof(char16_t);
     }
-    default: return at;
+    default:
+        return at;
     }
 }
 
@@ -163,12 +168,18 @@ const char *payloadOf(const QByteArray &row, int index)
 QVariant unpackOne(quint8 tag, const char *at)
 {
     switch (tag) {
-    case False: return QVariant(false);
-    case True: return QVariant(true);
-    case Int32: return QVariant(int(get<qint32>(at)));
-    case Int64: return QVariant(qlonglong(get<qint64>(at)));
-    case Double: return QVariant(get<double>(at));
-    case Date: return QVariant(QDate::fromJulianDay(get<qint64>(at)));
+    case False:
+        return QVariant(false);
+    case True:
+        return QVariant(true);
+    case Int32:
+        return QVariant(int(get<qint32>(at)));
+    case Int64:
+        return QVariant(qlonglong(get<qint64>(at)));
+    case Double:
+        return QVariant(get<double>(at));
+    case Date:
+        return QVariant(QDate::fromJulianDay(get<qint64>(at)));
     case DateTime: {
         const QDate date = QDate::fromJulianDay(get<qint64>(at));
         const QTime time = QTime::fromMSecsSinceStartOfDay(get<qint32>(at + 8));
@@ -190,7 +201,8 @@ QVariant unpackOne(quint8 tag, const char *at)
         const quint64 length = getLength(at);
         return QVariant(QByteArray(at, qsizetype(length)));
     }
-    default: return QVariant();
+    default:
+        return QVariant();
     }
 }
 }
@@ -252,10 +264,15 @@ double PackedRow::number(const QByteArray &row, int index)
         return 0;
     const quint8 tag = quint8(row.constData()[HeaderSize + index]);
     switch (tag) {
-    case Int32: return get<qint32>(payloadOf(row, index));
-    case Int64: return double(get<qint64>(payloadOf(row, index)));
-    case Double: return get<double>(payloadOf(row, index));
-    case True: return 1;
-    default: return 0;
+    case Int32:
+        return get<qint32>(payloadOf(row, index));
+    case Int64:
+        return double(get<qint64>(payloadOf(row, index)));
+    case Double:
+        return get<double>(payloadOf(row, index));
+    case True:
+        return 1;
+    default:
+        return 0;
     }
 }

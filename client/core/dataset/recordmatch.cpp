@@ -1,7 +1,7 @@
 #include "recordmatch.h"
 
-#include "datasetfields.h"
 #include "dataseterror.h"
+#include "datasetfields.h"
 #include "field.h"
 #include "fieldvalue.h"
 #include "packedrow.h"
@@ -23,7 +23,8 @@ QStringList splitNames(const QString &names)
 
 RecordMatch::RecordMatch(const DatasetFields &fields, const QString &names, const QVariantList &values,
                          Qt::CaseSensitivity caseSensitivity, bool partial)
-    : m_case(caseSensitivity), m_partial(partial)
+    : m_case(caseSensitivity)
+    , m_partial(partial)
 {
     const QStringList list = splitNames(names);
     if (list.isEmpty() || list.size() != values.size())

@@ -135,7 +135,7 @@ void TSystemFunctionRight::LoadCompanySettings()
 
     const QStringList margins = SplitText(ds.fieldByName(u"fExcelPageSetup"_s).asString(), u","_s);
     if (margins.size() > 5) {
-        double *targets[] = {&FExcelPageSetup.top, &FExcelPageSetup.bottom, &FExcelPageSetup.left,
+        double *targets[] = {&FExcelPageSetup.top,   &FExcelPageSetup.bottom, &FExcelPageSetup.left,
                              &FExcelPageSetup.right, &FExcelPageSetup.header, &FExcelPageSetup.footer};
         for (int i = 0; i < 6; ++i) {
             bool ok = false;
@@ -190,18 +190,20 @@ void TSystemFunctionRight::LoadFunctionRights(const QString &userCode, const QSt
 
     if (FDataRights) {
         const QString &list = FDeptIDList;
-        FStockSQL = u" select b.mc as bmmc,c.* from CK  C  left join BM B on c.bmid=b.id where BMID in ("_s + list + u") "_s;
+        FStockSQL =
+            u" select b.mc as bmmc,c.* from CK  C  left join BM B on c.bmid=b.id where BMID in ("_s + list + u") "_s;
         FStockSource = u" ("_s + FStockSQL + u") C "_s;
         FEmployeeNameSQL = u" select XM from YG where bmid in("_s + list + u") order by XM "_s;
         FDeptSQL = u" SELECT A.MC  AS ParentName, C.* FROM BM C LEFT JOIN  BM  A ON C.ParentCode=A.ID where C.ID in ("_s
-                   + list + u") "_s;
+            + list + u") "_s;
         FDeptSource = u"("_s + FDeptSQL + u") C "_s;
     }
 
     if (!groups.isEmpty()) {
         ClientDataset &ds = dataset(m_tmpl, "Tmpl");
-        openQuery(ds, u" select distinct a.ObjectName,b.FuncNodeName from Sys_GroupFuncRight a left join "_s
-                          + funcTreeTable + u" b on a.FuncNodeNo=b.FuncNodeNo"_s + u" where UserGroupNo in "_s + groups);
+        openQuery(ds,
+                  u" select distinct a.ObjectName,b.FuncNodeName from Sys_GroupFuncRight a left join "_s + funcTreeTable
+                      + u" b on a.FuncNodeNo=b.FuncNodeNo"_s + u" where UserGroupNo in "_s + groups);
         ds.fetchAll();
         for (int row = 0; row < ds.recordCount(); ++row)
             FAllowedObjects.append(textAt(ds, row, u"ObjectName"_s));
@@ -212,7 +214,7 @@ void TSystemFunctionRight::LoadFunctionRights(const QString &userCode, const QSt
     FItemTypeSQL = u" SELECT A.TypeName AS ParentName, C.* FROM Pub_ItemType  C LEFT JOIN Pub_ItemType  A ON"
                    " C.ParentCode=A.ItemType where C.ItemType not in (select ItemType from Sys_GroupUnRight_HPLB where"
                    " UserGroupNo in "_s
-                   + (groups.isEmpty() ? u"("_s + NoRows + u")"_s : groups) + u") "_s;
+        + (groups.isEmpty() ? u"("_s + NoRows + u")"_s : groups) + u") "_s;
     FItemTypeSource = u"("_s + FItemTypeSQL + u") C "_s;
 }
 
@@ -243,8 +245,9 @@ void TSystemFunctionRight::LoadObjectRights(const QString &groupList, const QStr
     QString items;
     const QString groups = groupListForSql(groupList);
     if (!groups.isEmpty()) {
-        openQuery(ds, u" select FuncItems from Sys_GroupFuncRight  where UserGroupNo in "_s + groups
-                          + u" and ObjectName = "_s + SqlText::quoted(objectName));
+        openQuery(ds,
+                  u" select FuncItems from Sys_GroupFuncRight  where UserGroupNo in "_s + groups
+                      + u" and ObjectName = "_s + SqlText::quoted(objectName));
         if (!ds.isEmpty())
             items = textAt(ds, 0, u"FuncItems"_s);
     }

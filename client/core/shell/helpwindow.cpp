@@ -6,7 +6,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-HelpWindow::HelpWindow(QWidget *parent) : QDialog(parent), m_browser(new QTextBrowser(this))
+HelpWindow::HelpWindow(QWidget *parent)
+    : QDialog(parent)
+    , m_browser(new QTextBrowser(this))
 {
     setObjectName(QStringLiteral("frmHelp"));
     setWindowTitle(QStringLiteral("系统帮助"));

@@ -56,7 +56,8 @@ QStringList MenuRights::applyMenuRights(QWidget *window) const
     const QList<QToolButton *> buttons = window->findChildren<QToolButton *>();
     for (QToolButton *button : buttons) {
         const QString name = button->objectName();
-        if (!m_administrator && isRightsControlled(name) && !button->defaultAction() && !insideChildWindow(button, window))
+        if (!m_administrator && isRightsControlled(name) && !button->defaultAction()
+            && !insideChildWindow(button, window))
             button->setEnabled(isGranted(name.chopped(1)));
     }
     allowedMenus.removeDuplicates();

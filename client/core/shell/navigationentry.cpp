@@ -55,8 +55,7 @@ NavigationEntry::NavigationEntry(const QString &name, const QString &caption, co
 bool NavigationEntry::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_caption && m_caption->isEnabled()) {
-        if (event->type() == QEvent::MouseButtonRelease
-            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
+        if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
             && m_caption->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint())) {
             Q_EMIT activated();
             return true;

@@ -53,7 +53,8 @@ struct TopMenu {
 };
 
 const TopMenu TopMenus[] = {
-    {"menuFile", "文件"}, {"menuHr", "人事管理"}, {"menuPayroll", "工资管理"}, {"menuTool", "工具"}, {"menuHelp", "帮助"},
+    {"menuFile", "文件"}, {"menuHr", "人事管理"}, {"menuPayroll", "工资管理"},
+    {"menuTool", "工具"}, {"menuHelp", "帮助"},
 };
 
 const MenuCommand Commands[] = {
@@ -111,8 +112,7 @@ QString text(const char *utf8)
 }
 }
 
-TfrmMain::TfrmMain(TShowMDIWindowObj &windows, const MenuRights &rights, const QString &programFolder,
-                   QWidget *parent)
+TfrmMain::TfrmMain(TShowMDIWindowObj &windows, const MenuRights &rights, const QString &programFolder, QWidget *parent)
     : QMainWindow(parent)
     , m_windows(windows)
     , m_rights(rights)
@@ -238,8 +238,8 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
     // the picture is stretched over the whole area, as the area changes size
     if (watched == m_area->viewport() && event->type() == QEvent::Resize && !m_background.isNull())
-        m_area->setBackground(m_background.scaled(m_area->viewport()->size(), Qt::IgnoreAspectRatio,
-                                                  Qt::SmoothTransformation));
+        m_area->setBackground(
+            m_background.scaled(m_area->viewport()->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     return QMainWindow::eventFilter(watched, event);
 }
 

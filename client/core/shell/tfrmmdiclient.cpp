@@ -123,14 +123,16 @@ TfrmMDIClient::TfrmMDIClient(const MenuRights &rights, Runner run, QWidget *pare
     m_pages->setObjectName(QStringLiteral("PageControl1"));
     m_pages->setGeometry(PageRect);
     m_pages->setFrameShape(QFrame::Box);
-    m_pages->setStyleSheet(QStringLiteral("QStackedWidget#PageControl1 { background: white; border: 1px solid #9fb4d3; }"));
+    m_pages->setStyleSheet(
+        QStringLiteral("QStackedWidget#PageControl1 { background: white; border: 1px solid #9fb4d3; }"));
 
     // the title panel over the top of the pages, where their own tabs would be
     auto *titlePanel = new QFrame(this);
     titlePanel->setObjectName(QStringLiteral("pnlTitle"));
     titlePanel->setGeometry(PageRect.left(), PageRect.top() - 4, PageRect.width() + 2, TitleHeight);
     paint(titlePanel, Qt::white);
-    titlePanel->setStyleSheet(QStringLiteral("QFrame#pnlTitle { background: white; border-bottom: 2px solid #dfe7f3; }"));
+    titlePanel->setStyleSheet(
+        QStringLiteral("QFrame#pnlTitle { background: white; border-bottom: 2px solid #dfe7f3; }"));
     m_title->setObjectName(QStringLiteral("lblTitle"));
     QFont titleFont = m_title->font();
     titleFont.setPixelSize(18);
@@ -185,13 +187,11 @@ QWidget *TfrmMDIClient::buildPage(int area)
             continue;
         const QString caption = QString::fromUtf8(def.caption);
         const QColor colour = Areas[area].colour;
-        NavigationEntry *entry
-            = def.captionClick
-                  ? new NavigationEntry(QLatin1String(def.name), caption, DrawnIcons::report(colour),
-                                        NavigationEntry::Look::Line)
-                  : new NavigationEntry(QLatin1String(def.name), caption,
-                                        DrawnIcons::tile(QString::fromUtf8(def.glyph), colour),
-                                        NavigationEntry::Look::Tile);
+        NavigationEntry *entry = def.captionClick
+            ? new NavigationEntry(QLatin1String(def.name), caption, DrawnIcons::report(colour),
+                                  NavigationEntry::Look::Line)
+            : new NavigationEntry(QLatin1String(def.name), caption,
+                                  DrawnIcons::tile(QString::fromUtf8(def.glyph), colour), NavigationEntry::Look::Tile);
         const QString command = QLatin1String(def.command);
         connect(entry, &NavigationEntry::activated, this, [this, command] { m_run(command); });
         m_entries << entry;
@@ -223,14 +223,13 @@ QWidget *TfrmMDIClient::buildContactPage()
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheetAbout"));
     paint(page, Qt::white);
-    auto *text = new QLabel(
-        QStringLiteral("<p style='font-size:15px'><b>%1 %2</b></p>"
-                       "<p>员工档案、人事记录、计件计时和月度工资管理。</p>"
-                       "<p><b>使用中遇到问题</b><br>请先查看“帮助”→“系统帮助”，"
-                       "再与贵公司的系统管理员联系。</p>"
-                       "<p><b>系统管理员</b><br>帐套、用户、权限和数据备份在“系统管理”中维护；"
-                       "定期备份数据并妥善保存备份文件。</p>")
-            .arg(info.title, info.version));
+    auto *text = new QLabel(QStringLiteral("<p style='font-size:15px'><b>%1 %2</b></p>"
+                                           "<p>员工档案、人事记录、计件计时和月度工资管理。</p>"
+                                           "<p><b>使用中遇到问题</b><br>请先查看“帮助”→“系统帮助”，"
+                                           "再与贵公司的系统管理员联系。</p>"
+                                           "<p><b>系统管理员</b><br>帐套、用户、权限和数据备份在“系统管理”中维护；"
+                                           "定期备份数据并妥善保存备份文件。</p>")
+                                .arg(info.title, info.version));
     text->setObjectName(QStringLiteral("lblContact"));
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -22,8 +22,9 @@ constexpr int Height = 320;
 }
 
 TfrmStart::TfrmStart(Mode mode, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | (mode == Mode::StartUp ? Qt::WindowStaysOnTopHint
-                                                                                     : Qt::WindowFlags()))
+    : QDialog(parent,
+              Qt::Dialog | Qt::FramelessWindowHint
+                  | (mode == Mode::StartUp ? Qt::WindowStaysOnTopHint : Qt::WindowFlags()))
     , m_mode(mode)
     , m_picture(picture())
 {

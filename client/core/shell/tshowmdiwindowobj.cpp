@@ -11,8 +11,8 @@
 #include <QToolButton>
 
 #include <memory>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 QHash<QString, TShowMDIWindowObj::Factory> &factories()
@@ -80,8 +80,9 @@ QWidget *TShowMDIWindowObj::showModule(const QString &className, TfrmMain &main)
         }
     }
     if (children.size() >= MaxChildWindows) {
-        UiService::current().message(UiMessage{QStringLiteral("打开太多的窗体，请关掉不必要的窗体！"), QStringLiteral("提示"),
-                                               QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok});
+        UiService::current().message(UiMessage{QStringLiteral("打开太多的窗体，请关掉不必要的窗体！"),
+                                               QStringLiteral("提示"), QMessageBox::Information, QMessageBox::Ok,
+                                               QMessageBox::Ok});
         return nullptr;
     }
     const auto factory = factories().constFind(className);
@@ -90,8 +91,9 @@ QWidget *TShowMDIWindowObj::showModule(const QString &className, TfrmMain &main)
     QWidget *window = (*factory)(QString());
     window->setObjectName(name);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    adopt(window, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
-                      | Qt::WindowCloseButtonHint);
+    adopt(window,
+          Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+              | Qt::WindowCloseButtonHint);
     return window;
 }
 
@@ -125,7 +127,8 @@ QMdiSubWindow *TShowMDIWindowObj::adopt(QWidget *window, Qt::WindowFlags flags)
         // selected next activates a window
         const QString caption = m_captions.take(gone);
         if (!caption.isEmpty())
-            QMetaObject::invokeMethod(this, [this, caption] { showTab(-1, caption); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, caption] { showTab(-1, caption); }, Qt::QueuedConnection);
     });
     sub->show();
     return sub;

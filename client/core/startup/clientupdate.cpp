@@ -65,12 +65,9 @@ QString ClientUpdate::scriptPath()
 QString ClientUpdate::scriptText(qint64 pid, const QString &download, const QString &program)
 {
     const QString target = shellQuoted(program);
-    return u"#!/bin/sh\n"_s
-           + u"while kill -0 %1 2>/dev/null; do sleep 1; done\n"_s.arg(pid)
-           + u"cp -f "_s + shellQuoted(download) + u' ' + target + u"\n"_s
-           + u"chmod +x "_s + target + u"\n"_s
-           + target + u" >/dev/null 2>&1 &\n"_s
-           + u"rm -f -- \"$0\"\n"_s;
+    return u"#!/bin/sh\n"_s + u"while kill -0 %1 2>/dev/null; do sleep 1; done\n"_s.arg(pid) + u"cp -f "_s
+        + shellQuoted(download) + u' ' + target + u"\n"_s + u"chmod +x "_s + target + u"\n"_s + target
+        + u" >/dev/null 2>&1 &\n"_s + u"rm -f -- \"$0\"\n"_s;
 }
 
 bool ClientUpdate::startReplacement(const QString &program)

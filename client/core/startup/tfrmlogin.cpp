@@ -1,7 +1,7 @@
 #include "tfrmlogin.h"
 
-#include "commontexts.h"
 #include "clientdataset.h"
+#include "commontexts.h"
 #include "configfiles.h"
 #include "enterasnexteditor.h"
 #include "passwordecho.h"
@@ -100,7 +100,8 @@ TfrmLogin::TfrmLogin(TData &data, TGlobal &session, QWidget *parent)
     layout->addLayout(buttons);
     setFixedSize(340, 190);
 
-    connect(m_code, &QComboBox::editTextChanged, this, [this](const QString &text) { m_ok->setEnabled(m_usable && !text.isEmpty()); });
+    connect(m_code, &QComboBox::editTextChanged, this,
+            [this](const QString &text) { m_ok->setEnabled(m_usable && !text.isEmpty()); });
     connect(m_ok, &QPushButton::clicked, this, &TfrmLogin::accept);
     connect(cancel, &QPushButton::clicked, this, &TfrmLogin::reject);
     EnterAsNextEditor::install(this);

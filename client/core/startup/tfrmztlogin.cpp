@@ -1,9 +1,9 @@
 #include "tfrmztlogin.h"
 
-#include "commontexts.h"
 #include "clientdataset.h"
 #include "clientupdate.h"
 #include "commonroutines.h"
+#include "commontexts.h"
 #include "configfiles.h"
 #include "enterasnexteditor.h"
 #include "tdata.h"

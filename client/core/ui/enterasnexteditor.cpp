@@ -4,9 +4,9 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QRadioButton>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QWidget>
 
 EnterAsNextEditor::EnterAsNextEditor(QObject *parent)
@@ -31,8 +31,9 @@ bool EnterAsNextEditor::eventFilter(QObject *watched, QEvent *event)
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
             auto *widget = qobject_cast<QWidget *>(watched);
             // a line edit inside a combo or spin box hands the key to its box
-            while (widget && (qobject_cast<QComboBox *>(widget->parentWidget())
-                              || qobject_cast<QAbstractSpinBox *>(widget->parentWidget())))
+            while (widget
+                   && (qobject_cast<QComboBox *>(widget->parentWidget())
+                       || qobject_cast<QAbstractSpinBox *>(widget->parentWidget())))
                 widget = widget->parentWidget();
             if (widget) {
                 if (auto *combo = qobject_cast<QComboBox *>(widget); combo && combo->view()->isVisible())

@@ -1,6 +1,7 @@
 #include "progressdialog.h"
 
 #include "commontexts.h"
+
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>

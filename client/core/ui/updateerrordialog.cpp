@@ -140,7 +140,7 @@ QString UpdateErrorDialog::valueText(const QVariant &value)
     case QMetaType::QDateTime: {
         const QDateTime at = value.toDateTime();
         return at.time() == QTime(0, 0) ? at.date().toString(QStringLiteral("yyyy-MM-dd"))
-                                         : at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                                        : at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
     case QMetaType::Double:
     case QMetaType::Float:

@@ -30,7 +30,8 @@ WaitNoticeWindow::WaitNoticeWindow(const QString &text, QWidget *parent)
     setFixedSize(312, 65);
     m_info->setObjectName(QStringLiteral("lblInfo"));
     QFont font = m_info->font();
-    font.setFamilies({QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"), QStringLiteral("WenQuanYi Micro Hei")});
+    font.setFamilies(
+        {QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"), QStringLiteral("WenQuanYi Micro Hei")});
     font.setPixelSize(19);
     m_info->setFont(font);
     QPalette palette = m_info->palette();

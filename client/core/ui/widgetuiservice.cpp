@@ -4,17 +4,17 @@
 #include "updateerrordialog.h"
 #include "waitnoticewindow.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QPointer>
-#include <QAbstractButton>
 
 namespace {
 // Qt's own button texts are English unless a translation is loaded; the clerks' boxes always spoke Chinese.
 const std::pair<QMessageBox::StandardButton, const char16_t *> ButtonTexts[] = {
-    {QMessageBox::Ok, u"确定"},      {QMessageBox::Cancel, u"取消"}, {QMessageBox::Yes, u"是(&Y)"},
-    {QMessageBox::No, u"否(&N)"},    {QMessageBox::Abort, u"中止"},  {QMessageBox::Retry, u"重试"},
-    {QMessageBox::Ignore, u"忽略"},  {QMessageBox::Close, u"关闭"},  {QMessageBox::Save, u"保存"},
+    {QMessageBox::Ok, u"确定"},     {QMessageBox::Cancel, u"取消"}, {QMessageBox::Yes, u"是(&Y)"},
+    {QMessageBox::No, u"否(&N)"},   {QMessageBox::Abort, u"中止"},  {QMessageBox::Retry, u"重试"},
+    {QMessageBox::Ignore, u"忽略"}, {QMessageBox::Close, u"关闭"},  {QMessageBox::Save, u"保存"},
 };
 
 FileChoice runFileDialog(const FileRequest &request, bool save)

@@ -26,8 +26,8 @@ void NaturalWidths::keep(QWidget *root)
             const QLayoutItem *item = form->itemAt(row, QFormLayout::FieldRole);
             auto *combo = item ? qobject_cast<QComboBox *>(item->widget()) : nullptr;
             if (combo)
-                combo->setMinimumWidth(std::max(combo->minimumWidth(),
-                                                ComboCharacters * combo->fontMetrics().horizontalAdvance(u'X')));
+                combo->setMinimumWidth(
+                    std::max(combo->minimumWidth(), ComboCharacters * combo->fontMetrics().horizontalAdvance(u'X')));
         }
     }
 }

@@ -9,7 +9,11 @@ class BillRights;
 
 class BillApproval {
 public:
-    BillApproval(const BillHeader &bill, const BillRights &rights) : m_bill(bill), m_rights(rights) {}
+    BillApproval(const BillHeader &bill, const BillRights &rights)
+        : m_bill(bill)
+        , m_rights(rights)
+    {
+    }
 
     // The level an audit takes the stored bill to; nothing when refused or declined.
     std::optional<int> auditTo() const;

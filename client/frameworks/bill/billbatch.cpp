@@ -15,7 +15,8 @@ constexpr int DrawAttempts = 20;
 }
 
 BillBatch::BillBatch(RemoteConnection &connection, QString headerTable)
-    : m_connection(connection), m_headerTable(std::move(headerTable))
+    : m_connection(connection)
+    , m_headerTable(std::move(headerTable))
 {
 }
 

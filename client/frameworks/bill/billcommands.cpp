@@ -32,7 +32,9 @@ QAction *makeAction(QWidget *window, const QString &name, const QString &text, c
 }
 
 BillCommands::BillCommands(QWidget *window)
-    : m_window(window), m_toolBar(new QToolBar(window)), m_context(new QMenu(window))
+    : m_window(window)
+    , m_toolBar(new QToolBar(window))
+    , m_context(new QMenu(window))
 {
     m_toolBar->setObjectName(u"ToolBar1"_s);
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);

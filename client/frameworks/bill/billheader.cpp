@@ -19,8 +19,8 @@ bool BillHeader::exists() const
 bool BillHeader::isInserting() const
 {
     return m_header && m_header->isActive()
-           && (m_header->state() == ClientDataset::State::Insert
-               || (m_header->recordCount() > 0 && m_header->updateStatus() == ClientDataset::UpdateStatus::Inserted));
+        && (m_header->state() == ClientDataset::State::Insert
+            || (m_header->recordCount() > 0 && m_header->updateStatus() == ClientDataset::UpdateStatus::Inserted));
 }
 
 qint64 BillHeader::id() const

@@ -25,7 +25,9 @@ bool filled(const QVariant &value, const Field &field)
 }
 }
 
-BillLines::BillLines(DatasetGrid *grid, const QString &lineField) : m_grid(grid), m_lineField(lineField)
+BillLines::BillLines(DatasetGrid *grid, const QString &lineField)
+    : m_grid(grid)
+    , m_lineField(lineField)
 {
 }
 

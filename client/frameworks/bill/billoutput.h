@@ -17,7 +17,11 @@ class TContainerIterator;
 
 class BillOutput {
 public:
-    BillOutput(DatasetGrid &grid, QWidget *headerPanel) : m_grid(grid), m_panel(headerPanel) {}
+    BillOutput(DatasetGrid &grid, QWidget *headerPanel)
+        : m_grid(grid)
+        , m_panel(headerPanel)
+    {
+    }
 
     void setLayout(const QList<TableColumnLayout::Column> &layout) { m_layout = layout; }
     const QList<TableColumnLayout::Column> &layout() const { return m_layout; }

@@ -162,8 +162,8 @@ void BillSheet::writeTitles(const QList<QStringList> &levels, int &row)
             // a group shared with the column before was written there
             const auto group = [&](int other) {
                 return other >= 1 && other <= levels.size() && level < title.size() - 1
-                       && levels.at(other - 1).size() > level + 1
-                       && levels.at(other - 1).mid(0, level + 1) == title.mid(0, level + 1);
+                    && levels.at(other - 1).size() > level + 1
+                    && levels.at(other - 1).mid(0, level + 1) == title.mid(0, level + 1);
             };
             if (group(column - 1))
                 continue;

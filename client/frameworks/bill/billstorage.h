@@ -20,7 +20,10 @@ public:
     };
     static const QString Placeholder; // "新单"
 
-    explicit BillStorage(BillLines &lines) : m_lines(lines) {}
+    explicit BillStorage(BillLines &lines)
+        : m_lines(lines)
+    {
+    }
 
     void setHeader(ClientDataset *header) { m_header = header; }
     void setTables(const QString &header, const QString &lines)

@@ -18,7 +18,11 @@ public:
     // While it lives, changes are the framework's.
     class [[nodiscard]] Quiet {
     public:
-        explicit Quiet(int &depth) : m_depth(depth) { ++m_depth; }
+        explicit Quiet(int &depth)
+            : m_depth(depth)
+        {
+            ++m_depth;
+        }
         ~Quiet() { --m_depth; }
         Quiet(const Quiet &) = delete;
         Quiet &operator=(const Quiet &) = delete;

@@ -6,7 +6,8 @@
 #include <QPointer>
 
 LineButtonDelegate::LineButtonDelegate(Picker picker, QObject *parent)
-    : QStyledItemDelegate(parent), m_picker(std::move(picker))
+    : QStyledItemDelegate(parent)
+    , m_picker(std::move(picker))
 {
 }
 

@@ -2,12 +2,13 @@
 
 #include "xlsxreader.h"
 
+#include <pugixml.hpp>
+#include <zip.h>
+
 #include <QFile>
 #include <QRegularExpression>
 
-#include <pugixml.hpp>
 #include <sstream>
-#include <zip.h>
 
 using namespace Qt::StringLiterals;
 

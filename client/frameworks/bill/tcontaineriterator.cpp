@@ -3,6 +3,8 @@
 #include "datasetgrid.h"
 #include "gridprintout.h"
 
+#include <xlsxwriter.h>
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
@@ -12,15 +14,16 @@
 #include <QPainter>
 #include <QPrinter>
 
-#include <xlsxwriter.h>
-
 using namespace Qt::StringLiterals;
 
 namespace {
 // The workbook ends with the object: an early return never leaves it open.
 class Workbook {
 public:
-    explicit Workbook(const QByteArray &fileName) : m_book(workbook_new(fileName.constData())) {}
+    explicit Workbook(const QByteArray &fileName)
+        : m_book(workbook_new(fileName.constData()))
+    {
+    }
     ~Workbook()
     {
         if (m_book)
@@ -93,9 +96,10 @@ std::optional<QString> TContainerIterator::save(const QString &fileName)
             format_set_font_size(format, cell.fontSize);
             format_set_font_name(format, "黑体");
         }
-        format_set_align(format, cell.alignment & Qt::AlignRight     ? LXW_ALIGN_RIGHT
-                                 : cell.alignment & Qt::AlignHCenter ? LXW_ALIGN_CENTER
-                                                                     : LXW_ALIGN_LEFT);
+        format_set_align(format,
+                         cell.alignment & Qt::AlignRight         ? LXW_ALIGN_RIGHT
+                             : cell.alignment & Qt::AlignHCenter ? LXW_ALIGN_CENTER
+                                                                 : LXW_ALIGN_LEFT);
         if (cell.alignment & Qt::AlignHCenter)
             format_set_align(format, LXW_ALIGN_VERTICAL_CENTER);
         if (!cell.numberFormat.isEmpty())

@@ -4,7 +4,8 @@
 
 using namespace Qt::StringLiterals;
 
-TfrmComDclbzb::TfrmComDclbzb(QWidget *parent) : TfrmComDczb(parent)
+TfrmComDclbzb::TfrmComDclbzb(QWidget *parent)
+    : TfrmComDczb(parent)
 {
 }
 

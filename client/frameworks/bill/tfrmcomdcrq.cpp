@@ -15,7 +15,8 @@
 
 using namespace Qt::StringLiterals;
 
-TfrmComDcrq::TfrmComDcrq(QWidget *parent) : TfrmComDczl(parent)
+TfrmComDcrq::TfrmComDcrq(QWidget *parent)
+    : TfrmComDczl(parent)
 {
     chkDate = new QCheckBox(u"日期："_s, Panel1);
     chkDate->setObjectName(u"chkDate"_s);
@@ -108,14 +109,14 @@ QString TfrmComDcrq::dateFilterSql(const QString &field) const
     if (!dateFilterOn())
         return {};
     return u" and "_s + field + u" between "_s + SqlText::literal(dtpBegin->date()) + u" and "_s
-           + DateRanges::EndOfDayValue(dtpEnd->date().toString(u"yyyy-MM-dd"_s));
+        + DateRanges::EndOfDayValue(dtpEnd->date().toString(u"yyyy-MM-dd"_s));
 }
 
 void TfrmComDcrq::setDateFilterShown(bool shown)
 {
-    for (QWidget *widget : std::initializer_list<QWidget *>{chkDate, dtpBegin, dtpEnd, cbPeriod,
-                                                           Panel1->findChild<QLabel *>(u"lblTo"_s),
-                                                           Panel1->findChild<QLabel *>(u"lblPeriod"_s)})
+    for (QWidget *widget :
+         std::initializer_list<QWidget *>{chkDate, dtpBegin, dtpEnd, cbPeriod, Panel1->findChild<QLabel *>(u"lblTo"_s),
+                                          Panel1->findChild<QLabel *>(u"lblPeriod"_s)})
         widget->setVisible(shown);
     aByDate->setVisible(shown);
     aDateSet->setVisible(shown);

@@ -15,7 +15,8 @@
 
 using namespace Qt::StringLiterals;
 
-TfrmComDczb::TfrmComDczb(QWidget *parent) : TfrmComDcrq(parent)
+TfrmComDczb::TfrmComDczb(QWidget *parent)
+    : TfrmComDcrq(parent)
 {
     aView = new QAction(u"查看(&V)"_s, this);
     aView->setObjectName(u"aView"_s);

@@ -13,7 +13,8 @@
 
 using namespace Qt::StringLiterals;
 
-TfrmComDczl::TfrmComDczl(QWidget *parent) : TfrmComJbzl(parent)
+TfrmComDczl::TfrmComDczl(QWidget *parent)
+    : TfrmComJbzl(parent)
 {
     DBGrid2 = new DatasetGrid(this);
     DBGrid2->setObjectName(u"DBGrid2"_s);

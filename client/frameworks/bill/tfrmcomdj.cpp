@@ -22,7 +22,8 @@ namespace {
 constexpr int BlankLinesOfNewBill = 15;
 }
 
-TfrmComDj::TfrmComDj(QWidget *parent) : TFrmLumoBase(parent)
+TfrmComDj::TfrmComDj(QWidget *parent)
+    : TFrmLumoBase(parent)
 {
     setupUi();
     connectCommands();

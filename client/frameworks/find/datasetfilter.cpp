@@ -40,9 +40,9 @@ Kind kindOf(FieldType type)
 std::optional<QDateTime> readDateTime(const QString &text)
 {
     const QString t = text.trimmed();
-    static const char *const formats[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-M-d H:m:s", "yyyy-MM-dd HH:mm", "yyyy-M-d H:m",
-                                          "yyyy-MM-dd",          "yyyy-M-d",       "yyyy/M/d H:m:s",   "yyyy/M/d",
-                                          "yyyy.M.d"};
+    static const char *const formats[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-M-d H:m:s", "yyyy-MM-dd HH:mm",
+                                          "yyyy-M-d H:m",        "yyyy-MM-dd",     "yyyy-M-d",
+                                          "yyyy/M/d H:m:s",      "yyyy/M/d",       "yyyy.M.d"};
     for (const char *format : formats) {
         const QDateTime dateTime = QDateTime::fromString(t, QLatin1String(format));
         if (dateTime.isValid())
@@ -109,8 +109,8 @@ public:
             case Kind::Boolean:
                 // the texts the value list offers read as they show, a field's own pair too
                 compiled.boolean = c.value.trimmed() == field.text(QVariant(false), true) ? false
-                                   : c.value.trimmed() == field.text(QVariant(true), true) ? true
-                                                                                 : readBoolean(c.value);
+                    : c.value.trimmed() == field.text(QVariant(true), true)               ? true
+                                                                                          : readBoolean(c.value);
                 break;
             case Kind::Text:
                 break;

@@ -11,7 +11,8 @@
 class DatasetFilter {
 public:
     // Throws DatasetError for a condition on a field the dataset does not have.
-    static ClientDataset::FilterPredicate predicate(const ClientDataset &dataset, const QList<FilterCondition> &conditions);
+    static ClientDataset::FilterPredicate predicate(const ClientDataset &dataset,
+                                                    const QList<FilterCondition> &conditions);
     // Filters the dataset by the conditions; an empty list lets every row pass.
     static void apply(ClientDataset &dataset, const QList<FilterCondition> &conditions);
     // Whether the value text suits the field for a comparison: a number for numeric fields, a date for date fields.

@@ -31,8 +31,8 @@ QString FilterCondition::linkCaption(int link)
 
 QString FilterCondition::operatorCaption(int op)
 {
-    static const char16_t *const captions[] = {u"等于",   u"不等于",     u"大于", u"大于或等于", u"小于",   u"小于或等于",
-                                               u"始于",   u"并非起始于", u"止于", u"并非结束于", u"包含", u"不包含"};
+    static const char16_t *const captions[] = {u"等于", u"不等于",     u"大于", u"大于或等于", u"小于", u"小于或等于",
+                                               u"始于", u"并非起始于", u"止于", u"并非结束于", u"包含", u"不包含"};
     return op >= 0 && op < OperatorCount ? QString::fromUtf16(captions[op]) : QString();
 }
 

@@ -81,8 +81,8 @@ TfrmFindPublic::TfrmFindPublic(ClientDataset &dataset, const GridColumns &column
     m_text->setFocus();
 }
 
-bool TfrmFindPublic::FindInGrid(const GridColumns &columns, ClientDataset &dataset, QString &lastText,
-                                int &lastColumn, QWidget *parent)
+bool TfrmFindPublic::FindInGrid(const GridColumns &columns, ClientDataset &dataset, QString &lastText, int &lastColumn,
+                                QWidget *parent)
 {
     TfrmFindPublic dialog(dataset, columns, lastText, lastColumn, parent);
     const bool found = dialog.exec() == QDialog::Accepted;

@@ -107,7 +107,8 @@ TKingFilter::TKingFilter(ClientDataset &dataset, const GridColumns &columns, QWi
     connect(remove, &QPushButton::clicked, this, &TKingFilter::deleteSelected);
     connect(replace, &QPushButton::clicked, this, &TKingFilter::replaceSelected);
     connect(clear, &QPushButton::clicked, this, &TKingFilter::clearAll);
-    connect(m_list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) { loadCondition(m_list->row(item)); });
+    connect(m_list, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem *item) { loadCondition(m_list->row(item)); });
     connect(ok, &QPushButton::clicked, this, &TKingFilter::accept);
     connect(cancel, &QPushButton::clicked, this, &TKingFilter::reject);
     fieldChosen(m_field->currentIndex());
@@ -222,8 +223,8 @@ bool TKingFilter::addEdited()
     const Field &field = m_dataset.fieldByName(c->field);
     // a comparison with text that is no number or no date would silently drop every row
     if (c->op <= FilterCondition::LessOrEqual && !DatasetFilter::readable(field, c->value)) {
-        UiService::current().inputError(u"条件值“%1”不是有效的%2！"_s.arg(
-            c->value, FieldTypes::isDate(field.type()) ? u"日期"_s : u"数值"_s));
+        UiService::current().inputError(
+            u"条件值“%1”不是有效的%2！"_s.arg(c->value, FieldTypes::isDate(field.type()) ? u"日期"_s : u"数值"_s));
         m_value->setFocus();
         return false;
     }

@@ -1,7 +1,7 @@
 #include "tmultiselectfrm.h"
 
-#include "commontexts.h"
 #include "clientdataset.h"
+#include "commontexts.h"
 #include "uiservice.h"
 
 #include <QHBoxLayout>

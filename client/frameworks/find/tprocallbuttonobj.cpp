@@ -1,9 +1,9 @@
 #include "tprocallbuttonobj.h"
 
-#include "commontexts.h"
 #include "buttonedit.h"
 #include "clientdataset.h"
 #include "commonroutines.h"
+#include "commontexts.h"
 #include "dbcombobox.h"
 #include "tdata.h"
 #include "tglobal.h"
@@ -119,7 +119,8 @@ void TProcAllButtonObj::ButtonClick(QWidget &field)
             pickMany(*edit, u"CUST"_s, false);
         } else if (name == u"RZBUTTONEDIT_GYS"_s) {
             pickMany(*edit, u"GYS"_s, false);
-        } else if (name == u"RZBUTTONEDIT_ITEMINFOR"_s || name == u"RZBUTTONEDIT_VIP"_s || name == u"RZBUTTONEDIT_ITEM"_s) {
+        } else if (name == u"RZBUTTONEDIT_ITEMINFOR"_s || name == u"RZBUTTONEDIT_VIP"_s
+                   || name == u"RZBUTTONEDIT_ITEM"_s) {
             // the goods and member pickers belong to the trade modules
             UiService::current().information(CommonTexts::notAvailable());
         }
@@ -143,8 +144,8 @@ void TProcAllButtonObj::pickDepartment(ButtonEdit &edit)
     edit.setHint(key.toString());
     edit.setText(caption);
     if (!caption.isEmpty() && caption != u"全部"_s)
-        FFilterSQL = u" and C.ID in ("_s + rights.DepartmentSubtree(edit.hint(), u"id"_s, TSystemFunctionRight::DepartmentRowsSQL)
-                     + u")"_s;
+        FFilterSQL = u" and C.ID in ("_s
+            + rights.DepartmentSubtree(edit.hint(), u"id"_s, TSystemFunctionRight::DepartmentRowsSQL) + u")"_s;
 }
 
 void TProcAllButtonObj::pickMany(ButtonEdit &edit, const QString &kind, bool writeTarget)
@@ -156,7 +157,8 @@ void TProcAllButtonObj::pickMany(ButtonEdit &edit, const QString &kind, bool wri
     edit.setText(names);
     edit.setHint(ids);
     if (writeTarget && FTargetDataSet) {
-        if (FTargetDataSet->state() != ClientDataset::State::Edit && FTargetDataSet->state() != ClientDataset::State::Insert)
+        if (FTargetDataSet->state() != ClientDataset::State::Edit
+            && FTargetDataSet->state() != ClientDataset::State::Insert)
             FTargetDataSet->edit();
         FTargetDataSet->setValue(u"gID"_s, ids);
         FTargetDataSet->setValue(u"gName"_s, names);

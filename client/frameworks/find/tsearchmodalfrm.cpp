@@ -1,8 +1,8 @@
 #include "tsearchmodalfrm.h"
 
-#include "frameworktexts.h"
 #include "clientdataset.h"
 #include "fieldvalue.h"
+#include "frameworktexts.h"
 #include "uiservice.h"
 
 #include <QHBoxLayout>
@@ -67,12 +67,10 @@ TSearchModalFrm::TSearchModalFrm(const Kind &kind, const QVariant &ownId, Client
     connect(choose, &QPushButton::clicked, this, &TSearchModalFrm::accept);
     connect(cancel, &QPushButton::clicked, this, &TSearchModalFrm::reject);
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] { accept(); });
-    connect(m_tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
-        item->setIcon(0, style()->standardIcon(QStyle::SP_DirOpenIcon));
-    });
-    connect(m_tree, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *item) {
-        item->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon));
-    });
+    connect(m_tree, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem *item) { item->setIcon(0, style()->standardIcon(QStyle::SP_DirOpenIcon)); });
+    connect(m_tree, &QTreeWidget::itemCollapsed, this,
+            [this](QTreeWidgetItem *item) { item->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon)); });
 }
 
 TSearchModalFrm::~TSearchModalFrm()

@@ -2,6 +2,7 @@
 // A dataset table model whose column titles are the grid's own captions rather than the fields' labels: a window
 // may title its columns without renaming the fields its messages name.
 #include "datasettablemodel.h"
+
 #include <QHash>
 
 class CaptionedTableModel : public DatasetTableModel {

@@ -13,8 +13,8 @@ void GridSort::ToggleSort(DatasetGrid &grid, const QString &fieldName)
     if (!ds || !ds->isActive() || !ds->findField(fieldName))
         return;
     const QList<ClientDataset::SortKey> &sort = ds->sort();
-    const bool descending = !sort.isEmpty() && sort.first().field.compare(fieldName, Qt::CaseInsensitive) == 0
-                            && !sort.first().descending;
+    const bool descending =
+        !sort.isEmpty() && sort.first().field.compare(fieldName, Qt::CaseInsensitive) == 0 && !sort.first().descending;
     try {
         ds->setSort({{fieldName, descending}});
     } catch (...) {

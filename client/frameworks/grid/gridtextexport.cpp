@@ -90,16 +90,18 @@ QString rtfText(const QString &text)
 
 QString GridTextExport::rtf(const QList<QStringList> &cells)
 {
-    QString out = QStringLiteral("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}\\f0\\fs18\n");
+    QString out =
+        QStringLiteral("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}\\f0\\fs18\n");
     const int columns = cells.isEmpty() ? 0 : int(cells.first().size());
     for (int r = 0; r < cells.size(); ++r) {
         out += QStringLiteral("\\trowd\\trgaph60");
         for (int c = 1; c <= columns; ++c)
-            out += QStringLiteral("\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx%1").arg(c * 1800);
+            out += QStringLiteral("\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx%1")
+                       .arg(c * 1800);
         out += u'\n';
         for (const QString &cell : cells[r])
-            out += (r == 0 ? QStringLiteral("\\pard\\intbl\\qc\\b ") : QStringLiteral("\\pard\\intbl\\b0 ")) + rtfText(cell)
-                   + QStringLiteral("\\cell\n");
+            out += (r == 0 ? QStringLiteral("\\pard\\intbl\\qc\\b ") : QStringLiteral("\\pard\\intbl\\b0 "))
+                + rtfText(cell) + QStringLiteral("\\cell\n");
         out += QStringLiteral("\\row\n");
     }
     out += QStringLiteral("}\n");

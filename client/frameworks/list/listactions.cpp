@@ -1,7 +1,7 @@
 #include "listactions.h"
 
-#include "frameworktexts.h"
 #include "datasetgrid.h"
+#include "frameworktexts.h"
 #include "styleicons.h"
 
 #include <QAction>
@@ -41,7 +41,8 @@ ListActions::ListActions(QWidget *window)
     , total(makeAction(window, u"aTotal"_s, u"统计(&T)"_s, u"统计"_s, QKeySequence(u"F6"_s), false))
     , refresh(makeAction(window, u"aRefresh"_s, u"刷新(&R)"_s, u"刷新"_s, QKeySequence(u"F5"_s), false))
     , exit(makeAction(window, u"aExit"_s, u"返回"_s, u"退出"_s, QKeySequence(Qt::Key_Escape), true))
-    , setColumns(makeAction(window, u"aSetColumn"_s, u"栏目布局(&O)"_s, u"栏目布局"_s, QKeySequence(u"Ctrl+O"_s), false))
+    , setColumns(
+          makeAction(window, u"aSetColumn"_s, u"栏目布局(&O)"_s, u"栏目布局"_s, QKeySequence(u"Ctrl+O"_s), false))
     , setSort(makeAction(window, u"aSetSort"_s, u"数据排序(&S)"_s, u"数据排序"_s, QKeySequence(u"Ctrl+S"_s), false))
     , selectExit(makeAction(window, u"aSelectExit"_s, u"选中"_s, u"选中"_s, QKeySequence(), false))
     , exportData(makeAction(window, u"aExcel"_s, u"导出"_s, u"导出"_s, QKeySequence(), true))

@@ -5,7 +5,9 @@
 
 #include <QHeaderView>
 
-ListColumns::ListColumns(DatasetGrid *grid) : m_grid(grid), m_model(new CaptionedTableModel(grid))
+ListColumns::ListColumns(DatasetGrid *grid)
+    : m_grid(grid)
+    , m_model(new CaptionedTableModel(grid))
 {
     m_grid->setDatasetModel(m_model);
     QObject::connect(m_model, &QAbstractItemModel::modelReset, m_grid, [this] { applyLayout(); });

@@ -139,7 +139,7 @@ void ListDepartmentTree::fill(const ClientDataset *rows)
     for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
         const QTreeWidgetItem *item = *it;
         const QStyle::StandardPixmap icon = item->childCount() == 0 ? QStyle::SP_FileIcon
-                                            : item->isExpanded()    ? QStyle::SP_DirOpenIcon
+            : item->isExpanded()                                    ? QStyle::SP_DirOpenIcon
                                                                     : QStyle::SP_DirClosedIcon;
         (*it)->setIcon(0, StyleIcons::standard(m_window, icon));
     }

@@ -1,9 +1,9 @@
 #include "listexportmenu.h"
 
-#include "frameworktexts.h"
-#include "commontexts.h"
 #include "clientdataset.h"
+#include "commontexts.h"
 #include "datasetgrid.h"
+#include "frameworktexts.h"
 #include "gridexport.h"
 #include "gridfileexport.h"
 #include "sqltextexport.h"
@@ -14,7 +14,6 @@
 #include <QMenu>
 
 using namespace Qt::StringLiterals;
-
 
 namespace {
 

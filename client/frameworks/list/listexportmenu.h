@@ -12,7 +12,6 @@ class QWidget;
 
 class ListExportMenu {
 public:
-
     // The menu on the window, its SQL-text entry hidden.
     explicit ListExportMenu(QWidget *window);
     // The grid the exports write, with its columns, order and texts as shown.

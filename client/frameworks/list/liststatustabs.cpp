@@ -7,7 +7,8 @@
 using namespace Qt::StringLiterals;
 
 ListStatusTabs::ListStatusTabs(QWidget *window, std::function<void(const QString &)> changed)
-    : m_tabs(new QTabBar(window)), m_changed(std::move(changed))
+    : m_tabs(new QTabBar(window))
+    , m_changed(std::move(changed))
 {
     m_tabs->setObjectName(u"TabStatus"_s);
     m_tabs->setShape(QTabBar::TriangularSouth);

@@ -1,7 +1,7 @@
 #include "tfrmcomedit.h"
 
-#include "commontexts.h"
 #include "commonroutines.h"
+#include "commontexts.h"
 #include "datasetabort.h"
 #include "datasetfailure.h"
 #include "dblineedit.h"
@@ -22,8 +22,9 @@
 using namespace Qt::StringLiterals;
 
 TfrmComEdit::TfrmComEdit(QWidget *parent)
-    : TFrmLumoBase(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                               | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : TFrmLumoBase(parent,
+                   Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                       | Qt::WindowCloseButtonHint)
 {
     setupUi();
     resize(460, 300);
@@ -107,8 +108,8 @@ QGridLayout *TfrmComEdit::gridOfFirstPage()
 
 bool TfrmComEdit::editing() const
 {
-    return FDataSet && (FDataSet->state() == ClientDataset::State::Insert
-                        || FDataSet->state() == ClientDataset::State::Edit);
+    return FDataSet
+        && (FDataSet->state() == ClientDataset::State::Insert || FDataSet->state() == ClientDataset::State::Edit);
 }
 
 QStringList TfrmComEdit::requiredFields() const
@@ -308,8 +309,8 @@ bool TfrmComEdit::Save(bool startNext)
             if (bar > 0) {
                 const QString query = FDuplicateCheck.mid(bar + 1);
                 if (!query.trimmed().isEmpty() && CommonRoutines::RecordExists(query)) {
-                    UiService::current().message({FDuplicateCheck.left(bar) + u"不能重复，请重新输入！"_s,
-                                                  u"录入错误"_s, QMessageBox::Warning});
+                    UiService::current().message(
+                        {FDuplicateCheck.left(bar) + u"不能重复，请重新输入！"_s, u"录入错误"_s, QMessageBox::Warning});
                     return false;
                 }
             }
@@ -378,9 +379,9 @@ void TfrmComEdit::MoveRecord(int direction)
         else if (editing())
             FDataSet->post();
         if (FDataSet->changeCount() > 0) {
-            const auto answer = UiService::current().question(
-                u"是否保存对当前资料的修改?"_s, CommonTexts::saveTitle(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                QMessageBox::Yes);
+            const auto answer = UiService::current().question(u"是否保存对当前资料的修改?"_s, CommonTexts::saveTitle(),
+                                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                                              QMessageBox::Yes);
             if (answer == QMessageBox::Cancel)
                 return;
             if (answer == QMessageBox::Yes) {
@@ -468,8 +469,8 @@ void TfrmComEdit::dsBeforePost(ClientDataset &dataset)
         Field *field = link->field();
         if (!field || !isMissing(*field))
             continue;
-        UiService::current().message({u"'"_s + field->displayLabel() + u"'未录入, 请继续录入!"_s, u"录入错误"_s,
-                                      QMessageBox::Warning});
+        UiService::current().message(
+            {u"'"_s + field->displayLabel() + u"'未录入, 请继续录入!"_s, u"录入错误"_s, QMessageBox::Warning});
         if (auto *editor = qobject_cast<QWidget *>(link->parent())) {
             showPageOf(editor);
             editor->setFocus();
@@ -478,24 +479,38 @@ void TfrmComEdit::dsBeforePost(ClientDataset &dataset)
     }
 }
 
-void TfrmComEdit::dsAfterPost(ClientDataset &) {}
+void TfrmComEdit::dsAfterPost(ClientDataset &)
+{
+}
 
-void TfrmComEdit::dsBeforeScroll(ClientDataset &) {}
+void TfrmComEdit::dsBeforeScroll(ClientDataset &)
+{
+}
 
 void TfrmComEdit::dsAfterScroll(ClientDataset &)
 {
     updateMoveButtons();
 }
 
-void TfrmComEdit::dsAfterApplyUpdates(ClientDataset &) {}
+void TfrmComEdit::dsAfterApplyUpdates(ClientDataset &)
+{
+}
 
-void TfrmComEdit::sDataChange(ClientDataset &, Field *) {}
+void TfrmComEdit::sDataChange(ClientDataset &, Field *)
+{
+}
 
-void TfrmComEdit::dsOnCalcFields(DatasetRecord &) {}
+void TfrmComEdit::dsOnCalcFields(DatasetRecord &)
+{
+}
 
-void TfrmComEdit::MyAfterApplyUpdates() {}
+void TfrmComEdit::MyAfterApplyUpdates()
+{
+}
 
-void TfrmComEdit::SetDuplicateValue() {}
+void TfrmComEdit::SetDuplicateValue()
+{
+}
 
 QVariant TfrmComEdit::OldValue(const QString &fieldName) const
 {

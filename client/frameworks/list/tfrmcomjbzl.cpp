@@ -1,9 +1,9 @@
 #include "tfrmcomjbzl.h"
 
 #include "commontexts.h"
-#include "frameworktexts.h"
 #include "datasetfailure.h"
 #include "datasetgrid.h"
+#include "frameworktexts.h"
 #include "gridprintout.h"
 #include "gridsort.h"
 #include "listactions.h"
@@ -385,11 +385,17 @@ void TfrmComJbzl::SetBillType(const QString &code)
     OpenDataSet();
 }
 
-void TfrmComJbzl::dsOnNewRecord(ClientDataset &) {}
+void TfrmComJbzl::dsOnNewRecord(ClientDataset &)
+{
+}
 
-void TfrmComJbzl::dsAfterScroll(ClientDataset &) {}
+void TfrmComJbzl::dsAfterScroll(ClientDataset &)
+{
+}
 
-void TfrmComJbzl::sDataChange(ClientDataset &, Field *) {}
+void TfrmComJbzl::sDataChange(ClientDataset &, Field *)
+{
+}
 
 // ---- tree ----
 
@@ -481,7 +487,9 @@ QStringList TfrmComJbzl::statementsWithDeletion()
     return {};
 }
 
-void TfrmComJbzl::aTotalExecute() {}
+void TfrmComJbzl::aTotalExecute()
+{
+}
 
 void TfrmComJbzl::aRefreshExecute()
 {
@@ -510,9 +518,13 @@ void TfrmComJbzl::aAllExecute()
     SetButton();
 }
 
-void TfrmComJbzl::aSetColumnExecute() {}
+void TfrmComJbzl::aSetColumnExecute()
+{
+}
 
-void TfrmComJbzl::aSetSortExecute() {}
+void TfrmComJbzl::aSetSortExecute()
+{
+}
 
 void TfrmComJbzl::aExitExecute()
 {
@@ -581,7 +593,9 @@ void TfrmComJbzl::aPreviewExecute()
     GridPrintout(*DBGrid1, windowTitle()).preview(this);
 }
 
-void TfrmComJbzl::aPrinterSetupExecute() {}
+void TfrmComJbzl::aPrinterSetupExecute()
+{
+}
 
 // ---- exports ----
 

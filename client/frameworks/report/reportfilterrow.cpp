@@ -8,7 +8,9 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
-ReportFilterRow::ReportFilterRow(DatasetGrid *grid) : QWidget(grid), m_grid(grid)
+ReportFilterRow::ReportFilterRow(DatasetGrid *grid)
+    : QWidget(grid)
+    , m_grid(grid)
 {
     grid->setTitleBand(this);
     QHeaderView *header = grid->horizontalHeader();

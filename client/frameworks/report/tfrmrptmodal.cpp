@@ -53,7 +53,8 @@ bool nameHasAny(const QString &upper, std::initializer_list<const char16_t *> pa
 }
 } // namespace
 
-TFrmRptModal::TFrmRptModal(QWidget *parent) : TFrmLumoBase(parent)
+TFrmRptModal::TFrmRptModal(QWidget *parent)
+    : TFrmLumoBase(parent)
 {
     setObjectName(u"FrmRptModal"_s);
     setWindowTitle(u"报表模板"_s);

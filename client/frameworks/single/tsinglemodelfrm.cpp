@@ -21,7 +21,8 @@
 
 using namespace Qt::StringLiterals;
 
-TSingleModelFrm::TSingleModelFrm(QWidget *parent) : TFrmLumoBase(parent)
+TSingleModelFrm::TSingleModelFrm(QWidget *parent)
+    : TFrmLumoBase(parent)
 {
     setupUi();
 }
@@ -119,7 +120,7 @@ void TSingleModelFrm::setMasterDataset(ClientDataset *dataset)
 bool TSingleModelFrm::isEditing() const
 {
     return m_master
-           && (m_master->state() == ClientDataset::State::Insert || m_master->state() == ClientDataset::State::Edit);
+        && (m_master->state() == ClientDataset::State::Insert || m_master->state() == ClientDataset::State::Edit);
 }
 
 void TSingleModelFrm::showEvent(QShowEvent *event)

@@ -13,7 +13,8 @@
 
 using namespace Qt::StringLiterals;
 
-TSingleTableFrm::TSingleTableFrm(QWidget *parent) : TSingleModelFrm(parent)
+TSingleTableFrm::TSingleTableFrm(QWidget *parent)
+    : TSingleModelFrm(parent)
 {
     setObjectName(u"SingleTableFrm"_s);
     setWindowTitle(u"单表模板"_s);

@@ -10,7 +10,8 @@
 
 using namespace Qt::StringLiterals;
 
-TSingleTableFrm_1::TSingleTableFrm_1(QWidget *parent) : TSingleTableFrm(parent)
+TSingleTableFrm_1::TSingleTableFrm_1(QWidget *parent)
+    : TSingleTableFrm(parent)
 {
     setButtonVisible(u"BtnSave"_s, true);
     setButtonVisible(u"BtnCancel"_s, true);

@@ -1,9 +1,9 @@
 #include "treelistgrid.h"
 
-#include "frameworktexts.h"
 #include "captionedtablemodel.h"
 #include "clientdataset.h"
 #include "datasetgrid.h"
+#include "frameworktexts.h"
 #include "gridfileexport.h"
 #include "gridprintout.h"
 #include "sqltextexport.h"

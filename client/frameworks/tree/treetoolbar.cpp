@@ -1,7 +1,8 @@
 #include "treetoolbar.h"
 
-#include "frameworktexts.h"
 #include "commontexts.h"
+#include "frameworktexts.h"
+
 #include <QAction>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -63,8 +64,8 @@ TreeToolBar::TreeToolBar(QWidget *window)
     print = makeAction(window, u"acPrint"_s, u"打印"_s, icon(QStyle::SP_DriveFDIcon), QKeySequence(u"Ctrl+P"_s));
     exportData = makeAction(window, u"acExport"_s, u"数据导出"_s, icon(QStyle::SP_ArrowDown));
     selectExit = makeAction(window, u"aSelectExit"_s, u"选中"_s, icon(QStyle::SP_DialogApplyButton));
-    close = makeAction(window, u"acReturn"_s, u"返回"_s, icon(QStyle::SP_DialogCloseButton),
-                       QKeySequence(Qt::Key_Escape));
+    close =
+        makeAction(window, u"acReturn"_s, u"返回"_s, icon(QStyle::SP_DialogCloseButton), QKeySequence(Qt::Key_Escape));
     prior = makeAction(window, u"acPrior"_s, u"前条"_s, QIcon(), QKeySequence(u"Ctrl+Up"_s));
     next = makeAction(window, u"acNext"_s, u"后条"_s, QIcon(), QKeySequence(u"Ctrl+Down"_s));
 

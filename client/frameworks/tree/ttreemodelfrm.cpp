@@ -1,7 +1,7 @@
 #include "ttreemodelfrm.h"
 
-#include "commontexts.h"
 #include "clientdataset.h"
+#include "commontexts.h"
 #include "datasetfailure.h"
 #include "datasetgrid.h"
 #include "naturalwidths.h"
@@ -168,8 +168,8 @@ void TTreeModelFrm::rebuildTree()
 {
     const TreeNodes::Kept kept = m_nodes->keep();
     m_syncing = true;
-    QTreeWidgetItem *root
-        = m_nodes->fill(treeSource(), [this](QTreeWidgetItem *item, int level) { decorateNode(item, level); });
+    QTreeWidgetItem *root =
+        m_nodes->fill(treeSource(), [this](QTreeWidgetItem *item, int level) { decorateNode(item, level); });
     m_nodes->reopen(kept, root);
     QTreeWidgetItem *current = kept.rootChosen ? root : nodeOf(kept.chosen);
     if (FTreeMode == 0 && m_master && m_master->isActive() && !m_master->isEmpty() && !kept.rootChosen)
@@ -190,8 +190,8 @@ void TTreeModelFrm::nodeChanged(QTreeWidgetItem *current, QTreeWidgetItem *previ
     if (m_syncing)
         return;
     ClientDataset *source = treeSource();
-    const bool sourceEditing = source && (source->state() == ClientDataset::State::Edit
-                                          || source->state() == ClientDataset::State::Insert);
+    const bool sourceEditing =
+        source && (source->state() == ClientDataset::State::Edit || source->state() == ClientDataset::State::Insert);
     if (current != previous && sourceEditing) {
         m_syncing = true;
         m_tree->setCurrentItem(previous);
@@ -250,7 +250,7 @@ void TTreeModelFrm::selectNodeOfCurrentRow()
 bool TTreeModelFrm::isEditing() const
 {
     return m_master
-           && (m_master->state() == ClientDataset::State::Edit || m_master->state() == ClientDataset::State::Insert);
+        && (m_master->state() == ClientDataset::State::Edit || m_master->state() == ClientDataset::State::Insert);
 }
 
 void TTreeModelFrm::updateStates()
@@ -418,8 +418,8 @@ bool TTreeModelFrm::save()
         return false;
     }
     const TypedRow typed = wasEditing && m_keepsRefusedRow && !m_master->isEmpty()
-                               ? TypedRow::of(*m_master, m_nodes->keyField())
-                               : TypedRow();
+        ? TypedRow::of(*m_master, m_nodes->keyField())
+        : TypedRow();
     bool refused = false;
     try {
         // the refused change has been shown; nothing half-sent stays behind

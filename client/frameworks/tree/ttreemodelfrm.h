@@ -141,7 +141,11 @@ protected:
     // The server refused the changes, which are dropped by now (or the row is back in edit, when kept).
     virtual void saveRefused() {}
     // A node was made for a row, or the root node (level -1).
-    virtual void decorateNode(QTreeWidgetItem *item, int level) { Q_UNUSED(item) Q_UNUSED(level) }
+    virtual void decorateNode(QTreeWidgetItem *item, int level)
+    {
+        Q_UNUSED(item)
+        Q_UNUSED(level)
+    }
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

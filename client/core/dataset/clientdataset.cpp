@@ -95,8 +95,7 @@ CallResult ClientDataset::call(const QString &method, const QVariantList &args)
 
 void ClientDataset::refresh()
 {
-    requireActive();
-    checkBrowseMode();
+    requireBrowsing();
     if (changeCount() > 0)
         throw DatasetError(QStringLiteral("Must apply updates before refreshing data"));
     const QVector<int> keys = m_fields.keyFields();
@@ -108,10 +107,7 @@ void ClientDataset::refresh()
     const bool announce = beginReset();
     clearRecords();
     try {
-        QStringList names;
-        for (const FieldDescription &d : result.fields)
-            names << d.name;
-        if (names != dataFieldNames())
+        if (!m_fields.describedBy(result.fields))
             m_fields.bind(result.fields, m_events.fieldSetup());
         appendRows(std::move(result.rows), false);
         while (m_link.hasMore() && (m_records.size() < hadRecords || m_view.isSorted()))
@@ -140,11 +136,8 @@ QVector<QVariantList> ClientDataset::fetchPassing()
     if (!m_link.hasMore())
         return {};
     QVector<QVariantList> rows = m_link.fetch();
-    const int dataFields = m_fields.dataCount();
     for (QVariantList &row : rows) {
-        if (row.size() != dataFields)
-            throw DatasetError(
-                QStringLiteral("A record of %1 values arrived for %2 fields").arg(row.size()).arg(dataFields));
+        m_fields.requireWidth(row);
         m_fields.settleDates(row);
     }
     return rows;
@@ -197,6 +190,12 @@ void ClientDataset::requireModifiable() const
         throw DatasetError(QStringLiteral("Cannot modify a read-only dataset"));
 }
 
+void ClientDataset::requireBrowsing()
+{
+    requireActive();
+    checkBrowseMode();
+}
+
 void ClientDataset::checkBrowseMode()
 {
     if (m_state != State::Edit && m_state != State::Insert)
@@ -243,8 +242,7 @@ void ClientDataset::setState(State state)
 
 void ClientDataset::moveTo(int row)
 {
-    requireActive();
-    checkBrowseMode();
+    requireBrowsing();
     if (row == m_cursor.row() && row >= 0)
         return;
     m_cursor.scrollTo(row, true);
@@ -252,22 +250,19 @@ void ClientDataset::moveTo(int row)
 
 void ClientDataset::moveBy(int distance)
 {
-    requireActive();
-    checkBrowseMode();
+    requireBrowsing();
     m_cursor.scrollTo(m_cursor.row() + distance, distance > 0);
 }
 
 void ClientDataset::first()
 {
-    requireActive();
-    checkBrowseMode();
+    requireBrowsing();
     m_cursor.first();
 }
 
 void ClientDataset::last()
 {
-    requireActive();
-    checkBrowseMode();
+    requireBrowsing();
     m_cursor.last();
 }
 
@@ -341,8 +336,7 @@ void ClientDataset::setFieldValue(int field, const QVariant &value)
     if (f.isCalculated())
         throw DatasetError(QStringLiteral("Field '%1' cannot be modified").arg(f.name()));
     m_edit.set(field, value);
-    if (notifying())
-        Q_EMIT recordChanged(m_cursor.row());
+    announceChanged(m_cursor.row());
     fireDataChange(&f);
 }
 
@@ -369,8 +363,7 @@ void ClientDataset::post()
     m_edit.post(record, m_state == State::Insert, m_changes);
     m_view.touchSums();
     setState(State::Browse);
-    if (notifying())
-        Q_EMIT recordChanged(row);
+    announceChanged(row);
     if (!m_view.passes(record))
         m_cursor.removeRow(row);
     fire(Event::AfterPost);
@@ -388,8 +381,7 @@ void ClientDataset::cancel()
         m_cursor.removeRow(m_cursor.row());
     } else {
         setState(State::Browse);
-        if (notifying())
-            Q_EMIT recordChanged(m_cursor.row());
+        announceChanged(m_cursor.row());
     }
     if (notifying())
         Q_EMIT editCancelled();
@@ -435,13 +427,8 @@ int ClientDataset::findRow(const QString &fields, const QVariantList &values, Lo
 
 bool ClientDataset::locate(const QString &fields, const QVariantList &values, LocateOptions options)
 {
-    requireActive();
-    checkBrowseMode();
-    const int row = findRow(fields, values, options);
-    if (row < 0)
-        return false;
-    m_cursor.goTo(row);
-    return true;
+    requireBrowsing();
+    return m_cursor.goToFound(findRow(fields, values, options));
 }
 
 QVariant ClientDataset::lookup(const QString &fields, const QVariantList &values, const QString &resultField)
@@ -466,13 +453,8 @@ int ClientDataset::rowOf(const DatasetBookmark &bookmark) const
 
 bool ClientDataset::gotoBookmark(const DatasetBookmark &bookmark)
 {
-    requireActive();
-    checkBrowseMode();
-    const int row = rowOf(bookmark);
-    if (row < 0)
-        return false;
-    m_cursor.goTo(row);
-    return true;
+    requireBrowsing();
+    return m_cursor.goToFound(rowOf(bookmark));
 }
 
 // ---- rows for models ----
@@ -543,8 +525,8 @@ void ClientDataset::revertRecord()
     m_view.touchSums();
     if (inserted)
         m_cursor.removeRow(row);
-    else if (notifying())
-        Q_EMIT recordChanged(row);
+    else
+        announceChanged(row);
     fireDataChange(nullptr);
 }
 
@@ -560,15 +542,8 @@ int ClientDataset::applyUpdates(int maxErrors)
 
 ApplyRequest ClientDataset::prepareApply(int maxErrors)
 {
-    requireActive();
-    checkBrowseMode();
-    ApplyRequest request;
-    request.provider = m_link.provider();
-    request.sql = m_link.commandText();
-    request.maxErrors = maxErrors;
-    request.fields = dataFieldNames();
-    request.changes = m_changes.changes(m_fields.dataCount());
-    return request;
+    requireBrowsing();
+    return m_link.applyRequest(dataFieldNames(), m_changes.changes(m_fields.dataCount()), maxErrors);
 }
 
 int ClientDataset::takeApplyResult(const ApplyRequest &request, const ApplyResult &result)

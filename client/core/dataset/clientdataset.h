@@ -257,6 +257,12 @@ private:
     int appendRows(QVector<QVariantList> &&rows, bool announce);
     int fetchPacket(bool announce);
     void checkBrowseMode();
+    void requireBrowsing();
+    void announceChanged(int row)
+    {
+        if (notifying())
+            Q_EMIT recordChanged(row);
+    }
     void fire(Event event) { m_events.fire(event, *this); }
     void fireDataChange(Field *field) { m_events.dataChanged(*this, field); }
     // aboutToReset, when signals may go out now; whether they may, for the reset that ends it.

@@ -56,10 +56,13 @@ void DatasetCursor::arrive(int row, bool bof, bool eof)
     m_events.dataChanged(m_dataset, nullptr);
 }
 
-void DatasetCursor::goTo(int row)
+bool DatasetCursor::goToFound(int row)
 {
+    if (row < 0)
+        return false;
     m_events.fire(DatasetEvents::Event::BeforeScroll, m_dataset);
     arrive(row, false, false);
+    return true;
 }
 
 int DatasetCursor::find(const RecordMatch &match, int skipRow)

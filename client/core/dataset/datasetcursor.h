@@ -27,8 +27,8 @@ public:
     // Before-scroll, then to row; packets are fetched on the way when fetching. A row past either end stops there.
     void scrollTo(int row, bool fetching);
     void arrive(int row, bool bof, bool eof);
-    // Before-scroll, then to a row that is there (found by locate or a bookmark).
-    void goTo(int row);
+    // Before-scroll, then to a row found by locate or a bookmark; false, staying, for -1 (not found).
+    bool goToFound(int row);
     // The first row whose record matches, fetching packets as needed; -1 when none does. skipRow (the record being
     // inserted, which has no stored values yet) is passed over.
     int find(const RecordMatch &match, int skipRow);

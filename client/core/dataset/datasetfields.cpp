@@ -174,6 +174,24 @@ void DatasetFields::requireValues(const QVariantList &values) const
     }
 }
 
+void DatasetFields::requireWidth(const QVariantList &row) const
+{
+    if (row.size() != m_dataCount)
+        throw DatasetError(
+            QStringLiteral("A record of %1 values arrived for %2 fields").arg(row.size()).arg(m_dataCount));
+}
+
+bool DatasetFields::describedBy(const QVector<FieldDescription> &descriptions) const
+{
+    if (descriptions.size() != m_dataCount)
+        return false;
+    for (int i = 0; i < m_dataCount; ++i) {
+        if (descriptions.at(i).name != m_fields[std::size_t(i)]->name())
+            return false;
+    }
+    return true;
+}
+
 void DatasetFields::settleDates(QVariantList &row) const
 {
     for (int i = 0; i < m_dataCount && i < row.size(); ++i) {

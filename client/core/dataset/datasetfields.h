@@ -50,6 +50,10 @@ public:
     QVector<int> keyFields() const;
     // Throws DatasetError for the first required data field whose value is null or empty text.
     void requireValues(const QVariantList &values) const;
+    // Throws DatasetError for a row of data values whose width is not the data fields'.
+    void requireWidth(const QVariantList &row) const;
+    // Whether the server's description names the data fields, in their order.
+    bool describedBy(const QVector<FieldDescription> &descriptions) const;
     // Date fields read without their field types arrive as midnights.
     void settleDates(QVariantList &row) const;
 

@@ -73,3 +73,14 @@ ApplyResult DatasetLink::apply(const ApplyRequest &request)
     requireConnection();
     return m_connection->apply(request);
 }
+
+ApplyRequest DatasetLink::applyRequest(const QStringList &fields, const QVector<Change> &changes, int maxErrors) const
+{
+    ApplyRequest request;
+    request.provider = m_provider;
+    request.sql = m_commandText;
+    request.maxErrors = maxErrors;
+    request.fields = fields;
+    request.changes = changes;
+    return request;
+}

@@ -2,12 +2,14 @@
 // A dataset's side of the server: the connection, the provider it reads with its command text, and the cursor of
 // the records the server holds and has not sent yet. Every failure of the server arrives as RemoteError.
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QVector>
 
 class RemoteConnection;
 struct ApplyRequest;
 struct ApplyResult;
+struct Change;
 struct CallResult;
 struct OpenResult;
 
@@ -34,6 +36,8 @@ public:
     int execute();
     CallResult call(const QString &method, const QVariantList &args);
     ApplyResult apply(const ApplyRequest &request);
+    // The changes of this provider's records, for apply or for a batch.
+    ApplyRequest applyRequest(const QStringList &fields, const QVector<Change> &changes, int maxErrors) const;
 
 private:
     void requireConnection() const;

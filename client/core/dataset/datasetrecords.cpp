@@ -34,12 +34,9 @@ const StoredRecord &DatasetRecords::operator[](std::size_t index) const
 std::vector<int> DatasetRecords::append(QVector<QVariantList> &&rows, const DatasetView &view)
 {
     std::vector<int> added;
-    const int dataFields = m_fields.dataCount();
     m_records.reserve(m_records.size() + std::size_t(rows.size()));
     for (QVariantList &row : rows) {
-        if (row.size() != dataFields)
-            throw DatasetError(
-                QStringLiteral("A record of %1 values arrived for %2 fields").arg(row.size()).arg(dataFields));
+        m_fields.requireWidth(row);
         StoredRecord record;
         record.values = pack(row);
         record.id = m_nextId++;

@@ -9,6 +9,7 @@
 #include "listactions.h"
 #include "listdepartmenttree.h"
 #include "listexportmenu.h"
+#include "listsearchpanel.h"
 #include "liststatustabs.h"
 #include "tdata.h"
 #include "tfrmcomedit.h"
@@ -18,10 +19,8 @@
 #include "uiservice.h"
 
 #include <QAction>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -83,23 +82,11 @@ void TfrmComJbzl::setupUi()
     connect(pmnExcel2010, &QAction::triggered, this, [this] { ExportExcel2010(); });
     connect(pmnText, &QAction::triggered, this, [this] { ExportSqlText(); });
 
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(u"Panel1"_s);
-    lbl_Search = new QLabel(u"请输入编号\\名称\\助记码查找："_s, Panel1);
-    lbl_Search->setObjectName(u"lbl_Search"_s);
-    RzBtnNo = new QLineEdit(Panel1);
-    RzBtnNo->setObjectName(u"RzBtnNo"_s);
-    RzBtnNo->setMinimumWidth(200);
-    btnFind = new QPushButton(u"查找(&Q)"_s, Panel1);
-    btnFind->setObjectName(u"btnFind"_s);
-    btnFind->setAutoDefault(false);
-    auto *searchLayout = new QHBoxLayout(Panel1);
-    searchLayout->setContentsMargins(6, 4, 6, 4);
-    searchLayout->addWidget(lbl_Search);
-    searchLayout->addWidget(RzBtnNo);
-    searchLayout->addWidget(btnFind);
-    searchLayout->addStretch(1);
-    connect(btnFind, &QPushButton::clicked, this, [this] { OpenDataSet(); });
+    m_search = std::make_unique<ListSearchPanel>(this, [this] { OpenDataSet(); });
+    Panel1 = m_search->panel();
+    lbl_Search = m_search->label();
+    RzBtnNo = m_search->edit();
+    btnFind = m_search->button();
 
     ControlBar1 = m_actions->makeToolBar(PopOut);
     ToolBar1 = m_actions->toolBar();
@@ -541,6 +528,9 @@ void TfrmComJbzl::aExitExecute()
 
 void TfrmComJbzl::SelectMode(bool on)
 {
+    // the caller reads the choice after exec(), often of a window on its stack: closing must not free it
+    if (on)
+        setAttribute(Qt::WA_DeleteOnClose, false);
     FSelectMode = on;
     m_actions->setSelectMode(on);
 }

@@ -18,6 +18,7 @@ class DatasetGrid;
 class ListActions;
 class ListDepartmentTree;
 class ListExportMenu;
+class ListSearchPanel;
 class ListStatusTabs;
 class QAction;
 class QLabel;
@@ -173,6 +174,7 @@ private:
     std::unique_ptr<ListExportMenu> m_exports;
     std::unique_ptr<ListDepartmentTree> m_departments;
     std::unique_ptr<ListStatusTabs> m_status;
+    std::unique_ptr<ListSearchPanel> m_search;
     DatasetHooks m_hooks;
     bool m_created = false;
     bool m_closed = false;

@@ -62,6 +62,17 @@ const QStringList &TSystemSetFrm::auditedTables()
     return tables;
 }
 
+QString TSystemSetFrm::auditedCount(const QString &table)
+{
+    // goods lists have no audit flag: any row counts
+    return u"count(*) from "_s + table + (table == u"Inv_ItemList"_s ? QString() : u" where uFlag > 0"_s);
+}
+
+QString TSystemSetFrm::auditedRefusal()
+{
+    return u"重新设置多层审核时，不能有已经审核的单据。请把已经审核的单据全部消审！"_s;
+}
+
 QStringList TSystemSetFrm::auditItemStatements(int levels)
 {
     // account sets of older programs number the first level "04" too; it is granted by itself and must stay
@@ -302,17 +313,12 @@ bool TSystemSetFrm::noAuditedBills()
     ClientDataset &pool = Data().poolDataset();
     try {
         for (const QString &table : auditedTables()) {
-            QString sql = u"select count(*) from "_s + table;
-            if (table != u"Inv_ItemList"_s)
-                sql += u" where uFlag > 0"_s;
-            pool.setCommandText(sql);
+            pool.setCommandText(u"select "_s + auditedCount(table));
             pool.open();
             const qint64 count = pool.isEmpty() ? 0 : pool.valueAt(0, 0).toLongLong();
             pool.close();
             if (count != 0) {
-                UiService::current().message(
-                    {u"重新设置多层审核时，不能有已经审核的单据。请把已经审核的单据全部消审！"_s, u"提示"_s,
-                     QMessageBox::Warning});
+                UiService::current().message({auditedRefusal(), u"提示"_s, QMessageBox::Warning});
                 return false;
             }
         }
@@ -359,6 +365,15 @@ QList<TfrmComEdit::SaveStep> TSystemSetFrm::stepsWithSave()
         step.sql = sql;
         steps << SaveStep{step, {}};
     }
+    // the check before the save ran in a round trip of its own: a bill audited since is seen here, in the batch
+    BatchStep guard;
+    guard.kind = BatchStep::Kind::Execute;
+    guard.sql = u"update CompanyInfo set fAuditNum = fAuditNum where fAccountID = "_s
+                + SqlText::quoted(FDataSet->value(u"fAccountID"_s).toString());
+    for (const QString &table : auditedTables())
+        guard.sql += u" and (select "_s + auditedCount(table) + u") = 0"_s;
+    guard.expectedRows = 1;
+    steps << SaveStep{guard, auditedRefusal()};
     return steps;
 }
 

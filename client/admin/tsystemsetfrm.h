@@ -23,6 +23,9 @@ public:
 
     // The tables whose rows carry an audit level in uFlag (Inv_ItemList: any row counts).
     static const QStringList &auditedTables();
+    // "count(*) from T where uFlag > 0": the audited rows of one of those tables.
+    static QString auditedCount(const QString &table);
+    static QString auditedRefusal();
     // The audit items of the bill functions for that many levels: levels 2 to n ("041", "Auditing2", "二审").
     static QStringList auditItemStatements(int levels);
     // The HR record window's print-template function lives in a module this one may not include; the program

@@ -201,6 +201,28 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(iniPath()));
     }
 
+    // The check before the save is a round trip of its own: a salary table audited between it and the save is
+    // seen inside the save's batch, which then writes nothing.
+    void auditedDuringTheSave()
+    {
+        const QString refusal = TSystemSetFrm::auditedRefusal();
+        // stands in for a clerk auditing a salary table while the save is on its way
+        fx->executeNative(u"create trigger audit_meanwhile before update on CompanyInfo begin "
+                          "update Gz_MonthZb set uFlag = 1 where rowid = (select min(rowid) from Gz_MonthZb); end"_s);
+        const QStringList before = auditItems();
+        ScriptedUiService ui;
+        ui.expectMessage(refusal);
+        auto dialog = open();
+        chooseLevels(*dialog, 3);
+        pressOk(*dialog);
+        QCOMPARE(ui.messageTexts(), QStringList{refusal});
+        QCOMPARE(auditItems(), before);
+        QCOMPARE(stored(u"fAuditNum"_s).toInt(), 1);
+        QCOMPARE(fx->server->scalar(u"select count(*) from Gz_MonthZb where uFlag > 0"_s).toInt(), 0);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!QFile::exists(iniPath()));
+    }
+
     void margins_data()
     {
         QTest::addColumn<QString>("storedBefore");

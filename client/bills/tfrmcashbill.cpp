@@ -261,7 +261,6 @@ void TfrmCashBill::pickParty()
     list.setDataset(parties);
     list.setColumns({{u"MC"_s, m_kind.partyLabel + u"名称"_s, false, 240}});
     list.SelectMode(true);
-    list.setAttribute(Qt::WA_DeleteOnClose, false);
     list.resize(420, 360);
     if (list.exec() != QDialog::Accepted || !list.FSelected)
         return;

@@ -63,7 +63,6 @@ bool TfrmSrzclb::PickCategory(const QString &caption, const QString &typed, Choi
     picker.m_typed = typed.trimmed();
     picker.SelectMode(true);
     // the caller owns it
-    picker.setAttribute(Qt::WA_DeleteOnClose, false);
     if (picker.exec() != QDialog::Accepted || !picker.FSelected || picker.m_chosen.id == 0)
         return false;
     chosen = picker.m_chosen;

@@ -3,6 +3,7 @@
 #include "commonroutines.h"
 #include "datasetfailure.h"
 #include "sqltext.h"
+#include "styleicons.h"
 #include "tdata.h"
 #include "tglobal.h"
 
@@ -62,7 +63,8 @@ QList<QVariantList> rowsOf(const QString &sql, int columns)
 
 const QString DepartmentEmployeeTree::Placeholder = u"<空>"_s;
 
-DepartmentEmployeeTree::DepartmentEmployeeTree(QTreeWidget *tree) : m_tree(tree)
+DepartmentEmployeeTree::DepartmentEmployeeTree(QTreeWidget *tree)
+    : m_tree(tree)
 {
     QObject::connect(m_tree, &QTreeWidget::itemExpanded, m_tree, [this](QTreeWidgetItem *item) { open(item); });
 }
@@ -84,15 +86,15 @@ void DepartmentEmployeeTree::build()
     m_tree->clear();
     auto *root = new QTreeWidgetItem(QStringList{rights() ? rights()->FCompanyName : QString()});
     root->setData(0, KindRole, int(NodeKind::Root));
-    root->setIcon(0, m_tree->style()->standardIcon(QStyle::SP_DirHomeIcon));
+    root->setIcon(0, StyleIcons::standard(m_tree, QStyle::SP_DirHomeIcon));
     m_tree->addTopLevelItem(root);
     QString tops = u" select id,mc,ParentCode from bm where iif(isnull(ParentCode), 0, ParentCode)=0"_s;
     if (restrictedUser()) {
         const QString mine = rights()->FDeptIDList;
         tops = u" select id,mc,ParentCode from bm where id in ("_s + mine
-               + u") and (ParentCode is null or ParentCode"
-                 " not in ("_s
-               + mine + u"))"_s;
+            + u") and (ParentCode is null or ParentCode"
+              " not in ("_s
+            + mine + u"))"_s;
     }
     addDepartments(root, tops + u" order by mc"_s);
     root->setExpanded(true);
@@ -105,7 +107,7 @@ void DepartmentEmployeeTree::addDepartments(QTreeWidgetItem *parent, const QStri
             auto *node = new QTreeWidgetItem(QStringList{row.at(1).toString()});
             node->setData(0, KeyRole, row.at(0).toString());
             node->setData(0, KindRole, int(NodeKind::Department));
-            node->setIcon(0, m_tree->style()->standardIcon(QStyle::SP_DirClosedIcon));
+            node->setIcon(0, StyleIcons::standard(m_tree, QStyle::SP_DirClosedIcon));
             node->addChild(new QTreeWidgetItem(QStringList{Placeholder}));
             parent->addChild(node);
         }
@@ -136,7 +138,7 @@ void DepartmentEmployeeTree::open(QTreeWidgetItem *item)
 {
     if (kindOf(item) != NodeKind::Department)
         return;
-    item->setIcon(0, m_tree->style()->standardIcon(QStyle::SP_DirOpenIcon));
+    item->setIcon(0, StyleIcons::standard(m_tree, QStyle::SP_DirOpenIcon));
     if (item->childCount() != 1 || kindOf(item->child(0)) != NodeKind::None)
         return;
     delete item->takeChild(0);

@@ -6,6 +6,7 @@
 #include "datasetfailure.h"
 #include "dbcheckbox.h"
 #include "dblineedit.h"
+#include "styleicons.h"
 #include "tdata.h"
 #include "tglobal.h"
 #include "tsearchmodalfrm.h"
@@ -30,7 +31,9 @@ TDepartFrm::TDepartFrm(QWidget *parent)
     setRootNode(true);
     setMasterDataset(m_depart);
     setKeepsRefusedRow(true);
-    setColumns({{u"id"_s, u"部门代码"_s, 52}, {u"MC"_s, u"部门名称"_s, 131}, {u"ParentName"_s, u"上级部门"_s, 104},
+    setColumns({{u"id"_s, u"部门代码"_s, 52},
+                {u"MC"_s, u"部门名称"_s, 131},
+                {u"ParentName"_s, u"上级部门"_s, 104},
                 {u"ZT"_s, u"非使用中"_s, 52}});
 
     QWidget *page = detailPage();
@@ -41,7 +44,8 @@ TDepartFrm::TDepartFrm(QWidget *parent)
     m_parent = new DbLineEdit(m_depart, u"ParentName"_s, page);
     m_parent->setObjectName(u"RzDBButtonEdit_Parent"_s);
     m_parent->setReadOnly(true);
-    QAction *pick = m_parent->addAction(style()->standardIcon(QStyle::SP_FileDialogStart), QLineEdit::TrailingPosition);
+    QAction *pick =
+        m_parent->addAction(StyleIcons::standard(this, QStyle::SP_FileDialogStart), QLineEdit::TrailingPosition);
     pick->setObjectName(u"btnParent"_s);
     pick->setToolTip(u"选择上级部门"_s);
     m_unused = new DbCheckBox(u"非使用中"_s, m_depart, u"ZT"_s, page);
@@ -141,7 +145,7 @@ void TDepartFrm::saveRefused()
 void TDepartFrm::decorateNode(QTreeWidgetItem *item, int level)
 {
     Q_UNUSED(level)
-    item->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
+    item->setIcon(0, StyleIcons::standard(this, QStyle::SP_DirIcon));
 }
 
 void TDepartFrm::chooseParent()

@@ -73,7 +73,6 @@ TfrmEemployee::~TfrmEemployee() = default;
 bool TfrmEemployee::PickEmployee(Choice &chosen, QWidget *parent)
 {
     TfrmEemployee picker(parent);
-    picker.setAttribute(Qt::WA_DeleteOnClose, false);
     picker.setPickerMode();
     if (picker.exec() != QDialog::Accepted || !picker.FSelected)
         return false;

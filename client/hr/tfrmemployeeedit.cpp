@@ -15,6 +15,7 @@
 #include "numberformat.h"
 #include "pinyin.h"
 #include "sqltext.h"
+#include "styleicons.h"
 #include "tdata.h"
 #include "tdepartfrm.h"
 #include "tglobal.h"
@@ -38,7 +39,8 @@ bool isEditing(const ClientDataset &dataset)
 
 } // namespace
 
-TfrmEmployeeEdit::TfrmEmployeeEdit(ClientDataset *dataset, QWidget *parent) : TfrmComEdit(parent)
+TfrmEmployeeEdit::TfrmEmployeeEdit(ClientDataset *dataset, QWidget *parent)
+    : TfrmComEdit(parent)
 {
     setObjectName(u"frmEmployeeEdit"_s);
     FCaption = u"员工信息"_s;
@@ -112,7 +114,7 @@ void TfrmEmployeeEdit::setupUi(ClientDataset *dataset)
         m_department->setLookup(data->dataset(u"Bm"_s), u"ID"_s, u"MC"_s);
     m_newDepartment = new QToolButton(page);
     m_newDepartment->setObjectName(u"btnNewDept"_s);
-    m_newDepartment->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
+    m_newDepartment->setIcon(StyleIcons::standard(this, QStyle::SP_FileDialogNewFolder));
     m_newDepartment->setToolTip(u"新增部门"_s);
     m_newDepartment->setAutoRaise(true);
     connect(m_newDepartment, &QToolButton::clicked, this, &TfrmEmployeeEdit::addDepartment);

@@ -11,6 +11,7 @@
 #include "dbnumberedit.h"
 #include "fieldinput.h"
 #include "programfolder.h"
+#include "styleicons.h"
 #include "tdata.h"
 #include "uiservice.h"
 
@@ -36,7 +37,8 @@ void showAsNotTyped(QWidget *editor)
 } // namespace
 
 TfrmYgRecordEdit::TfrmYgRecordEdit(const Layout &layout, ClientDataset *dataset, QWidget *parent)
-    : TfrmComEdit(parent), m_layout(layout)
+    : TfrmComEdit(parent)
+    , m_layout(layout)
 {
     setObjectName(layout.objectName);
     if (layout.employeeRow)
@@ -65,7 +67,7 @@ void TfrmYgRecordEdit::setupUi(ClientDataset *dataset)
         RzDBEdit_ID->bind(dataset, m_layout.codeField);
         RzDBEdit_ID->setObjectName(u"RzDBButtonEdit_Code"_s);
         RzDBEdit_ID->setKeptReadOnly(true);
-        QAction *pick = RzDBEdit_ID->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+        QAction *pick = RzDBEdit_ID->addAction(StyleIcons::standard(this, QStyle::SP_FileDialogContentsView),
                                                QLineEdit::TrailingPosition);
         pick->setObjectName(u"btnEmployee"_s);
         pick->setToolTip(u"选择员工"_s);
@@ -194,8 +196,9 @@ QWidget *TfrmYgRecordEdit::makeEditor(const Editor &editor, ClientDataset *datas
     line->setObjectName(u"RzDBButtonEdit_"_s + editor.field);
     line->setKeptReadOnly(true);
     const bool file = editor.kind == Kind::File;
-    QAction *button = line->addAction(style()->standardIcon(file ? QStyle::SP_DirOpenIcon : QStyle::SP_FileDialogStart),
-                                      QLineEdit::TrailingPosition);
+    QAction *button =
+        line->addAction(StyleIcons::standard(this, file ? QStyle::SP_DirOpenIcon : QStyle::SP_FileDialogStart),
+                        QLineEdit::TrailingPosition);
     button->setObjectName(u"btn_"_s + editor.field);
     button->setToolTip(file ? u"选择文件"_s : editor.label);
     line->setPlaceholderText(file ? u"请选择文件"_s : u"请选择"_s + editor.label.simplified().remove(u' '));

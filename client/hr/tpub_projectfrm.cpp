@@ -5,6 +5,7 @@
 #include "datasetabort.h"
 #include "dblineedit.h"
 #include "sqltext.h"
+#include "styleicons.h"
 #include "tdata.h"
 #include "uiservice.h"
 
@@ -85,9 +86,9 @@ void TPub_ProjectFrm::checkBeforePost(ClientDataset &dataset)
         throw DatasetAbort();
     const QString name = dataset.fieldByName(u"TypeName"_s).asString();
     m_keyBeforeEdit = keyBeforeEdit(dataset, u"ItemType"_s);
-    const bool taken = takenByAnother(u"select ItemType, TypeName from pub_Project where 1=1 and TypeName =  %1 "_s
-                                          .arg(SqlText::quoted(name)),
-                                      m_keyBeforeEdit);
+    const bool taken = takenByAnother(
+        u"select ItemType, TypeName from pub_Project where 1=1 and TypeName =  %1 "_s.arg(SqlText::quoted(name)),
+        m_keyBeforeEdit);
     if (taken) {
         UiService::current().warning(u"已有同名，请重新设置名称"_s, u"提示"_s);
         m_name->setFocus();
@@ -115,7 +116,7 @@ bool TPub_ProjectFrm::canDelete()
 void TPub_ProjectFrm::decorateNode(QTreeWidgetItem *item, int level)
 {
     const QStyle::StandardPixmap icon = level == ListTypeLevel ? QStyle::SP_FileDialogInfoView
-                                        : level < ListTypeLevel  ? QStyle::SP_DirIcon
-                                                                 : QStyle::SP_FileIcon;
-    item->setIcon(0, style()->standardIcon(icon));
+        : level < ListTypeLevel                                ? QStyle::SP_DirIcon
+                                                               : QStyle::SP_FileIcon;
+    item->setIcon(0, StyleIcons::standard(this, icon));
 }

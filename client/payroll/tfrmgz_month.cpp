@@ -26,6 +26,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -160,7 +162,8 @@ void TfrmGz_Month::buildColumns()
         Field *field = lines->findField(name);
         g->setItemDelegateForColumn(column, nullptr);
         if (name == u"BH"_s) {
-            g->setColumnWidth(column, 30);
+            // 30 pixels held a code in the small fonts of older desktops; in today's it would show "0…"
+            g->setColumnWidth(column, std::max(30, g->fontMetrics().horizontalAdvance(u"00000"_s) + 8));
             if (field) {
                 field->setDisplayLabel(u"编号"_s);
                 field->setReadOnly(true);

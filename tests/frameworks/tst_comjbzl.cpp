@@ -490,6 +490,23 @@ private Q_SLOTS:
         QCOMPARE(second->result(), int(QDialog::Rejected));
     }
 
+    // A picker lives on its caller's stack and is read after it closes: choosing must not free it.
+    void pickerOnTheStack()
+    {
+        ScriptedUiService ui;
+        YglbList picker;
+        picker.SelectMode(true);
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        QVERIFY(picker.FDataSet->locate(u"ID"_s, {3}));
+        child<QToolButton>(&picker, u"btnSelectExit"_s)->click();
+        // a deleteLater of a stack object would run here
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(picker.FSelected);
+        QCOMPARE(picker.FSelectedName, u"O'Brien工"_s);
+        QVERIFY(!picker.isVisible());
+    }
+
     // The dataset's own handlers are back once the window has closed, and the dataset is closed.
     void closeGivesHandlersBack()
     {

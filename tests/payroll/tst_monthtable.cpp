@@ -125,7 +125,11 @@ private Q_SLOTS:
         QCOMPARE(fields.size(), 3 + TGzItemInfors::instance().Count());
         QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), u"编号"_s);
         QCOMPARE(model->headerData(fields.size() - 1, Qt::Horizontal).toString(), u"签名"_s);
-        QCOMPARE(w->grid()->columnWidth(0), 30);
+        // the number column is at least its 30 pixels and shows a whole code
+        const QString code = model->data(model->index(0, 0)).toString();
+        QVERIFY(!code.isEmpty());
+        QVERIFY(w->grid()->columnWidth(0) >= 30);
+        QVERIFY(w->grid()->columnWidth(0) >= w->grid()->fontMetrics().horizontalAdvance(code) + 6);
         QCOMPARE(w->grid()->columnWidth(2), 80);
         QCOMPARE(w->grid()->columnWidth(3), 60);
         QCOMPARE(w->grid()->footerText(0), u"合计"_s);

@@ -1,6 +1,7 @@
 #include "billcommands.h"
 
 #include "billrights.h"
+#include "styleicons.h"
 #include "textroutines.h"
 #include "uiservice.h"
 
@@ -67,7 +68,7 @@ BillCommands::BillCommands(QWidget *window)
     calendar = makeAction(window, u"Tool_mnu"_s, u"万年历(&C)"_s);
     calculator = makeAction(window, u"acCalculator"_s, u"计算器(&A)"_s, QKeySequence(Qt::Key_F11));
 
-    const auto icon = [window](QStyle::StandardPixmap pixmap) { return window->style()->standardIcon(pixmap); };
+    const auto icon = [window](QStyle::StandardPixmap pixmap) { return StyleIcons::standard(window, pixmap); };
     prior->setIcon(icon(QStyle::SP_ArrowUp));
     next->setIcon(icon(QStyle::SP_ArrowDown));
     insert->setIcon(icon(QStyle::SP_FileIcon));

@@ -27,6 +27,7 @@ BillFrame::BillFrame(QWidget *window, BillCommands &commands)
     m_title->setFont(titleFont);
     m_status->setObjectName(u"lblStatus"_s);
     m_status->setStyleSheet(u"color: red; font-weight: bold"_s);
+    m_status->setContentsMargins(0, 0, 8, 0);
     m_headerPanel->setObjectName(u"PanelHead"_s);
     m_grid->setObjectName(u"DBGrid1"_s);
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);

@@ -4,6 +4,7 @@
 #include "commontexts.h"
 #include "datasetgrid.h"
 #include "sqltext.h"
+#include "styleicons.h"
 #include "tfrmcomdj.h"
 #include "uiservice.h"
 
@@ -22,7 +23,7 @@ TfrmComDczb::TfrmComDczb(QWidget *parent)
     aView->setObjectName(u"aView"_s);
     aView->setShortcut(QKeySequence(u"Ctrl+V"_s));
     aView->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    aView->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    aView->setIcon(StyleIcons::standard(this, QStyle::SP_FileDialogContentsView));
     addAction(aView);
     ToolBar1->insertAction(ToolBar1->actions().value(0), aView);
     PopupMenu1->insertAction(PopupMenu1->actions().value(0), aView);

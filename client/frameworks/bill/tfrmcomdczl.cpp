@@ -3,6 +3,7 @@
 #include "datasetfailure.h"
 #include "datasetgrid.h"
 #include "sqltext.h"
+#include "styleicons.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,7 +38,7 @@ TfrmComDczl::TfrmComDczl(QWidget *parent)
     aDetail->setChecked(true);
     aDetail->setShortcut(QKeySequence(u"Ctrl+I"_s));
     aDetail->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    aDetail->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    aDetail->setIcon(StyleIcons::standard(this, QStyle::SP_FileDialogDetailedView));
     addAction(aDetail);
     ToolBar1->addAction(aDetail);
     connect(aDetail, &QAction::toggled, DBGrid2, &QWidget::setVisible);

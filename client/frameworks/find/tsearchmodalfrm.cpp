@@ -3,6 +3,7 @@
 #include "clientdataset.h"
 #include "fieldvalue.h"
 #include "frameworktexts.h"
+#include "styleicons.h"
 #include "uiservice.h"
 
 #include <QHBoxLayout>
@@ -68,9 +69,9 @@ TSearchModalFrm::TSearchModalFrm(const Kind &kind, const QVariant &ownId, Client
     connect(cancel, &QPushButton::clicked, this, &TSearchModalFrm::reject);
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] { accept(); });
     connect(m_tree, &QTreeWidget::itemExpanded, this,
-            [this](QTreeWidgetItem *item) { item->setIcon(0, style()->standardIcon(QStyle::SP_DirOpenIcon)); });
+            [this](QTreeWidgetItem *item) { item->setIcon(0, StyleIcons::standard(this, QStyle::SP_DirOpenIcon)); });
     connect(m_tree, &QTreeWidget::itemCollapsed, this,
-            [this](QTreeWidgetItem *item) { item->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon)); });
+            [this](QTreeWidgetItem *item) { item->setIcon(0, StyleIcons::standard(this, QStyle::SP_DirClosedIcon)); });
 }
 
 TSearchModalFrm::~TSearchModalFrm()
@@ -117,7 +118,7 @@ void TSearchModalFrm::fill()
     m_tree->expandAll();
     for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
         const QStyle::StandardPixmap icon = (*it)->childCount() > 0 ? QStyle::SP_DirOpenIcon : QStyle::SP_FileIcon;
-        (*it)->setIcon(0, style()->standardIcon(icon));
+        (*it)->setIcon(0, StyleIcons::standard(this, icon));
     }
     m_tree->setFocus();
     if (m_tree->topLevelItemCount() > 0)

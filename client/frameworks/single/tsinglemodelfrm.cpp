@@ -4,6 +4,7 @@
 #include "commontexts.h"
 #include "datasetabort.h"
 #include "datasetfailure.h"
+#include "styleicons.h"
 #include "treetoolbar.h"
 #include "typedrow.h"
 #include "uiscope.h"
@@ -41,7 +42,7 @@ void TSingleModelFrm::setupUi()
     barLayout->setContentsMargins(0, 0, 0, 0);
     barLayout->addWidget(m_toolBar, 1);
 
-    const auto icon = [this](QStyle::StandardPixmap pixmap) { return style()->standardIcon(pixmap); };
+    const auto icon = [this](QStyle::StandardPixmap pixmap) { return StyleIcons::standard(this, pixmap); };
     const auto command = [&](const QString &name, const QString &text, QStyle::StandardPixmap pixmap,
                              const QKeySequence &keys, const QString &button, void (TSingleModelFrm::*run)()) {
         QAction *a = TreeToolBar::makeAction(this, name, text, icon(pixmap), keys);

@@ -2,6 +2,7 @@
 
 #include "commontexts.h"
 #include "frameworktexts.h"
+#include "styleicons.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -53,7 +54,7 @@ TreeToolBar::TreeToolBar(QWidget *window)
     barLayout->setContentsMargins(0, 0, 0, 0);
     barLayout->addWidget(m_toolBar, 1);
 
-    const auto icon = [window](QStyle::StandardPixmap pixmap) { return window->style()->standardIcon(pixmap); };
+    const auto icon = [window](QStyle::StandardPixmap pixmap) { return StyleIcons::standard(window, pixmap); };
     modify = makeAction(window, u"acModify"_s, u"编辑"_s, icon(QStyle::SP_FileDialogDetailedView));
     insert = makeAction(window, u"acInsert"_s, u"增加"_s, icon(QStyle::SP_FileIcon), QKeySequence(u"Ctrl+N"_s));
     save = makeAction(window, u"acSave"_s, u"保存"_s, icon(QStyle::SP_DialogSaveButton), QKeySequence(u"Ctrl+S"_s));

@@ -4,9 +4,12 @@
 #include "clientdataset.h"
 #include "datasetgrid.h"
 #include "hrfixture.h"
+#include "modalwatcher.h"
 #include "sqltext.h"
+#include "tfrmeemployee.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -79,6 +82,24 @@ inline QStringList sorted(QStringList list)
 {
     std::sort(list.begin(), list.end());
     return list;
+}
+
+// The employee picker a record dialog opens from its 员工编号 button, choosing the employee of the key (or leaving
+// when there is none); false when no picker came. The dialog gets its focus back, as a window manager would give it.
+inline bool pickEmployee(QWidget &dialog, int id)
+{
+    ModalWatcher watcher;
+    watcher.onNext<TfrmEemployee>([id](TfrmEemployee *picker) {
+        while (picker->FDataSet->canFetchMore())
+            picker->FDataSet->fetchMore();
+        if (picker->FDataSet->locate(QStringLiteral("ID"), {id}))
+            press(*picker, QStringLiteral("btnSelectExit"));
+        else
+            press(*picker, QStringLiteral("btnExit"));
+    });
+    child<QAction>(dialog, QStringLiteral("btnEmployee"))->trigger();
+    dialog.activateWindow();
+    return watcher.acted() && QTest::qWaitForWindowActive(&dialog);
 }
 
 } // namespace EmployeeTesting

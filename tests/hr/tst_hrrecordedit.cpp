@@ -61,21 +61,6 @@ class TestHrRecordEdit : public QObject {
             qWarning("the dialog is not active");
         return dialog;
     }
-    // The employee picker from the 员工编号 button, choosing the employee of the key.
-    static bool pickEmployee(QWidget &dialog, int id)
-    {
-        ModalWatcher watcher;
-        watcher.onNext<TfrmEemployee>([id](TfrmEemployee *picker) {
-            while (picker->FDataSet->canFetchMore())
-                picker->FDataSet->fetchMore();
-            if (picker->FDataSet->locate(u"ID"_s, {id}))
-                press(*picker, u"btnSelectExit"_s);
-            else
-                press(*picker, u"btnExit"_s);
-        });
-        child<QAction>(dialog, u"btnEmployee"_s)->trigger();
-        return watcher.acted();
-    }
     static void chooseDepartment(QWidget &dialog, int id)
     {
         ModalWatcher watcher;
@@ -299,7 +284,7 @@ private Q_SLOTS:
             QCOMPARE(ds->value(u"F_toDate"_s).toDate(), today);
         }
 
-        QVERIFY(pickEmployee(*dialog, 9103));
+        QVERIFY(EmployeeTesting::pickEmployee(*dialog, 9103));
         const TfrmYgRecordEdit::Layout &layout = edit->layout();
         QCOMPARE(ds->value(u"F_empID"_s).toInt(), 9103);
         QCOMPARE(ds->value(layout.codeField).toString(), u"T9103"_s);
@@ -368,7 +353,7 @@ private Q_SLOTS:
         QVERIFY(ui.pending().isEmpty());
         QVERIFY(dialog->isVisible());
         QCOMPARE(count(u"select count(*) from Rs_Work"_s), before);
-        QVERIFY(pickEmployee(*dialog, 9102));
+        QVERIFY(EmployeeTesting::pickEmployee(*dialog, 9102));
         button(*dialog, u"btnOk_New"_s);
         QCOMPARE(count(u"select count(*) from Rs_Work where F_empID = 9102 and F_name = 'O''Brien'"_s), 1);
         QVERIFY(ui.takeUnexpected().isEmpty());
@@ -411,7 +396,7 @@ private Q_SLOTS:
         } else {
             dialog = openDialog(u"TfrmYgDdEdit"_s, u"RS_DD"_s, u"Rs_DD"_s, u"A"_s);
             record = dialog->FDataSet->value(u"ID"_s).toInt();
-            QVERIFY(pickEmployee(*dialog, employee));
+            QVERIFY(EmployeeTesting::pickEmployee(*dialog, employee));
             QCOMPARE(dialog->FDataSet->value(u"F_OLDdept"_s).toString(), u"人事科"_s);
         }
         auto *transfer = static_cast<TfrmYgDdEdit *>(dialog.get());
@@ -457,7 +442,7 @@ private Q_SLOTS:
         {
             // no department chosen: the record is stored, nobody moves
             std::unique_ptr<TfrmComEdit> dialog = openDialog(u"TfrmYgDdEdit"_s, u"RS_DD"_s, u"Rs_DD"_s, u"A"_s);
-            QVERIFY(pickEmployee(*dialog, 9101));
+            QVERIFY(EmployeeTesting::pickEmployee(*dialog, 9101));
             button(*dialog, u"btnOk_New"_s);
             QCOMPARE(dialog->result(), int(QDialog::Accepted));
             QCOMPARE(count(u"select count(*) from Rs_DD where F_empID = 9101"_s), 2);
@@ -494,7 +479,7 @@ private Q_SLOTS:
         const int transfers = count(u"select count(*) from Rs_DD"_s);
         const int employees = count(u"select count(*) from YG"_s);
         std::unique_ptr<TfrmComEdit> dialog = openDialog(u"TfrmYgDdEdit"_s, u"RS_DD"_s, u"Rs_DD"_s, u"A"_s);
-        QVERIFY(pickEmployee(*dialog, 9101));
+        QVERIFY(EmployeeTesting::pickEmployee(*dialog, 9101));
         chooseDepartment(*dialog, 52);
         typeInto(child<QLineEdit>(*dialog, u"RzDBEdit_F_DAcode"_s), u"DA-77"_s);
         QCOMPARE(fx->server->execute(u"delete from YG where ID = 9101"_s), 1);
@@ -543,7 +528,7 @@ private Q_SLOTS:
         const int before = count(u"select count(*) from "_s + dataset);
         std::unique_ptr<TfrmComEdit> dialog = openDialog(dialogClass, dataset, dataset, u"A"_s);
         if (dialogClass != u"TfrmPub_PrintModalEdit"_s)
-            QVERIFY(pickEmployee(*dialog, 9101));
+            QVERIFY(EmployeeTesting::pickEmployee(*dialog, 9101));
         auto *box = child<QLineEdit>(*dialog, editor);
         typeInto(box, typed);
         ui.expectMessage(message);
@@ -561,7 +546,7 @@ private Q_SLOTS:
     {
         ScriptedUiService ui;
         std::unique_ptr<TfrmComEdit> dialog = openDialog(u"TfrmYgZJEdit"_s, u"RS_ZJ"_s, u"Rs_ZJ"_s, u"A"_s);
-        QVERIFY(pickEmployee(*dialog, 9101));
+        QVERIFY(EmployeeTesting::pickEmployee(*dialog, 9101));
         const QString path = u"/home/clerk/证件/身份证'扫描.jpg"_s;
         ui.expectFile({path, 1});
         child<QAction>(*dialog, u"btn_F_dir"_s)->trigger();

@@ -1,12 +1,9 @@
-#include "accountbuilder.h"
+#include "demoonengines.h"
 #include "gzmonthcreation.h"
 #include "jetdatabase.h"
-#include "pgcluster.h"
 #include "remoteconnection.h"
-#include "sqlitedatabase.h"
 #include "testrunner.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -16,16 +13,9 @@ using namespace Qt::StringLiterals;
 class TestMonthStatements : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    QString pgDatabase;
+    DemoOnEngines demo{u"payroll_months"_s};
 
-    std::unique_ptr<JetDatabase> open(const QString &engine)
-    {
-        if (engine == u"postgres"_s)
-            return std::make_unique<JetDatabase>(
-                PostgresDatabase::open(PgCluster::instance().server().withDatabase(pgDatabase)));
-        return std::make_unique<JetDatabase>(SqliteDatabase::open(dir.filePath(u"months.mdb"_s)));
-    }
+    std::unique_ptr<JetDatabase> open(const QString &engine) { return demo.open(engine); }
     static qint64 scalar(JetDatabase &db, const QString &sql)
     {
         auto c = db.query(sql);
@@ -33,30 +23,10 @@ class TestMonthStatements : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        {
-            JetDatabase demo(SqliteDatabase::open(dir.filePath(u"months.mdb"_s), SqliteDatabase::Mode::Create));
-            AccountBuilder::createDemoIn(demo, QDate(2026, 12, 12));
-        }
-        if (PgCluster::instance().available()) {
-            pgDatabase = PgCluster::uniqueName(u"payroll_months"_s);
-            JetDatabase demo(PostgresDatabase::open(PgCluster::instance().createDatabase(pgDatabase)));
-            AccountBuilder::createDemoIn(demo, QDate(2026, 12, 12));
-        }
-    }
-    void cleanupTestCase()
-    {
-        if (!pgDatabase.isEmpty())
-            PgCluster::instance().dropDatabase(pgDatabase);
-    }
+    void initTestCase() { demo.make(QDate(2026, 12, 12)); }
+    void cleanupTestCase() { demo.drop(); }
 
-    void onEachEngine_data()
-    {
-        QTest::addColumn<QString>("engine");
-        QTest::newRow("sqlite") << u"sqlite"_s;
-        QTest::newRow("postgres") << u"postgres"_s;
-    }
+    void onEachEngine_data() { DemoOnEngines::engines(); }
     void onEachEngine()
     {
         QFETCH(QString, engine);

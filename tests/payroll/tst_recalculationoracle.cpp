@@ -1,13 +1,10 @@
-#include "accountbuilder.h"
+#include "demoonengines.h"
 #include "formulacatalogue.h"
 #include "jetdatabase.h"
-#include "pgcluster.h"
-#include "sqlitedatabase.h"
 #include "testrunner.h"
 #include "timportjjgzfrm.h"
 #include "tmodifyitemfrm.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -19,16 +16,9 @@ using namespace Qt::StringLiterals;
 class TestRecalculationOracle : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    QString pgDatabase;
+    DemoOnEngines demo{u"payroll_oracle"_s};
 
-    std::unique_ptr<JetDatabase> open(const QString &engine)
-    {
-        if (engine == u"postgres"_s)
-            return std::make_unique<JetDatabase>(
-                PostgresDatabase::open(PgCluster::instance().server().withDatabase(pgDatabase)));
-        return std::make_unique<JetDatabase>(SqliteDatabase::open(dir.filePath(u"oracle.mdb"_s)));
-    }
+    std::unique_ptr<JetDatabase> open(const QString &engine) { return demo.open(engine); }
 
     static FormulaCatalogue catalogueOf(JetDatabase &db)
     {
@@ -59,30 +49,10 @@ class TestRecalculationOracle : public QObject {
     static bool same(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(a)); }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        {
-            JetDatabase demo(SqliteDatabase::open(dir.filePath(u"oracle.mdb"_s), SqliteDatabase::Mode::Create));
-            AccountBuilder::createDemoIn(demo, QDate(2026, 12, 12));
-        }
-        if (PgCluster::instance().available()) {
-            pgDatabase = PgCluster::uniqueName(u"payroll_oracle"_s);
-            JetDatabase demo(PostgresDatabase::open(PgCluster::instance().createDatabase(pgDatabase)));
-            AccountBuilder::createDemoIn(demo, QDate(2026, 12, 12));
-        }
-    }
-    void cleanupTestCase()
-    {
-        if (!pgDatabase.isEmpty())
-            PgCluster::instance().dropDatabase(pgDatabase);
-    }
+    void initTestCase() { demo.make(QDate(2026, 12, 12)); }
+    void cleanupTestCase() { demo.drop(); }
 
-    void serverEqualsEvaluator_data()
-    {
-        QTest::addColumn<QString>("engine");
-        QTest::newRow("sqlite") << u"sqlite"_s;
-        QTest::newRow("postgres") << u"postgres"_s;
-    }
+    void serverEqualsEvaluator_data() { DemoOnEngines::engines(); }
     void serverEqualsEvaluator()
     {
         QFETCH(QString, engine);

@@ -65,22 +65,6 @@ class TestWorkEntries : public QObject {
             qWarning("the dialog is not active");
         return dialog;
     }
-    static bool pickEmployee(QWidget &dialog, int id)
-    {
-        ModalWatcher watcher;
-        watcher.onNext<TfrmEemployee>([id](TfrmEemployee *picker) {
-            while (picker->FDataSet->canFetchMore())
-                picker->FDataSet->fetchMore();
-            if (picker->FDataSet->locate(u"ID"_s, {id}))
-                press(*picker, u"btnSelectExit"_s);
-            else
-                press(*picker, u"btnExit"_s);
-        });
-        child<QAction>(dialog, u"btnEmployee"_s)->trigger();
-        // the window manager would hand the dialog its focus back; offscreen the test does
-        dialog.activateWindow();
-        return watcher.acted() && QTest::qWaitForWindowActive(&dialog);
-    }
     // The clerk picks the entry of the key from the drop-down.
     static bool choose(QWidget &dialog, qint64 id)
     {
@@ -272,7 +256,7 @@ private Q_SLOTS:
             QCOMPARE(ds->value(field).toDouble(), 0.0);
         }
 
-        QVERIFY(pickEmployee(*dialog, 9103));
+        QVERIFY(EmployeeTesting::pickEmployee(*dialog, 9103));
         QCOMPARE(ds->value(u"F_empID"_s).toInt(), 9103);
         QCOMPARE(ds->value(u"YG_Name"_s).toString(), u"王'五"_s);
         QCOMPARE(child<QLineEdit>(*dialog, u"RzDBButtonEdit_Code"_s)->text(), u"9103"_s);
@@ -330,7 +314,7 @@ private Q_SLOTS:
         QCOMPARE(count(u"select count(*) from "_s + table), before);
 
         // with the employee picked the same entry goes through
-        QVERIFY(pickEmployee(*dialog, 9101));
+        QVERIFY(EmployeeTesting::pickEmployee(*dialog, 9101));
         child<QPushButton>(*dialog, u"btnOk_New"_s)->click();
         QTRY_VERIFY(!dialog->isVisible());
         QCOMPARE(count(u"select count(*) from "_s + table + u" where F_empID = 9101 and F_SL = 7"_s), 1);

@@ -10,7 +10,6 @@
 #include "tprocallbuttonobj.h"
 
 #include <QFormLayout>
-#include <QLabel>
 #include <QTabWidget>
 
 using namespace Qt::StringLiterals;
@@ -26,12 +25,8 @@ TfrmSysUserEdit::TfrmSysUserEdit(ClientDataset *dataset, QWidget *parent) : Tfrm
 
 void TfrmSysUserEdit::setupUi(ClientDataset *dataset)
 {
-    RzDBEdit_ID->bind(dataset, u"uCode"_s);
-    if (auto *label = qobject_cast<QLabel *>(FormLayout_JBXX->labelForField(RzDBEdit_ID)))
-        label->setText(u"用户代码："_s);
-    m_name = new DbLineEdit(dataset, u"uName"_s, TabSheet_JBXX);
-    m_name->setObjectName(u"RzDBEdit_Name"_s);
-    addEditor(u"用户名称："_s, m_name);
+    setCodeEditor(dataset, u"uCode"_s, u"用户代码："_s);
+    m_name = addLineEditor(u"用户名称："_s, dataset, u"uName"_s, u"RzDBEdit_Name"_s);
     m_groups = new ButtonEdit(TabSheet_JBXX);
     m_groups->setObjectName(u"RzDBButtonEdit_Group"_s);
     // the names come only from the picker, which also writes the IDs behind them
@@ -39,10 +34,8 @@ void TfrmSysUserEdit::setupUi(ClientDataset *dataset)
     m_groups->setPlaceholderText(u"请选择用户组"_s);
     connect(m_groups, &ButtonEdit::buttonClicked, this, &TfrmSysUserEdit::pickGroups);
     addEditor(u"用户组："_s, m_groups);
-    m_password = new DbLineEdit(dataset, u"uPassword"_s, TabSheet_JBXX);
-    m_password->setObjectName(u"RzDBEdit_Password"_s);
+    m_password = addLineEditor(u"用户密码："_s, dataset, u"uPassword"_s, u"RzDBEdit_Password"_s);
     PasswordEcho::apply(m_password);
-    addEditor(u"用户密码："_s, m_password);
     // only the administrator sees or sets passwords
     TGlobal *session = TGlobal::instance();
     const bool administrator = session && session->FRights.FUserCode == u"SYS"_s;

@@ -7,7 +7,6 @@
 #include "tdata.h"
 
 #include <QFormLayout>
-#include <QLabel>
 
 using namespace Qt::StringLiterals;
 
@@ -17,9 +16,7 @@ TfrmUserGroupEdit::TfrmUserGroupEdit(ClientDataset *dataset, QWidget *parent) : 
     FCaption = u"用户组别"_s;
     FTableName = u"AppUserGroup"_s;
     FRequiredFields = u"gName;bmid"_s;
-    RzDBEdit_ID->bind(dataset, u"gName"_s);
-    if (auto *label = qobject_cast<QLabel *>(FormLayout_JBXX->labelForField(RzDBEdit_ID)))
-        label->setText(u"用户组别："_s);
+    setCodeEditor(dataset, u"gName"_s, u"用户组别："_s);
     m_department = new DbLookupComboBox(TabSheet_JBXX);
     m_department->setObjectName(u"RzDBLookupComboBox_bmid"_s);
     m_department->bind(dataset, u"bmid"_s);

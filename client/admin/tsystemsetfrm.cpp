@@ -104,9 +104,7 @@ void TSystemSetFrm::setupUi(ClientDataset *dataset)
     btnNext_New->hide();
     btnInsert_New->hide();
 
-    RzDBEdit_ID->bind(dataset, u"fCompanyName"_s);
-    if (auto *label = qobject_cast<QLabel *>(FormLayout_JBXX->labelForField(RzDBEdit_ID)))
-        label->setText(u"企业名称："_s);
+    setCodeEditor(dataset, u"fCompanyName"_s, u"企业名称："_s);
     // names and addresses run longer than the field hints suggest
     RzDBEdit_ID->setMinimumWidth(320);
     // 邮政编码 and 传真 sit on each other's columns in every existing account set; kept so
@@ -114,10 +112,9 @@ void TSystemSetFrm::setupUi(ClientDataset *dataset)
                                                        {u"邮政编码："_s, u"fWhich"_s}, {u"联系电话："_s, u"fTel"_s},
                                                        {u"传真："_s, u"fPostCode"_s},  {u"电子信箱："_s, u"fEmail"_s}};
     for (int i = 0; i < basics.size(); ++i) {
-        auto *edit = new DbLineEdit(dataset, basics.at(i).second, TabSheet_JBXX);
-        edit->setObjectName(u"RzDBEdit"_s + QString::number(i + 1));
+        DbLineEdit *edit =
+            addLineEditor(basics.at(i).first, dataset, basics.at(i).second, u"RzDBEdit"_s + QString::number(i + 1));
         edit->setMinimumWidth(i == 1 ? 320 : 200);
-        addEditor(basics.at(i).first, edit);
     }
     setupBillPage(dataset);
     setupPrintPage();

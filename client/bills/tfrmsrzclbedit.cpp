@@ -8,7 +8,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QRadioButton>
 #include <QScopedValueRollback>
 
@@ -26,15 +25,9 @@ TfrmSrzclbEdit::TfrmSrzclbEdit(ClientDataset *dataset, bool incomeByDefault, QWi
 
 void TfrmSrzclbEdit::setupUi(ClientDataset *dataset)
 {
-    RzDBEdit_ID->bind(dataset, u"BH"_s);
-    if (auto *label = qobject_cast<QLabel *>(FormLayout_JBXX->labelForField(RzDBEdit_ID)))
-        label->setText(u"编号："_s);
-    m_name = new DbLineEdit(dataset, u"MC"_s, TabSheet_JBXX);
-    m_name->setObjectName(u"RzDBEdit_Name"_s);
-    addEditor(u"名称："_s, m_name);
-    m_note = new DbLineEdit(dataset, u"BZ"_s, TabSheet_JBXX);
-    m_note->setObjectName(u"RzDBEdit_BZ"_s);
-    addEditor(u"说明："_s, m_note);
+    setCodeEditor(dataset, u"BH"_s, u"编号："_s);
+    m_name = addLineEditor(u"名称："_s, dataset, u"MC"_s, u"RzDBEdit_Name"_s);
+    m_note = addLineEditor(u"说明："_s, dataset, u"BZ"_s, u"RzDBEdit_BZ"_s);
     m_kind = new QGroupBox(u"类别"_s, TabSheet_JBXX);
     m_kind->setObjectName(u"RzDBRadioGroup_SRL"_s);
     auto *row = new QHBoxLayout(m_kind);

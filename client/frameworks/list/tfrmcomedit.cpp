@@ -15,6 +15,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -91,6 +92,22 @@ void TfrmComEdit::addEditor(const QString &label, QWidget *editor, QWidget *page
     if (!form)
         form = new QFormLayout(target);
     form->addRow(label, editor);
+}
+
+void TfrmComEdit::setCodeEditor(ClientDataset *dataset, const QString &field, const QString &label)
+{
+    RzDBEdit_ID->bind(dataset, field);
+    if (auto *caption = qobject_cast<QLabel *>(FormLayout_JBXX->labelForField(RzDBEdit_ID)))
+        caption->setText(label);
+}
+
+DbLineEdit *TfrmComEdit::addLineEditor(const QString &label, ClientDataset *dataset, const QString &field,
+                                       const QString &objectName)
+{
+    auto *edit = new DbLineEdit(dataset, field, TabSheet_JBXX);
+    edit->setObjectName(objectName);
+    addEditor(label, edit);
+    return edit;
 }
 
 QGridLayout *TfrmComEdit::gridOfFirstPage()

@@ -34,6 +34,11 @@ public:
 
     // A labelled editor on a page (the first page when none is given).
     void addEditor(const QString &label, QWidget *editor, QWidget *page = nullptr);
+    // The key editor (RzDBEdit_ID) bound to the module's code field, under the module's label.
+    void setCodeEditor(ClientDataset *dataset, const QString &field, const QString &label);
+    // A labelled line editor of one field on the first page.
+    DbLineEdit *addLineEditor(const QString &label, ClientDataset *dataset, const QString &field,
+                              const QString &objectName);
     // The first page laid out as a grid of the module's own instead of the form: the key editor leaves its row
     // for the module to place, and addEditor no longer serves that page. The same grid on later calls.
     QGridLayout *gridOfFirstPage();

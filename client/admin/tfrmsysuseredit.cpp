@@ -32,6 +32,7 @@ void TfrmSysUserEdit::setupUi(ClientDataset *dataset)
     // the names come only from the picker, which also writes the IDs behind them
     m_groups->setReadOnly(true);
     m_groups->setPlaceholderText(u"请选择用户组"_s);
+    m_groups->setMinimumWidth(180);
     connect(m_groups, &ButtonEdit::buttonClicked, this, &TfrmSysUserEdit::pickGroups);
     addEditor(u"用户组："_s, m_groups);
     m_password = addLineEditor(u"用户密码："_s, dataset, u"uPassword"_s, u"RzDBEdit_Password"_s);
@@ -71,6 +72,9 @@ void TfrmSysUserEdit::showGroups()
     }
     m_groups->setHint(FDataSet->fieldByName(u"gID"_s).asString());
     m_groups->setText(FDataSet->fieldByName(u"gName"_s).asString());
+    // a user in several groups: the first names show, the whole list on hover
+    m_groups->setCursorPosition(0);
+    m_groups->setToolTip(m_groups->text());
 }
 
 void TfrmSysUserEdit::guardAdministratorRow()

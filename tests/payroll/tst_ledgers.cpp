@@ -98,7 +98,7 @@ private Q_SLOTS:
         for (const Month &m : Months) {
             QCOMPARE(
                 s.execute(
-                    u"insert into Gz_MonthZb(ID, F_Year, F_Month, F_TableName) values(%1, %2, %3, '%2年%3月工资表')"_s
+                    u"insert into Gz_MonthZb(ID, F_Year, F_Month, F_TableName) values(%1, %2, %3, '%2年%3月')"_s
                         .arg(m.id)
                         .arg(m.year)
                         .arg(m.month)),
@@ -258,8 +258,8 @@ private Q_SLOTS:
         QStringList months;
         for (int r = 0; r < rows->recordCount(); ++r)
             months << text(rows, r, u"F_TableName"_s);
-        QCOMPARE(months, (QStringList{u"2023年11月工资表"_s, u"2023年12月工资表"_s, u"2024年1月工资表"_s,
-                                      u"2024年2月工资表"_s}));
+        QCOMPARE(months, (QStringList{u"2023年11月"_s, u"2023年12月"_s, u"2024年1月"_s,
+                                      u"2024年2月"_s}));
         QCOMPARE(text(rows, 0, u"F01_1"_s), sumText(basePay(901, 9002)));
         QCOMPARE(text(rows, 3, u"F41_1"_s), u"第904号"_s);
         const DatasetTableModel *model = w->grid()->datasetModel();

@@ -22,6 +22,19 @@ public:
     }
 
     qsizetype offset() const { return m_p - m_begin; }
+    // The bytes from offset from up to the current place.
+    QByteArrayView since(qsizetype from) const
+    {
+        return QByteArrayView(reinterpret_cast<const char *>(m_begin + from), offset() - from);
+    }
+    // Takes bytes when they come next, as they are.
+    bool skipIfNext(QByteArrayView bytes)
+    {
+        if (left() < bytes.size() || QByteArrayView(reinterpret_cast<const char *>(m_p), bytes.size()) != bytes)
+            return false;
+        m_p += bytes.size();
+        return true;
+    }
     qsizetype left() const { return m_end - m_p; }
     void skipTo(qsizetype offset) { m_p = m_begin + offset; }
     uchar peek() const

@@ -2,6 +2,8 @@
 
 #include "cborbytereader.h"
 
+#include <QVarLengthArray>
+
 #include <limits>
 
 namespace Key = Protocol::Key;
@@ -40,7 +42,13 @@ void forEach(CborByteReader &in, uchar major, qint64 limit, Read read)
     }
 }
 
-void readValues(CborByteReader &in, QVariantList *values)
+// Where each value of a change's first list lies in the body.
+using Spans = QVarLengthArray<QByteArrayView, 64>;
+
+// An array of values. An update repeats most old values among its new ones: a value whose bytes are those of the
+// same value of twin (the list read first, its bytes in twinSpans) is that value, shared rather than read again.
+void readValues(CborByteReader &in, QVariantList *values, Spans *spans, const QVariantList *twin = nullptr,
+                const Spans *twinSpans = nullptr)
 {
     forEach(in, 4, MaxValues, [&](qint64 n, qint64 count) {
         if (n == 0 && count > 0)
@@ -48,10 +56,16 @@ void readValues(CborByteReader &in, QVariantList *values)
         if (count < 0)
             values->append(QVariant());
         QVariant *cell = values->data() + n;
-        if (in.peek() == 0xf6) // most cells of a wide table are empty
+        const qsizetype start = in.offset();
+        if (in.peek() == 0xf6) { // most cells of a wide table are empty
             in.take();
-        else
+        } else if (twin && n < twinSpans->size() && in.skipIfNext(twinSpans->at(n))) {
+            *cell = twin->at(n); // CBOR items are prefix-free: the same bytes are the same item
+        } else {
             in.cell(FieldType::DateTime, cell, CborByteReader::BadText::Decline);
+        }
+        if (spans)
+            spans->append(in.since(start));
     });
 }
 
@@ -92,6 +106,7 @@ Change readChange(CborByteReader &in)
 {
     Change change;
     bool haveKind = false, haveOld = false, haveNew = false, haveFlags = false;
+    Spans oldSpans;
     forEach(in, 5, 4, [&](qint64, qint64) {
         const QByteArrayView key = in.string(3, MaxKey);
         if (is(key, Key::Kind)) {
@@ -99,10 +114,13 @@ Change readChange(CborByteReader &in)
             change.kind = kindOf(in.string(3, MaxKey));
         } else if (is(key, Key::Old)) {
             once(haveOld);
-            readValues(in, &change.oldValues);
+            readValues(in, &change.oldValues, &oldSpans);
         } else if (is(key, Key::New)) {
             once(haveNew);
-            readValues(in, &change.newValues);
+            if (haveOld)
+                readValues(in, &change.newValues, nullptr, &change.oldValues, &oldSpans);
+            else
+                readValues(in, &change.newValues, nullptr);
         } else if (is(key, Key::Changed)) {
             once(haveFlags);
             change.changed = readFlags(in);
@@ -139,7 +157,7 @@ ChangeResult readChangeResult(CborByteReader &in)
             result.error = in.text(quint64(in.left()));
         } else if (is(key, Key::Values)) {
             once(haveValues);
-            readValues(in, &result.values);
+            readValues(in, &result.values, nullptr);
         } else {
             throw Declined();
         }

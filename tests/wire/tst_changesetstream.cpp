@@ -382,6 +382,22 @@ private Q_SLOTS:
             w.endArray();
             w.endMap();
         }) << false << Values{1, 2};
+        QTest::newRow("flags on an insert") << handWritten([](QCborStreamWriter &w) {
+            w.startMap(3);
+            w.append(Key::Kind);
+            w.append(QLatin1String("insert"));
+            w.append(Key::New);
+            w.startArray(2);
+            w.append(1);
+            w.append(2);
+            w.endArray();
+            w.append(Key::Changed);
+            w.startArray(2);
+            w.append(true);
+            w.append(true);
+            w.endArray();
+            w.endMap();
+        }) << false << Values{1, 2};
         QTest::newRow("kind twice") << handWritten([](QCborStreamWriter &w) {
             w.startMap(3);
             w.append(Key::Kind);
@@ -446,7 +462,9 @@ private Q_SLOTS:
         }
         const ApplyRequest careful = ChangeSetStream::readRequest(body);
         QCOMPARE(careful.changes.size(), 1);
+        // what an insert does not use is dropped
         QVERIFY(careful.changes.at(0).oldValues.isEmpty());
+        QVERIFY(careful.changes.at(0).changed.isEmpty());
         const QString differs = valuesDiffer(careful.changes.at(0).newValues, values);
         QVERIFY2(differs.isEmpty(), qPrintable(differs));
     }

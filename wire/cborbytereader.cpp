@@ -132,8 +132,7 @@ void CborByteReader::cell(FieldType type, QVariant *cell, BadText badText)
         return;
     case 3:
         // well-formed UTF-8 of any length decodes as the careful reader's long path gives it, U+FEFF put back
-        *cell = QVariant(badText == BadText::Decline ? text(quint64(left()))
-                                                     : Utf8Text::decode(string(3, MaxText)));
+        *cell = QVariant(badText == BadText::Decline ? text(quint64(left())) : Utf8Text::decode(string(3, MaxText)));
         return;
     case 6: {
         if (initial != 0xc0) // tag 0, the date-time text; other tags are refused by the careful reader
@@ -150,13 +149,23 @@ void CborByteReader::cell(FieldType type, QVariant *cell, BadText badText)
     case 7:
         take();
         switch (initial) {
-        case 0xf4: *cell = QVariant(false); return;
-        case 0xf5: *cell = QVariant(true); return;
+        case 0xf4:
+            *cell = QVariant(false);
+            return;
+        case 0xf5:
+            *cell = QVariant(true);
+            return;
         case 0xf6:
-        case 0xf7: return;
-        case 0xfa: *cell = QVariant(realOf(*this, 4)); return;
-        case 0xfb: *cell = QVariant(realOf(*this, 8)); return;
-        default: throw Declined();
+        case 0xf7:
+            return;
+        case 0xfa:
+            *cell = QVariant(realOf(*this, 4));
+            return;
+        case 0xfb:
+            *cell = QVariant(realOf(*this, 8));
+            return;
+        default:
+            throw Declined();
         }
     default:
         throw Declined(); // value lists, maps

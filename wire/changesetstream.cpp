@@ -26,7 +26,7 @@ QLatin1String kindName(Change::Kind kind)
 
 // Writes items encoded by the byte writer as one value of the map being written, which is of unknown length (as
 // every message's map and change-set step is): the stream writer counts the items of no such container.
-template <typename Write>
+template<typename Write>
 void appendEncoded(QCborStreamWriter &out, Write write)
 {
     QByteArray items;

@@ -29,7 +29,7 @@ void once(bool &seen)
 }
 
 // Calls read for each item of an array or entry of a map.
-template <typename Read>
+template<typename Read>
 void forEach(CborByteReader &in, uchar major, qint64 limit, Read read)
 {
     const qint64 count = in.container(major);
@@ -129,8 +129,8 @@ Change readChange(CborByteReader &in)
         }
     });
     // what a kind does not use comes only from other writers: the careful reader drops it
-    if (!haveKind || haveOld != (change.kind != Change::Kind::Insert) || haveNew != (change.kind != Change::Kind::Delete)
-        || (haveFlags && change.kind != Change::Kind::Update))
+    if (!haveKind || haveOld != (change.kind != Change::Kind::Insert)
+        || haveNew != (change.kind != Change::Kind::Delete) || (haveFlags && change.kind != Change::Kind::Update))
         throw Declined();
     return change;
 }

@@ -43,7 +43,8 @@ QString valueDiffers(const QVariant &got, const QVariant &expected)
     bool same = got.typeId() == expected.typeId() && got.isNull() == expected.isNull();
     if (same && got.typeId() == QMetaType::QDateTime) {
         const QDateTime x = got.toDateTime(), y = expected.toDateTime();
-        same = x.isValid() == y.isValid() && x.date() == y.date() && x.time() == y.time() && x.timeSpec() == y.timeSpec();
+        same =
+            x.isValid() == y.isValid() && x.date() == y.date() && x.time() == y.time() && x.timeSpec() == y.timeSpec();
     } else if (same) {
         same = got == expected;
     }
@@ -75,7 +76,9 @@ QString requestsDiffer(const ApplyRequest &got, const ApplyRequest &expected)
         return QStringLiteral("%1 changes for %2").arg(got.changes.size()).arg(expected.changes.size());
     for (qsizetype c = 0; c < got.changes.size(); ++c) {
         const Change &a = got.changes.at(c), &b = expected.changes.at(c);
-        QString differs = a.kind != b.kind ? QStringLiteral("kind") : a.changed != b.changed ? QStringLiteral("flags") : QString();
+        QString differs = a.kind != b.kind ? QStringLiteral("kind")
+            : a.changed != b.changed       ? QStringLiteral("flags")
+                                           : QString();
         if (differs.isEmpty())
             differs = valuesDiffer(a.oldValues, b.oldValues);
         if (differs.isEmpty())
@@ -94,7 +97,8 @@ QString resultsDiffer(const ApplyResult &got, const ApplyResult &expected)
         return QStringLiteral("%1 results for %2").arg(got.results.size()).arg(expected.results.size());
     for (qsizetype r = 0; r < got.results.size(); ++r) {
         const ChangeResult &a = got.results.at(r), &b = expected.results.at(r);
-        QString differs = a.ok != b.ok || a.error != b.error ? QStringLiteral("ok or error") : valuesDiffer(a.values, b.values);
+        QString differs =
+            a.ok != b.ok || a.error != b.error ? QStringLiteral("ok or error") : valuesDiffer(a.values, b.values);
         if (!differs.isEmpty())
             return QStringLiteral("result %1: %2").arg(r).arg(differs);
     }
@@ -238,31 +242,35 @@ private Q_SLOTS:
         QTest::addColumn<ApplyRequest>("request");
         const QString memo = QStringLiteral("\ufeff备注'一行\r\n").repeated(120); // past every small buffer
         const QDateTime when(QDate(2024, 2, 29), QTime(23, 59, 59, 125));
-        QTest::newRow("nulls, empty text and zero")
-            << requestOf({insertOf({1, QVariant(), QString(QLatin1String(""))}), updateOf({1, QVariant(), 0}, {1, 0, QVariant()})});
+        QTest::newRow("nulls, empty text and zero") << requestOf(
+            {insertOf({1, QVariant(), QString(QLatin1String(""))}), updateOf({1, QVariant(), 0}, {1, 0, QVariant()})});
         QTest::newRow("texts with quotes, CJK, outside the BMP, leading U+FEFF, NUL")
             << requestOf({insertOf({QStringLiteral("O'Brien \"x\""), QStringLiteral("张三 人事部 𠀀😀"),
                                     QString::fromUtf16(u"\ufeffa\0b", 4)})});
-        QTest::newRow("long memo") << requestOf({updateOf({7, QStringLiteral("短"), QVariant()}, {7, memo, QVariant()}, {false, true, false})});
-        QTest::newRow("integers at their ends")
-            << requestOf({insertOf({std::numeric_limits<int>::min(), qlonglong(1) << 40, std::numeric_limits<qlonglong>::min()}),
-                          insertOf({std::numeric_limits<int>::max(), std::numeric_limits<qlonglong>::max(), qlonglong(-7)})});
-        QTest::newRow("doubles and booleans")
-            << requestOf({insertOf({0.1, -1234567.89, 3.0}), insertOf({true, false, std::numeric_limits<double>::infinity()})});
+        QTest::newRow("long memo") << requestOf(
+            {updateOf({7, QStringLiteral("短"), QVariant()}, {7, memo, QVariant()}, {false, true, false})});
+        QTest::newRow("integers at their ends") << requestOf(
+            {insertOf({std::numeric_limits<int>::min(), qlonglong(1) << 40, std::numeric_limits<qlonglong>::min()}),
+             insertOf({std::numeric_limits<int>::max(), std::numeric_limits<qlonglong>::max(), qlonglong(-7)})});
+        QTest::newRow("doubles and booleans") << requestOf(
+            {insertOf({0.1, -1234567.89, 3.0}), insertOf({true, false, std::numeric_limits<double>::infinity()})});
         QTest::newRow("dates and date-times")
             << requestOf({insertOf({QDate(2024, 5, 31), when, QDateTime(QDate(1, 1, 1), QTime(0, 0))}),
-                          insertOf({WallClock::dateTime(QDate(2024, 3, 10), QTime(2, 30)), QDateTime(QDate(2024, 5, 31), QTime(23, 0), Qt::UTC),
-                                    QDate()})});
-        QTest::newRow("blobs") << requestOf({insertOf({QByteArray("\x00\xff\x00\x01", 4), QByteArray(""), QByteArray(70000, '\x89')})});
+                          insertOf({WallClock::dateTime(QDate(2024, 3, 10), QTime(2, 30)),
+                                    QDateTime(QDate(2024, 5, 31), QTime(23, 0), Qt::UTC), QDate()})});
+        QTest::newRow("blobs") << requestOf(
+            {insertOf({QByteArray("\x00\xff\x00\x01", 4), QByteArray(""), QByteArray(70000, '\x89')})});
         QTest::newRow("every kind, flags or none")
-            << requestOf({insertOf({1, QStringLiteral("a"), 2.5}), updateOf({1, QStringLiteral("a"), 2.5}, {1, QStringLiteral("b"), 2.5}),
+            << requestOf({insertOf({1, QStringLiteral("a"), 2.5}),
+                          updateOf({1, QStringLiteral("a"), 2.5}, {1, QStringLiteral("b"), 2.5}),
                           updateOf({1, QStringLiteral("b"), 2.5}, {1, QStringLiteral("b"), 3.5}, {false, false, true}),
                           deleteOf({1, QStringLiteral("b"), 3.5})});
         QTest::newRow("no changes") << requestOf({});
         ApplyRequest withText = requestOf({insertOf({1})}, 1);
-        withText.sql = QStringLiteral("select Rs_Work.*, Bm.MC as aBMMC from Rs_Work left join Bm on Bm.ID = Rs_Work.F_dept where "
-                                      "Bm.MC like '%财务%'")
-                           .repeated(30);
+        withText.sql =
+            QStringLiteral("select Rs_Work.*, Bm.MC as aBMMC from Rs_Work left join Bm on Bm.ID = Rs_Work.F_dept where "
+                           "Bm.MC like '%财务%'")
+                .repeated(30);
         withText.maxErrors = 0;
         QTest::newRow("long command text") << withText;
     }
@@ -275,7 +283,8 @@ private Q_SLOTS:
             for (QVariantList *values : {&change.oldValues, &change.newValues}) {
                 for (QVariant &value : *values) {
                     if (value.typeId() == QMetaType::QDate)
-                        value = value.toDate().isValid() ? QVariant(WallClock::dateTime(value.toDate(), QTime(0, 0))) : QVariant();
+                        value = value.toDate().isValid() ? QVariant(WallClock::dateTime(value.toDate(), QTime(0, 0)))
+                                                         : QVariant();
                     else if (value.typeId() == QMetaType::QDateTime)
                         value = WallClock::dateTime(value.toDateTime().date(), value.toDateTime().time());
                     else if (value.typeId() == QMetaType::LongLong && value.toLongLong() == int(value.toLongLong()))
@@ -302,14 +311,16 @@ private Q_SLOTS:
         // the same values in the answer, refreshed rows beside a refusal
         ApplyResult result;
         for (const Change &change : request.changes)
-            result.results << ChangeResult{true, QString(), change.kind == Change::Kind::Delete ? change.oldValues : change.newValues};
+            result.results << ChangeResult{true, QString(),
+                                           change.kind == Change::Kind::Delete ? change.oldValues : change.newValues};
         result.results << ChangeResult{false, QStringLiteral("Record not found or changed by another user"), {}};
         result.errorCount = 1;
         result.applied = true;
         ApplyResult expectedResult = result;
         for (qsizetype i = 0; i < expected.changes.size(); ++i) {
             const Change &change = expected.changes.at(i);
-            expectedResult.results[i].values = change.kind == Change::Kind::Delete ? change.oldValues : change.newValues;
+            expectedResult.results[i].values =
+                change.kind == Change::Kind::Delete ? change.oldValues : change.newValues;
         }
         ResponseHead head;
         ApplyResult read;
@@ -336,10 +347,12 @@ private Q_SLOTS:
 
         QTest::newRow("usual") << insertWith([](QCborStreamWriter &w) { w.append(QStringLiteral("张")); }) << true
                                << Values{1, QStringLiteral("张")};
-        QTest::newRow("undefined is null") << insertWith([](QCborStreamWriter &w) { w.append(QCborSimpleType::Undefined); }) << true
-                                           << Values{1, QVariant()};
+        QTest::newRow("undefined is null")
+            << insertWith([](QCborStreamWriter &w) { w.append(QCborSimpleType::Undefined); }) << true
+            << Values{1, QVariant()};
         QTest::newRow("float") << insertWith([](QCborStreamWriter &w) { w.append(1.5f); }) << true << Values{1, 1.5};
-        QTest::newRow("half float") << insertWith([](QCborStreamWriter &w) { w.append(qfloat16(1.5f)); }) << false << Values{1, 1.5};
+        QTest::newRow("half float") << insertWith([](QCborStreamWriter &w) { w.append(qfloat16(1.5f)); }) << false
+                                    << Values{1, 1.5};
         QTest::newRow("integer past qint64")
             << insertWith([](QCborStreamWriter &w) { w.append(std::numeric_limits<quint64>::max()); }) << false
             << Values{1, double(std::numeric_limits<quint64>::max())};
@@ -348,24 +361,28 @@ private Q_SLOTS:
             w.append(2);
             w.endArray();
         }) << false << Values{1, QVariantList{2}};
-        QTest::newRow("text in chunks") << insertWith([](QCborStreamWriter &w) {
-            w.startArray(0); // replaced below by an indefinite text: Qt's writer has no chunked text
-            w.endArray();
-        }).replace(QByteArray("\x80\xff", 2), QByteArray("\x7f\x61" "a\x62" "bc\xff\xff", 8))
-                                        << false << Values{1, QStringLiteral("abc")};
+        QTest::newRow("text in chunks")
+            << insertWith([](QCborStreamWriter &w) {
+                   w.startArray(0); // replaced below by an indefinite text: Qt's writer has no chunked text
+                   w.endArray();
+               })
+                   .replace(QByteArray("\x80\xff", 2),
+                            QByteArray("\x7f\x61"
+                                       "a\x62"
+                                       "bc\xff\xff",
+                                       8))
+            << false << Values{1, QStringLiteral("abc")};
         // Qt's reader lets it through, and it is read as the U+FFFD it shows
-        QTest::newRow("malformed UTF-8") << insertWith([](QCborStreamWriter &w) { w.appendTextString("A\xff", 2); }) << false
-                                         << Values{1, QStringLiteral("A\ufffd")};
+        QTest::newRow("malformed UTF-8") << insertWith([](QCborStreamWriter &w) { w.appendTextString("A\xff", 2); })
+                                         << false << Values{1, QStringLiteral("A\ufffd")};
         QTest::newRow("another tag") << insertWith([](QCborStreamWriter &w) {
             w.append(QCborKnownTags::UnixTime_t);
             w.append(0);
         }) << false << Values{};
-        QTest::newRow("date-time tag on text that is no date")
-            << insertWith([](QCborStreamWriter &w) {
-                   w.append(QCborKnownTags::DateTimeString);
-                   w.append(QLatin1String("yesterday"));
-               })
-            << false << Values{};
+        QTest::newRow("date-time tag on text that is no date") << insertWith([](QCborStreamWriter &w) {
+            w.append(QCborKnownTags::DateTimeString);
+            w.append(QLatin1String("yesterday"));
+        }) << false << Values{};
         QTest::newRow("insert that carries old values") << handWritten([](QCborStreamWriter &w) {
             w.startMap(3);
             w.append(Key::Kind);
@@ -473,21 +490,25 @@ private Q_SLOTS:
     // or an allocation the bytes do not back.
     void brokenBytesAreRefused()
     {
-        const ApplyRequest request = requestOf({insertOf({1, QStringLiteral("张三"), QDateTime(QDate(2024, 5, 31), QTime(8, 30))}),
-                                                updateOf({1, QByteArray("ab"), 0.5}, {2, QVariant(), true}, {true, true, true}),
-                                                deleteOf({3, QStringLiteral("x"), QVariant()})});
+        const ApplyRequest request =
+            requestOf({insertOf({1, QStringLiteral("张三"), QDateTime(QDate(2024, 5, 31), QTime(8, 30))}),
+                       updateOf({1, QByteArray("ab"), 0.5}, {2, QVariant(), true}, {true, true, true}),
+                       deleteOf({3, QStringLiteral("x"), QVariant()})});
         const QByteArray body = requestBody(request, false);
         ApplyRequest read;
         for (qsizetype cut = 0; cut < body.size(); ++cut) {
             const QByteArray head = body.left(cut);
-            QVERIFY2(!DirectChangeSetReader::readRequest(head, &read), qPrintable(QStringLiteral("cut at %1").arg(cut)));
+            QVERIFY2(!DirectChangeSetReader::readRequest(head, &read),
+                     qPrintable(QStringLiteral("cut at %1").arg(cut)));
             QVERIFY_THROWS_EXCEPTION(RemoteError, ChangeSetStream::readRequest(head));
         }
-        const QByteArray answer = answerBody(ApplyResult{{{true, QString(), {1, QStringLiteral("张三"), 0.5}}}, 0, true}, false);
+        const QByteArray answer =
+            answerBody(ApplyResult{{{true, QString(), {1, QStringLiteral("张三"), 0.5}}}, 0, true}, false);
         for (qsizetype cut = 0; cut < answer.size(); ++cut) {
             ApplyResult result;
             ResponseHead head;
-            QVERIFY2(!DirectChangeSetReader::readResult(answer.left(cut), &result, &head), qPrintable(QStringLiteral("cut at %1").arg(cut)));
+            QVERIFY2(!DirectChangeSetReader::readResult(answer.left(cut), &result, &head),
+                     qPrintable(QStringLiteral("cut at %1").arg(cut)));
         }
         for (qsizetype at = 0; at < body.size(); ++at) {
             for (const char flip : {'\x01', '\x1f', '\x80', '\xff'}) {
@@ -497,7 +518,8 @@ private Q_SLOTS:
                 if (DirectChangeSetReader::readRequest(changed, &read)) {
                     // what the direct reader takes, the careful one takes alike
                     const QString differs = requestsDiffer(read, carefulRead(changed));
-                    QVERIFY2(differs.isEmpty(), qPrintable(QStringLiteral("byte %1 ^ %2: ").arg(at).arg(int(uchar(flip))) + differs));
+                    QVERIFY2(differs.isEmpty(),
+                             qPrintable(QStringLiteral("byte %1 ^ %2: ").arg(at).arg(int(uchar(flip))) + differs));
                 }
                 try {
                     ChangeSetStream::readRequest(changed);
@@ -512,11 +534,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("body");
         // {"changes": [ … announced, nothing after
-        QTest::newRow("changes announced by the billion") << QByteArray("\xa1\x67" "changes\x9b\x00\x00\x00\x00\x40\x00\x00\x00", 18);
+        QTest::newRow("changes announced by the billion") << QByteArray("\xa1\x67"
+                                                                        "changes\x9b\x00\x00\x00\x00\x40\x00\x00\x00",
+                                                                        18);
         QTest::newRow("values announced by the billion") << insertWithValueBytes(QByteArray("\x9a\x40\x00\x00\x00", 5));
-        QTest::newRow("text longer than the body") << insertWithValueBytes(QByteArray("\x82\x01\x7a\x7f\xff\xff\xff", 7));
-        QTest::newRow("byte string longer than the body") << insertWithValueBytes(QByteArray("\x82\x01\x5b\x7f\xff\xff\xff\xff\xff\xff\xff", 11));
-        QTest::newRow("arrays nested deeply") << insertWithValueBytes(QByteArray("\x82\x01") + QByteArray(10000, '\x81') + '\x01');
+        QTest::newRow("text longer than the body")
+            << insertWithValueBytes(QByteArray("\x82\x01\x7a\x7f\xff\xff\xff", 7));
+        QTest::newRow("byte string longer than the body")
+            << insertWithValueBytes(QByteArray("\x82\x01\x5b\x7f\xff\xff\xff\xff\xff\xff\xff", 11));
+        QTest::newRow("arrays nested deeply")
+            << insertWithValueBytes(QByteArray("\x82\x01") + QByteArray(10000, '\x81') + '\x01');
         QTest::newRow("a break where a value belongs") << insertWithValueBytes(QByteArray("\x82\x01\xff", 3));
     }
     void lengthsTheBytesDoNotBackAreDeclined()
@@ -540,11 +567,15 @@ private Q_SLOTS:
         QTest::newRow("lone low surrogate at the end") << QVariant(QStringLiteral("x") + QChar(0xdc00));
         QTest::newRow("text of 300 bytes") << QVariant(QString(300, QLatin1Char('a')));
         QTest::newRow("text of 70000 bytes") << QVariant(QString(70000, QLatin1Char('a')));
-        QTest::newRow("integers") << QVariant(QVariantList{0, 23, 24, 255, 256, 65535, 65536, -1, -24, -25, -256, -257});
-        QTest::newRow("64-bit ends") << QVariant(QVariantList{std::numeric_limits<qlonglong>::min(), std::numeric_limits<qlonglong>::max(),
-                                                               qlonglong(0xffffffffLL), qlonglong(0x100000000LL)});
-        QTest::newRow("unsigned and short") << QVariant(QVariantList{QVariant(uint(7)), QVariant(qulonglong(1) << 62), QVariant(short(-3))});
-        QTest::newRow("doubles") << QVariant(QVariantList{0.0, -0.0, 0.1, 1e300, std::numeric_limits<double>::quiet_NaN()});
+        QTest::newRow("integers") << QVariant(
+            QVariantList{0, 23, 24, 255, 256, 65535, 65536, -1, -24, -25, -256, -257});
+        QTest::newRow("64-bit ends") << QVariant(QVariantList{std::numeric_limits<qlonglong>::min(),
+                                                              std::numeric_limits<qlonglong>::max(),
+                                                              qlonglong(0xffffffffLL), qlonglong(0x100000000LL)});
+        QTest::newRow("unsigned and short")
+            << QVariant(QVariantList{QVariant(uint(7)), QVariant(qulonglong(1) << 62), QVariant(short(-3))});
+        QTest::newRow("doubles") << QVariant(
+            QVariantList{0.0, -0.0, 0.1, 1e300, std::numeric_limits<double>::quiet_NaN()});
         QTest::newRow("float") << QVariant(1.25f);
         QTest::newRow("booleans") << QVariant(QVariantList{true, false});
         QTest::newRow("bytes") << QVariant(QByteArray("\x00\xff", 2));
@@ -585,8 +616,11 @@ private Q_SLOTS:
 
     void byteWriterRepairsMalformedUtf8AsQtsDoes()
     {
-        for (const QByteArrayView text : {QByteArrayView("A\xff" "B\xe4\xb8", 5), QByteArrayView("\xe5\xbc\xa0\xe4\xb8\x89", 6),
-                                          QByteArrayView("\xed\xa0\x80", 3)}) {
+        for (const QByteArrayView text :
+             {QByteArrayView("A\xff"
+                             "B\xe4\xb8",
+                             5),
+              QByteArrayView("\xe5\xbc\xa0\xe4\xb8\x89", 6), QByteArrayView("\xed\xa0\x80", 3)}) {
             QByteArray qt;
             {
                 QCborStreamWriter writer(&qt);

@@ -74,9 +74,9 @@ public:
     explicit CpuMeter(int who) : m_who(who) {}
     void start() { m_started = cpuSeconds(m_who); }
     void stop() { m_total += cpuSeconds(m_who) - m_started; }
-    void report(benchmark::State &state) const
+    void report(benchmark::State &state, const char *name = "cpu_ms") const
     {
-        state.counters["cpu_ms"] = benchmark::Counter(m_total * 1000, benchmark::Counter::kAvgIterations);
+        state.counters[name] = benchmark::Counter(m_total * 1000, benchmark::Counter::kAvgIterations);
     }
 
 private:
@@ -446,17 +446,21 @@ void applyTenThousandUpdates(benchmark::State &state)
     auto c = server().client();
     static int round = 0;
     CpuMeter cpu(RUSAGE_SELF);
+    CpuMeter clientCpu(RUSAGE_THREAD); // the client's share: encoding the set, reading the answer
     for (auto _ : state) {
         state.PauseTiming();
         const ApplyRequest r = tenThousandUpdates(++round);
         state.ResumeTiming();
         cpu.start();
+        clientCpu.start();
         const ApplyResult result = c->apply(r);
+        clientCpu.stop();
         cpu.stop();
         if (!result.applied || result.errorCount != 0)
             state.SkipWithError("apply failed");
     }
     cpu.report(state);
+    clientCpu.report(state, "client_cpu_ms");
     state.SetItemsProcessed(state.iterations() * Updated);
 }
 BENCHMARK(applyTenThousandUpdates)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -57,3 +57,43 @@ bool Utf8Text::isValid(QByteArrayView text)
     }
     return true;
 }
+
+bool Utf8Text::spells(QByteArrayView utf8, QStringView text)
+{
+    const auto *p = reinterpret_cast<const uchar *>(utf8.data());
+    const auto *end = p + utf8.size();
+    const char16_t *c = text.utf16();
+    const char16_t *last = c + text.size();
+    for (; c != last; ++c) {
+        char32_t code = *c;
+        if (code < 0x80) {
+            if (p == end || *p++ != code)
+                return false;
+            continue;
+        }
+        if (QChar::isHighSurrogate(code) && c + 1 != last && QChar::isLowSurrogate(c[1]))
+            code = QChar::surrogateToUcs4(char16_t(code), *++c);
+        else if (QChar::isSurrogate(code))
+            return false;
+        uchar bytes[4];
+        int size;
+        if (code < 0x800) {
+            bytes[0] = uchar(0xc0 | (code >> 6));
+            size = 2;
+        } else if (code < 0x10000) {
+            bytes[0] = uchar(0xe0 | (code >> 12));
+            bytes[1] = uchar(0x80 | ((code >> 6) & 0x3f));
+            size = 3;
+        } else {
+            bytes[0] = uchar(0xf0 | (code >> 18));
+            bytes[1] = uchar(0x80 | ((code >> 12) & 0x3f));
+            bytes[2] = uchar(0x80 | ((code >> 6) & 0x3f));
+            size = 4;
+        }
+        bytes[size - 1] = uchar(0x80 | (code & 0x3f));
+        if (end - p < size || std::memcmp(p, bytes, size_t(size)) != 0)
+            return false;
+        p += size;
+    }
+    return p == end;
+}

@@ -156,7 +156,7 @@ BatchStep BatchStream::readStep(QCborStreamReader &reader)
 
 void BatchStream::write(QCborStreamWriter &out, const StepResult &result)
 {
-    out.startMap(1 + !result.results.isEmpty());
+    out.startMap(); // of unknown length, for the results' encoded bytes
     out.append(Key::Changed);
     out.append(result.changed);
     if (!result.results.isEmpty()) {

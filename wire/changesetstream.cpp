@@ -1,11 +1,14 @@
 #include "changesetstream.h"
 
+#include "cborbytewriter.h"
+#include "directchangesetreader.h"
 #include "mapreader.h"
 #include "messageframe.h"
 #include "rowstream.h"
 
 #include <QCborStreamReader>
 #include <QCborStreamWriter>
+#include <QIODevice>
 
 namespace Key = Protocol::Key;
 using Protocol::malformed;
@@ -21,12 +24,24 @@ QLatin1String kindName(Change::Kind kind)
     return QLatin1String();
 }
 
-void writeValues(QCborStreamWriter &out, const QVariantList &values)
+// Writes items encoded by the byte writer as one value of the map being written, which is of unknown length (as
+// every message's map and change-set step is): the stream writer counts the items of no such container.
+template<typename Write>
+void appendEncoded(QCborStreamWriter &out, Write write)
+{
+    QByteArray items;
+    {
+        CborByteWriter writer(items);
+        write(writer);
+    }
+    out.device()->write(items);
+}
+
+void writeValues(CborByteWriter &out, const QVariantList &values)
 {
     out.startArray(quint64(values.size()));
     for (const QVariant &value : values)
-        RowStream::writeValue(out, value);
-    out.endArray();
+        out.value(value);
 }
 
 void requireArray(QCborStreamReader &reader, QLatin1String key)
@@ -40,28 +55,26 @@ void requireArray(QCborStreamReader &reader, QLatin1String key)
 
 // ---- changes ----
 
-void ChangeSetStream::write(QCborStreamWriter &out, const Change &change)
+void ChangeSetStream::write(CborByteWriter &out, const Change &change)
 {
     const bool flags = change.kind == Change::Kind::Update && !change.changed.isEmpty();
     out.startMap(1 + (change.kind != Change::Kind::Insert) + (change.kind != Change::Kind::Delete) + flags);
-    out.append(Key::Kind);
-    out.append(kindName(change.kind));
+    out.text(Key::Kind);
+    out.text(kindName(change.kind));
     if (change.kind != Change::Kind::Insert) {
-        out.append(Key::Old);
+        out.text(Key::Old);
         writeValues(out, change.oldValues);
     }
     if (change.kind != Change::Kind::Delete) {
-        out.append(Key::New);
+        out.text(Key::New);
         writeValues(out, change.newValues);
     }
     if (flags) {
-        out.append(Key::Changed);
+        out.text(Key::Changed);
         out.startArray(quint64(change.changed.size()));
         for (bool flag : change.changed)
-            out.append(flag);
-        out.endArray();
+            out.boolean(flag);
     }
-    out.endMap();
 }
 
 Change ChangeSetStream::readChange(QCborStreamReader &reader)
@@ -131,20 +144,19 @@ void ChangeSetStream::checkCounts(const Change &change, qsizetype fieldCount)
 
 // ---- results of changes ----
 
-void ChangeSetStream::write(QCborStreamWriter &out, const ChangeResult &result)
+void ChangeSetStream::write(CborByteWriter &out, const ChangeResult &result)
 {
     out.startMap(1 + !result.ok + !result.values.isEmpty());
-    out.append(Key::Ok);
-    out.append(result.ok);
+    out.text(Key::Ok);
+    out.boolean(result.ok);
     if (!result.ok) {
-        out.append(Key::Error);
-        out.append(result.error);
+        out.text(Key::Error);
+        out.text(result.error);
     }
     if (!result.values.isEmpty()) {
-        out.append(Key::Values);
+        out.text(Key::Values);
         writeValues(out, result.values);
     }
-    out.endMap();
 }
 
 ChangeResult ChangeSetStream::readChangeResult(QCborStreamReader &reader)
@@ -173,10 +185,11 @@ ChangeResult ChangeSetStream::readChangeResult(QCborStreamReader &reader)
 
 void ChangeSetStream::write(QCborStreamWriter &out, const QVector<ChangeResult> &results)
 {
-    out.startArray(quint64(results.size()));
-    for (const ChangeResult &result : results)
-        write(out, result);
-    out.endArray();
+    appendEncoded(out, [&](CborByteWriter &items) {
+        items.startArray(quint64(results.size()));
+        for (const ChangeResult &result : results)
+            write(items, result);
+    });
 }
 
 QVector<ChangeResult> ChangeSetStream::readChangeResults(MapReader &map)
@@ -210,10 +223,11 @@ void ChangeSetStream::writeEntries(QCborStreamWriter &out, const ApplyRequest &r
         out.append(name);
     out.endArray();
     out.append(Key::Changes);
-    out.startArray(quint64(request.changes.size()));
-    for (const Change &change : request.changes)
-        write(out, change);
-    out.endArray();
+    appendEncoded(out, [&](CborByteWriter &items) {
+        items.startArray(quint64(request.changes.size()));
+        for (const Change &change : request.changes)
+            write(items, change);
+    });
 }
 
 bool ChangeSetStream::ApplyReader::read(MapReader &map)
@@ -281,6 +295,9 @@ QByteArray ChangeSetStream::requestFrame(qint64 id, const ApplyRequest &request)
 
 ApplyRequest ChangeSetStream::readRequest(QByteArrayView body)
 {
+    ApplyRequest direct;
+    if (DirectChangeSetReader::readRequest(body, &direct))
+        return direct;
     ApplyReader reader;
     MessageFrame::read(body, "the change set", nullptr, [&](MapReader &map) { return reader.read(map); });
     return reader.finish();
@@ -293,6 +310,12 @@ QByteArray ChangeSetStream::answerFrame(qint64 id, const ApplyResult &result)
 
 ApplyResult ChangeSetStream::readResult(QByteArrayView body, ResponseHead *head)
 {
+    if (head) {
+        ApplyResult direct;
+        if (DirectChangeSetReader::readResult(body, &direct, head))
+            return direct;
+        *head = ResponseHead();
+    }
     ApplyResult result;
     bool haveResults = false, haveErrorCount = false, haveApplied = false;
     const bool ok = MessageFrame::read(body, "the answer", head, [&](MapReader &map) {

@@ -3,23 +3,25 @@
 // structs' toCbor/fromCbor go through the same code, so a map and a stream are read alike.
 #include "protocol.h"
 
+class CborByteWriter;
 class MapReader;
 class QCborStreamReader;
 class QCborStreamWriter;
 
 namespace ChangeSetStream {
-void write(QCborStreamWriter &out, const Change &change);
+void write(CborByteWriter &out, const Change &change);
 // Value lists are checked against the fields with checkCounts once those are known.
 Change readChange(QCborStreamReader &reader);
 void checkCounts(const Change &change, qsizetype fieldCount);
 
-void write(QCborStreamWriter &out, const ChangeResult &result);
+void write(CborByteWriter &out, const ChangeResult &result);
 ChangeResult readChangeResult(QCborStreamReader &reader);
-// An array of results.
+// An array of results, as the value of an entry of a map of unknown length (the stream writer counts the items of
+// no such container, and the results are encoded without it).
 void write(QCborStreamWriter &out, const QVector<ChangeResult> &results);
 QVector<ChangeResult> readChangeResults(MapReader &map);
 
-// The entries of an apply request, also those of a batch's change-set step.
+// The entries of an apply request, also those of a batch's change-set step: in a map of unknown length.
 void writeEntries(QCborStreamWriter &out, const ApplyRequest &request);
 // An apply request read entry by entry: read() takes the entries that are the request's, finish() checks that
 // every required one came and the value lists fit the fields.

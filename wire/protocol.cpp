@@ -1,5 +1,6 @@
 #include "protocol.h"
 
+#include "cborbytewriter.h"
 #include "changesetstream.h"
 #include "messageframe.h"
 #include "packetreader.h"
@@ -360,8 +361,10 @@ ExecuteRequest ExecuteRequest::fromCbor(const QCborMap &message)
 QCborMap Change::toCbor() const
 {
     QByteArray bytes;
-    QCborStreamWriter out(&bytes);
-    ChangeSetStream::write(out, *this);
+    {
+        CborByteWriter out(bytes);
+        ChangeSetStream::write(out, *this);
+    }
     return QCborValue::fromCbor(bytes).toMap();
 }
 
@@ -387,8 +390,10 @@ ApplyRequest ApplyRequest::fromCbor(const QCborMap &message)
 QCborMap ChangeResult::toCbor() const
 {
     QByteArray bytes;
-    QCborStreamWriter out(&bytes);
-    ChangeSetStream::write(out, *this);
+    {
+        CborByteWriter out(bytes);
+        ChangeSetStream::write(out, *this);
+    }
     return QCborValue::fromCbor(bytes).toMap();
 }
 

@@ -134,6 +134,26 @@ QString JetTranslator::updateTable(const QString &jetSql)
     return firstTable(JetTokenizer::tree(jetSql), false);
 }
 
+namespace {
+// The characters withLiterals looks at: quotes, brackets, comment starts and placeholders.
+bool isLiteralMark(QChar c)
+{
+    switch (c.unicode()) {
+    case u'\'':
+    case u'"':
+    case u'#':
+    case u'`':
+    case u'[':
+    case u'-':
+    case u'/':
+    case u'?':
+        return true;
+    default:
+        return false;
+    }
+}
+}
+
 QString JetTranslator::withLiterals(const QString &jetSql, const QVariantList &values)
 {
     qsizetype size = jetSql.size();
@@ -143,8 +163,18 @@ QString JetTranslator::withLiterals(const QString &jetSql, const QVariantList &v
     out.reserve(size);
     qsizetype next = 0;
     const qsizetype n = jetSql.size();
+    const QChar *text = jetSql.constData();
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = jetSql.at(i);
+        // plain text in one piece: a change set logs thousands of these statements
+        qsizetype plain = i;
+        while (plain < n && !isLiteralMark(text[plain]))
+            ++plain;
+        if (plain > i) {
+            out += QStringView(text + i, plain - i);
+            i = plain - 1;
+            continue;
+        }
+        const QChar c = text[i];
         // a ? inside a literal, a name or a comment is no placeholder
         QChar close;
         if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('#') || c == QLatin1Char('`'))

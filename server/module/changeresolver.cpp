@@ -6,6 +6,8 @@
 #include "jettranslator.h"
 #include "nestedtransaction.h"
 #include "schema.h"
+#include "utf8text.h"
+#include "variantsink.h"
 
 #include <QHash>
 #include <QPair>
@@ -36,6 +38,28 @@ struct Plan {
     QVariantList values;
     QByteArray findShape;
     QVariantList findValues;
+    QByteArray shape; // the statement's, see SetResolver
+};
+
+const QVariant &valueAt(const QVariantList &values, int value)
+{
+    static const QVariant none;
+    return value < values.size() ? values.at(value) : none;
+}
+
+// The row as read back: a text that reads as the value sent is that value, shared rather than decoded anew.
+class RefreshSink : public VariantSink {
+public:
+    const QVariant *sent = nullptr;
+
+    void text(QByteArrayView utf8) override
+    {
+        if (sent && sent->typeId() == QMetaType::QString
+            && Utf8Text::spells(utf8, *static_cast<const QString *>(sent->constData())))
+            result = *sent;
+        else
+            VariantSink::text(utf8);
+    }
 };
 
 // A statement's text depends only on what it does with each value of the change (its shape): written or not,
@@ -58,21 +82,27 @@ public:
         m_readBack = QStringLiteral("select %1 from %2 where ").arg(written.join(QLatin1Char(',')), m_table);
     }
 
-    Plan plan(const Change &change) const
+    // The plan of change into p, whose buffers are kept from change to change.
+    void plan(const Change &change, Plan &p) const
     {
         const int n = valueCount();
         const bool insert = change.kind == Change::Kind::Insert;
         const bool update = change.kind == Change::Kind::Update;
-        Plan p;
+        p.statement.clear();
+        p.values.clear();
+        p.findValues.clear();
         // the kind, then per value: 'v' written or '-'; 'w', 'n' or '-' in the WHERE clause
-        QByteArray shape(1 + 2 * n, '-');
+        QByteArray &shape = p.shape;
+        shape.fill('-', 1 + 2 * n);
         shape[0] = insert ? 'i' : update ? 'u' : 'd';
         if (insert || update)
-            p.findShape = QByteArray(n, '-');
+            p.findShape.fill('-', n);
+        else
+            p.findShape.clear();
         p.values.reserve(n);
         bool writesAny = false;
         for (int v = 0; v < n && (insert || update); ++v) {
-            const QVariant value = change.newValues.value(v);
+            const QVariant &value = valueAt(change.newValues, v);
             if (!writes(v) || (insert ? value.isNull() : !changed(change, v)))
                 continue;
             shape[1 + 2 * v] = 'v';
@@ -85,20 +115,24 @@ public:
         }
         if (insert && !writesAny)
             throw DbError(QStringLiteral("Nothing to insert into %1").arg(m_table));
-        if (update && !writesAny)
-            return Plan(); // nothing the table holds has changed
+        if (update && !writesAny) { // nothing the table holds has changed
+            p.values.clear();
+            p.findShape.clear();
+            p.findValues.clear();
+            return;
+        }
         if (!insert) {
             bool found = false;
             for (int v = 0; v < n; ++v) {
                 if (!findsRow(change, v))
                     continue;
-                const QVariant old = change.oldValues.value(v);
+                const QVariant &old = valueAt(change.oldValues, v);
                 shape[2 + 2 * v] = old.isNull() ? 'n' : 'w';
                 if (!old.isNull())
                     p.values << old;
                 found = true;
                 if (update && identifies(v)) {
-                    const QVariant now = change.newValues.value(v);
+                    const QVariant &now = valueAt(change.newValues, v);
                     p.findShape[v] = now.isNull() ? 'n' : 'w';
                     if (!now.isNull())
                         p.findValues << now;
@@ -108,7 +142,6 @@ public:
                 throw DbError(QStringLiteral("Unable to find record. No key specified."));
         }
         p.statement = statementOf(shape);
-        return p;
     }
 
     // The select that reads a row back as stored, with the columns written.
@@ -281,12 +314,14 @@ ApplyResult ChangeResolver::apply(const ProviderDef &provider, const QString &se
     // set's own savepoint undoes everything, and a savepoint per change would only double the statements
     const bool changeBySavepoint = request.maxErrors != 0;
     bool aborted = false;
+    Plan plan;
+    RefreshSink refreshed;
     for (const Change &change : request.changes) {
         ChangeResult one;
         if (changeBySavepoint)
             engine.execute(QStringLiteral("SAVEPOINT change"));
         try {
-            const Plan plan = resolver.plan(change);
+            resolver.plan(change, plan);
             if (!plan.statement.isEmpty()) {
                 if (m_watch)
                     m_watch->admit(plan.statement, plan.values);
@@ -298,15 +333,28 @@ ApplyResult ChangeResolver::apply(const ProviderDef &provider, const QString &se
                         QStringLiteral("%1 records would have changed instead of one; nothing was changed").arg(rows));
             }
             if (change.kind != Change::Kind::Delete) {
-                QVariantList values = change.newValues;
+                std::unique_ptr<Cursor> row;
                 if (plan.findShape.contains('w') || plan.findShape.contains('n')) {
-                    auto row = m_db.query(resolver.readBackOf(plan.findShape), plan.findValues);
-                    if (row->next()) {
-                        for (int i = 0; i < writtenValue.size(); ++i)
-                            values[writtenValue.at(i)] = row->value(i);
+                    row = m_db.query(resolver.readBackOf(plan.findShape), plan.findValues);
+                    if (!row->next())
+                        row.reset();
+                }
+                if (!row) {
+                    one.values = change.newValues;
+                } else {
+                    // built value by value: a copy of the sent values would be overwritten at once
+                    one.values.reserve(change.newValues.size());
+                    for (int v = 0, i = 0; v < change.newValues.size(); ++v) {
+                        if (i < writtenValue.size() && writtenValue.at(i) == v) {
+                            refreshed.sent = &change.newValues.at(v);
+                            row->write(i++, refreshed);
+                            one.values << std::move(refreshed.result);
+                            refreshed.result = QVariant();
+                        } else {
+                            one.values << change.newValues.at(v);
+                        }
                     }
                 }
-                one.values = values;
             }
             if (changeBySavepoint)
                 engine.execute(QStringLiteral("RELEASE change"));

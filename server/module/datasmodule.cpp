@@ -67,6 +67,10 @@ public:
     qint64 nextCursor = 1;
     qint64 fetching = 0;             // the cursor fetched from last, whose next packet is read ahead
     QHash<QString, QString> filters; // query name (lower case) -> filter expression
+    // the last change set and its result, freed once the answer has left: the client need not wait while
+    // thousands of changes are freed
+    ApplyRequest spentRequest;
+    ApplyResult spentResult;
     // after the connections, so that an open long transaction is rolled back before they close
     std::unique_ptr<BatchService> batches;
 
@@ -354,6 +358,8 @@ QByteArray TDatas::handle(const QCborMap &request)
 
 void TDatas::idle()
 {
+    d->spentRequest = ApplyRequest();
+    d->spentResult = ApplyResult();
     d->readAhead();
 }
 
@@ -361,8 +367,11 @@ QByteArray TDatas::handleBody(QByteArrayView body, qint64 id, const QString &op)
 {
     const WallClockMemo readings; // a change set's dates repeat, in its values and in the rows read back
     if (op == Protocol::Op::Apply) {
-        return guarded(id,
-                       [&] { return ChangeSetStream::answerFrame(id, d->apply(ChangeSetStream::readRequest(body))); });
+        return guarded(id, [&] {
+            d->spentRequest = ChangeSetStream::readRequest(body);
+            d->spentResult = d->apply(d->spentRequest);
+            return ChangeSetStream::answerFrame(id, d->spentResult);
+        });
     }
     if (op == Protocol::Op::Batch) {
         return guarded(

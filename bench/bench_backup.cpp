@@ -2,6 +2,7 @@
 // shell's .dump, the restore against the shell running the same inserts (translated) in one transaction on a copy,
 // with the client's peak memory. Ours and the shell run in turns; the ratios are printed with their goals.
 #include "benchserver.h"
+#include "cpumeter.h"
 #include "jettranslator.h"
 #include "pairedruns.h"
 #include "remoteimporttarget.h"
@@ -90,10 +91,14 @@ void backupThroughClient(benchmark::State &state)
 {
     Fixture &f = setup();
     const double before = peakMegabytes();
+    CpuMeter cpu(RUSAGE_SELF); // the client and the server's thread
     for (auto _ : state) {
+        cpu.start();
         if (!writeBackup(f.backup))
             state.SkipWithError("backup not written");
+        cpu.stop();
     }
+    cpu.report(state);
     state.counters["peak_rss_growth_MB"] = peakMegabytes() - before;
     writeShellScript(f);
 }
@@ -104,10 +109,14 @@ void dumpThroughSqliteShell(benchmark::State &state)
     Fixture &f = setup();
     const QByteArray command = "sqlite3 -batch " + f.server->accountFile().toLocal8Bit() + " .dump > "
                                + f.dir.filePath(QStringLiteral("dump.sql")).toLocal8Bit();
+    CpuMeter cpu(RUSAGE_CHILDREN);
     for (auto _ : state) {
+        cpu.start();
         if (std::system(command.constData()) != 0)
             state.SkipWithError("sqlite3 shell failed");
+        cpu.stop();
     }
+    cpu.report(state);
 }
 BENCHMARK(dumpThroughSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

@@ -5,6 +5,7 @@
 // statements in chunks of 1000, the last four against the same SQL in the sqlite3 shell inside one BEGIN…COMMIT on
 // a copy of the same file. Ours and the yardsticks run in turns (PairedRuns); the ratios are printed with their goals.
 #include "benchserver.h"
+#include "cpumeter.h"
 #include "jettranslator.h"
 #include "pairedruns.h"
 #include "protocol.h"
@@ -58,32 +59,6 @@ qint64 readAll(RemoteConnection &c, const QString &sql)
     }
     return rows;
 }
-
-// CPU seconds of this process (client and server threads), or of the child processes waited for (the shell): on a
-// machine shared with other builders they vary less than the wall time, so a change can be judged by them.
-double cpuSeconds(int who)
-{
-    rusage use{};
-    getrusage(who, &use);
-    return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) + double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
-}
-
-// Sums the CPU time of the timed parts of a benchmark; reported per iteration as "cpu_ms".
-class CpuMeter {
-public:
-    explicit CpuMeter(int who) : m_who(who) {}
-    void start() { m_started = cpuSeconds(m_who); }
-    void stop() { m_total += cpuSeconds(m_who) - m_started; }
-    void report(benchmark::State &state, const char *name = "cpu_ms") const
-    {
-        state.counters[name] = benchmark::Counter(m_total * 1000, benchmark::Counter::kAvgIterations);
-    }
-
-private:
-    int m_who;
-    double m_started = 0;
-    double m_total = 0;
-};
 
 void openThroughServer(benchmark::State &state)
 {

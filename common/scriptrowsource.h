@@ -1,6 +1,7 @@
 #pragma once
 // Rows that the table script reads: the server's engine cursor and the client's generic dataset both offer these.
 #include "fieldtype.h"
+#include "scriptliteral.h"
 
 #include <QString>
 #include <QVariant>
@@ -23,4 +24,7 @@ public:
     // Value of the current row: null QVariant for NULL; QString, int/qlonglong, double, bool, QDate, QDateTime
     // or QByteArray otherwise.
     virtual QVariant value(int field) const = 0;
+    // The current row's value of field handed to literal, whose type is the field's; sources that can hand the
+    // value over without a QVariant of its own do so.
+    virtual void writeValue(int field, ScriptLiteral &literal) const { literal.value(value(field)); }
 };

@@ -26,6 +26,22 @@ QString SqlText::quoted(const QString &text)
     return out;
 }
 
+void SqlText::appendQuoted(QByteArray &out, QByteArrayView utf8)
+{
+    out += '\'';
+    for (qsizetype from = 0;;) {
+        const qsizetype quote = utf8.indexOf('\'', from);
+        if (quote < 0) {
+            out.append(utf8.sliced(from));
+            break;
+        }
+        out.append(utf8.sliced(from, quote + 1 - from));
+        out += '\'';
+        from = quote + 1;
+    }
+    out += '\'';
+}
+
 QString SqlText::dateLiteral(const QDate &date)
 {
     return QLatin1Char('#') + storedDateText(date) + QLatin1Char('#');

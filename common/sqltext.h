@@ -1,5 +1,7 @@
 #pragma once
 // The one place where values become SQL text. Every value composed into a statement goes through quoted().
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -8,6 +10,8 @@
 namespace SqlText {
 // 'text' with every single quote doubled: O'Brien -> 'O''Brien'.
 QString quoted(const QString &text);
+// quoted() onto the end of UTF-8 text: a quote is one byte of its own in UTF-8, so the bytes are doubled as they are.
+void appendQuoted(QByteArray &out, QByteArrayView utf8);
 // #YYYY-MM-DD# (Jet date literal).
 QString dateLiteral(const QDate &date);
 // #YYYY-MM-DD# at midnight, else #YYYY-MM-DD HH:MM:SS#.

@@ -1,5 +1,6 @@
 #include "tablescript.h"
 
+#include "scriptliteral.h"
 #include "sqltext.h"
 #include "wallclockmemo.h"
 
@@ -44,51 +45,6 @@ QString textLiteral(const QString &text)
     if (!run.isEmpty() || terms.isEmpty())
         terms << SqlText::quoted(run);
     return terms.join(QStringLiteral(" & "));
-}
-
-// textLiteral(text), appended: the usual text of one line, quoted, without the copies the general way makes.
-void appendTextLiteral(QString &out, QStringView text)
-{
-    if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))) {
-        out += textLiteral(text.toString());
-        return;
-    }
-    out += QLatin1Char('\'');
-    for (qsizetype from = 0;;) {
-        const qsizetype quote = text.indexOf(QLatin1Char('\''), from);
-        if (quote < 0) {
-            out += text.mid(from);
-            break;
-        }
-        out += text.mid(from, quote + 1 - from);
-        out += QLatin1Char('\'');
-        from = quote + 1;
-    }
-    out += QLatin1Char('\'');
-}
-
-QStringView trimmedBlanks(QStringView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 0x20)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 0x20)
-        --end;
-    return text.mid(begin, end - begin);
-}
-
-// valueText(value, type), appended; text values without copies of their own.
-void appendValueText(QString &out, const QVariant &value, FieldType type)
-{
-    if (value.isNull())
-        out += QLatin1String("Null");
-    else if ((type == FieldType::Text || type == FieldType::FixedText) && value.typeId() == QMetaType::QString)
-        appendTextLiteral(out, trimmedBlanks(*static_cast<const QString *>(value.constData())));
-    else if (type == FieldType::Memo && value.typeId() == QMetaType::QString)
-        appendTextLiteral(out, *static_cast<const QString *>(value.constData()));
-    else
-        out += TableScript::valueText(value, type);
 }
 
 QString dateText(const QVariant &value)
@@ -165,9 +121,16 @@ void TableScript::appendTable(ScriptRowSource &source, const QString &table, QSt
 qint64 TableScript::writeTable(ScriptRowSource &source, const QString &table,
                                const std::function<void(const QString &statement)> &write, EmptyTable empty)
 {
+    return writeTableBytes(
+        source, table, [&write](QByteArrayView statement) { write(QString::fromUtf8(statement)); }, empty);
+}
+
+qint64 TableScript::writeTableBytes(ScriptRowSource &source, const QString &table,
+                                    const std::function<void(QByteArrayView statement)> &write, EmptyTable empty)
+{
     if (!isScripted(table))
         return 0;
-    const QString deletion = QStringLiteral("delete from ") + table;
+    const QByteArray deletion = (QStringLiteral("delete from ") + table).toUtf8();
     if (!source.open(QStringLiteral("select * from ") + table) || !source.next()) {
         if (empty == EmptyTable::Delete)
             write(deletion);
@@ -180,21 +143,23 @@ qint64 TableScript::writeTable(ScriptRowSource &source, const QString &table,
     names.reserve(fields.size());
     for (const auto &field : fields)
         names << field.name;
-    const QString header = QStringLiteral("insert into ") + table + QLatin1Char('(') + names.join(QLatin1Char(','))
-                           + QStringLiteral(") Values(");
+    const QByteArray header = (QStringLiteral("insert into ") + table + QLatin1Char('(') + names.join(QLatin1Char(','))
+                               + QStringLiteral(") Values(")).toUtf8();
 
-    const WallClockMemo readings; // a table's dates repeat
-    QString entry;
+    const WallClockMemo readings; // a table's dates repeat, for sources that hand over QDateTimes
+    QByteArray entry;
+    ScriptLiteral literal(entry);
     qint64 rows = 0;
     do {
         entry.resize(0); // keeps the room the last row needed
         entry += header;
         for (int i = 0; i < fields.size(); ++i) {
             if (i > 0)
-                entry += QLatin1Char(',');
-            appendValueText(entry, source.value(i), fields.at(i).type);
+                entry += ',';
+            literal.setType(fields.at(i).type);
+            source.writeValue(i, literal);
         }
-        entry += QStringLiteral(") ") + LineEnd;
+        entry += ") \r\n";
         write(entry);
         ++rows;
     } while (source.next());

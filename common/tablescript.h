@@ -5,6 +5,7 @@
 #include "scriptrowsource.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QStringList>
 
 #include <functional>
@@ -22,6 +23,10 @@ public:
     static qint64 writeTable(ScriptRowSource &source, const QString &table,
                              const std::function<void(const QString &statement)> &write,
                              EmptyTable empty = EmptyTable::Nothing);
+    // The same statements as UTF-8, each handed over in a buffer that the next one reuses.
+    static qint64 writeTableBytes(ScriptRowSource &source, const QString &table,
+                                  const std::function<void(QByteArrayView statement)> &write,
+                                  EmptyTable empty = EmptyTable::Nothing);
     // One statement as the file holds it: UTF-8, followed by an empty line.
     static QByteArray fileBytes(const QString &statement);
     static bool isScripted(const QString &table);

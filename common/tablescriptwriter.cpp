@@ -7,21 +7,29 @@ TableScriptWriter::TableScriptWriter(QIODevice &out, qsizetype bufferBytes) : m_
     m_buffer.reserve(m_limit);
 }
 
-bool TableScriptWriter::writeTable(ScriptRowSource &source, const QString &table, TableScript::EmptyTable empty)
+bool TableScriptWriter::writeTable(ScriptRowSource &source, const QString &table, TableScript::EmptyTable empty,
+                                   const std::function<void()> &written)
 {
     if (m_failed)
         return false;
-    TableScript::writeTable(source, table, [this](const QString &statement) { add(statement); }, empty);
+    TableScript::writeTableBytes(
+        source, table,
+        [this, &written](QByteArrayView statement) {
+            add(statement);
+            if (written)
+                written();
+        },
+        empty);
     return !m_failed;
 }
 
-void TableScriptWriter::add(const QString &statement)
+void TableScriptWriter::add(QByteArrayView statement)
 {
     if (m_failed)
         return;
-    m_buffer += statement.toUtf8();
+    m_buffer.append(statement);
     // as TableScript::text: a statement ends its line, and an empty line follows it
-    if (!statement.endsWith(QLatin1Char('\n')))
+    if (!statement.endsWith('\n'))
         m_buffer += "\r\n";
     m_buffer += "\r\n";
     m_peak = qMax(m_peak, m_buffer.size());

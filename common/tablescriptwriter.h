@@ -6,6 +6,9 @@
 #include "tablescript.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
+
+#include <functional>
 
 class QIODevice;
 
@@ -17,10 +20,12 @@ public:
     explicit TableScriptWriter(QIODevice &out, qsizetype bufferBytes = DefaultBufferBytes);
 
     // Appends the script of table (for a table without rows nothing, or its "delete from" as empty says; nothing
-    // for one never scripted). Failures the source throws pass through. False once the device has refused bytes;
-    // nothing more is written then.
+    // for one never scripted). written, when given, is called after each statement (a way to stop a long table).
+    // Failures the source or written throw pass through. False once the device has refused bytes; nothing more is
+    // written then.
     bool writeTable(ScriptRowSource &source, const QString &table,
-                    TableScript::EmptyTable empty = TableScript::EmptyTable::Nothing);
+                    TableScript::EmptyTable empty = TableScript::EmptyTable::Nothing,
+                    const std::function<void()> &written = {});
     // Hands what waits to the device; false when the device refused bytes, now or before.
     bool flush();
 
@@ -28,7 +33,7 @@ public:
     qsizetype peakBufferedBytes() const { return m_peak; }
 
 private:
-    void add(const QString &statement);
+    void add(QByteArrayView statement);
 
     QIODevice &m_out;
     qsizetype m_limit;

@@ -4,6 +4,7 @@
 #include "datasetfailure.h"
 #include "datasetrowsource.h"
 #include "tablescript.h"
+#include "tablescriptwriter.h"
 #include "tdata.h"
 #include "uiservice.h"
 
@@ -124,14 +125,12 @@ bool TFrmExportSQL::writeFile(const QString &fileName)
         return false;
     }
     ClientDataset &reader = Data().tmp();
-    bool writeFailed = false;
+    TableScriptWriter writer(file);
     try {
         std::unique_ptr<Progress> progress = ui.progress();
         progress->setRange(0, int(tables.size()));
         int sinceLook = 0;
-        const auto write = [&](const QString &statement) {
-            const QByteArray bytes = TableScript::fileBytes(statement);
-            writeFailed = writeFailed || file.write(bytes) != bytes.size();
+        const auto look = [&] {
             if (++sinceLook >= CancelCheckStatements) {
                 sinceLook = 0;
                 if (progress->stopRequested())
@@ -143,7 +142,7 @@ bool TFrmExportSQL::writeFile(const QString &fileName)
                 throw Stopped();
             progress->setText(table);
             DatasetRowSource source(reader);
-            TableScript::writeTable(source, table, write, TableScript::EmptyTable::Delete);
+            writer.writeTable(source, table, TableScript::EmptyTable::Delete, look);
             reader.close();
             progress->step();
         }
@@ -155,7 +154,7 @@ bool TFrmExportSQL::writeFile(const QString &fileName)
         DatasetFailure::report();
         return false;
     }
-    if (writeFailed || !file.commit()) {
+    if (!writer.flush() || !file.commit()) {
         ui.error(notWritten);
         return false;
     }

@@ -17,6 +17,7 @@ public:
     QVector<Field> fields() const override;
     bool next() override;
     QVariant value(int field) const override;
+    void writeValue(int field, ScriptLiteral &literal) const override;
 
 private:
     std::function<std::unique_ptr<Cursor>(const QString &)> m_query;

@@ -1,6 +1,10 @@
 #include "tablescript.h"
+#include "fieldtype.h"
+#include "scriptliteral.h"
 #include "tablescriptwriter.h"
 #include "testrunner.h"
+#include "utf8text.h"
+#include "wallclock.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -8,6 +12,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <climits>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -251,6 +258,99 @@ private Q_SLOTS:
         QStringList lines;
         TableScript::appendTable(source, QStringLiteral("T"), lines);
         QCOMPARE(lines.value(1), QStringLiteral("insert into T(F) Values(") + expected + QStringLiteral(") \r\n"));
+    }
+
+    // A cell handed over as it is stored writes the bytes valueText gives for the QVariant the engine would have made
+    // of it, in a column of every type; the QVariant handed over writes them too.
+    void cellsWriteWhatTheirValuesWrite_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QVariant>("cell");
+        const auto at = [](QDate date, QTime time) { return QVariant(QVariantList{date, time}); };
+        QTest::newRow("null") << "null" << QVariant();
+        QTest::newRow("true") << "boolean" << QVariant(true);
+        QTest::newRow("false") << "boolean" << QVariant(false);
+        QTest::newRow("zero") << "integer" << QVariant(qlonglong(0));
+        QTest::newRow("negative") << "integer" << QVariant(qlonglong(-7));
+        QTest::newRow("beyond int") << "integer" << QVariant(qlonglong(3000000000LL));
+        QTest::newRow("sum of tenths") << "real" << QVariant(0.1 + 0.2);
+        QTest::newRow("large real") << "real" << QVariant(1e20);
+        QTest::newRow("small real") << "real" << QVariant(1.5e-7);
+        QTest::newRow("tiny real") << "real" << QVariant(5e-324);
+        QTest::newRow("whole real") << "real" << QVariant(-3.0);
+        QTest::newRow("infinity") << "real" << QVariant(qInf());
+        QTest::newRow("not a number") << "real" << QVariant(std::nan(""));
+        QTest::newRow("plain text") << "text" << QVariant(QByteArray("abc"));
+        QTest::newRow("empty text") << "text" << QVariant(QByteArray(""));
+        QTest::newRow("blanks around") << "text" << QVariant(QByteArray(" \tpadded \x01"));
+        QTest::newRow("only blanks") << "text" << QVariant(QByteArray("   "));
+        QTest::newRow("quotes") << "text" << QVariant(QByteArray("'O''Brien'"));
+        QTest::newRow("chinese with quote") << "text" << QVariant(QStringLiteral("王'五\u3000").toUtf8());
+        QTest::newRow("line breaks") << "text" << QVariant(QByteArray(" one\r\ntwo\n"));
+        QTest::newRow("break at an end") << "text" << QVariant(QByteArray("end\n"));
+        QTest::newRow("byte order mark") << "text" << QVariant(QByteArray("\xef\xbb\xbfmark"));
+        QTest::newRow("malformed") << "text" << QVariant(QByteArray("bad\xff\xfe'"));
+        QTest::newRow("number as text") << "text" << QVariant(QByteArray("12.50"));
+        QTest::newRow("yes as text") << "text" << QVariant(QByteArray("true"));
+        QTest::newRow("date as text") << "text" << QVariant(QByteArray("2024-01-02"));
+        QTest::newRow("bytes") << "bytes" << QVariant(QByteArray("\x00\xff\x10'", 4));
+        QTest::newRow("empty bytes") << "bytes" << QVariant(QByteArray(""));
+        QTest::newRow("utf-8 bytes") << "bytes" << QVariant(QStringLiteral("王").toUtf8());
+        QTest::newRow("leap day") << "date" << QVariant(QDate(2024, 2, 29));
+        QTest::newRow("year 10000") << "date" << QVariant(QDate(10000, 1, 1));
+        QTest::newRow("date-time") << "dateTime" << at(QDate(2024, 3, 1), QTime(13, 45, 7));
+        QTest::newRow("milliseconds") << "dateTime" << at(QDate(2024, 3, 1), QTime(13, 45, 7, 250));
+        QTest::newRow("midnight") << "dateTime" << at(QDate(2024, 3, 1), QTime(0, 0));
+        QTest::newRow("just past midnight") << "dateTime" << at(QDate(2024, 3, 1), QTime(0, 0, 0, 500));
+        QTest::newRow("no time") << "dateTime" << at(QDate(2024, 3, 1), QTime());
+        QTest::newRow("year 10000 at noon") << "dateTime" << at(QDate(10000, 1, 1), QTime(12, 0));
+    }
+    void cellsWriteWhatTheirValuesWrite()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QVariant, cell);
+        for (int t = int(FieldType::Text); t <= int(FieldType::Blob); ++t) {
+            const FieldType type = FieldType(t);
+            QByteArray fromCell;
+            ScriptLiteral literal(fromCell);
+            literal.setType(type);
+            QVariant value; // as the engine's value() gives it
+            if (kind == QLatin1String("boolean")) {
+                literal.boolean(cell.toBool());
+                value = cell.toBool();
+            } else if (kind == QLatin1String("integer")) {
+                const qint64 v = cell.toLongLong();
+                literal.integer(v);
+                value = (v >= INT_MIN && v <= INT_MAX) ? QVariant(int(v)) : QVariant(qlonglong(v));
+            } else if (kind == QLatin1String("real")) {
+                literal.real(cell.toDouble());
+                value = cell.toDouble();
+            } else if (kind == QLatin1String("text")) {
+                literal.text(cell.toByteArray());
+                value = Utf8Text::decode(cell.toByteArray());
+            } else if (kind == QLatin1String("bytes")) {
+                literal.bytes(cell.toByteArray());
+                value = cell.toByteArray();
+            } else if (kind == QLatin1String("date")) {
+                literal.date(cell.toDate());
+                value = cell.toDate();
+            } else if (kind == QLatin1String("dateTime")) {
+                const QVariantList parts = cell.toList();
+                literal.dateTime(parts.at(0).toDate(), parts.at(1).toTime());
+                value = WallClock::dateTime(parts.at(0).toDate(), parts.at(1).toTime());
+            } else {
+                literal.null();
+            }
+            QByteArray fromValue;
+            ScriptLiteral byValue(fromValue);
+            byValue.setType(type);
+            byValue.value(value);
+
+            const QByteArray expected = TableScript::valueText(value, type).toUtf8();
+            const QByteArray where = FieldTypes::name(type).toUtf8();
+            QVERIFY2(fromCell == expected, QByteArray(where + ": " + fromCell + " instead of " + expected).constData());
+            QVERIFY2(fromValue == expected, QByteArray(where + ": " + fromValue + " instead of " + expected).constData());
+        }
     }
 
     void floatsReadBackExactly_data()

@@ -83,6 +83,29 @@ QStringList workFiles(const QDir &dir)
     }
     return found;
 }
+
+// Hands the rows over as QVariants only, the way of sources without cells of their own.
+class ValuesOnly : public ScriptRowSource {
+public:
+    explicit ValuesOnly(ScriptRowSource &source)
+        : m_source(source)
+    {
+    }
+    bool open(const QString &selectSql) override { return m_source.open(selectSql); }
+    QVector<Field> fields() const override { return m_source.fields(); }
+    bool next() override { return m_source.next(); }
+    QVariant value(int field) const override { return m_source.value(field); }
+
+private:
+    ScriptRowSource &m_source;
+};
+
+QByteArray scriptBytes(ScriptRowSource &source, const QString &table)
+{
+    QByteArray bytes;
+    TableScript::writeTableBytes(source, table, [&bytes](QByteArrayView statement) { bytes.append(statement); });
+    return bytes;
+}
 }
 
 class TestMaintenance : public QObject {
@@ -137,6 +160,31 @@ private Q_SLOTS:
             header + QStringLiteral("Values(2,Null,Null,Null,0.1,False,Null,'2024-06-01',0x) \r\n"),
         };
         QCOMPARE(lines, expected);
+    }
+
+    // Values stored in a column of another kind (SQLite keeps what it is given) script from the engine's cells as
+    // they do from its QVariants.
+    void cellsScriptAsValuesDo()
+    {
+        auto db = SqliteDatabase::openMemory();
+        db->execute(QStringLiteral("CREATE TABLE T_Mixed (ID INTEGER, XM VARCHAR(20), BZ TEXT, JE FLOAT, ZT BOOLEAN, "
+                                   "RQ DATE, SJ DATETIME, TP BLOB)"));
+        const QStringList rows = {
+            "1, ' a''b ', ' memo ', 2.5, 1, '2024-02-29', '2024-02-29 23:59:59', x'0a'",
+            "'x', 12, 3.75, 'n/a', 'yes', 'soon', ' 2024-01-01', 'text'",
+            "2.5, x'41ff', x'e78e8b', x'00', 2, 20240101, 7.5, 12",
+            "-3000000000, '王\u3000', char(10) || 'x', 1e300, 0, '2024-01-01 00:00:00', '2024-01-01 00:00:00.250', NULL",
+            "NULL, ' ' || char(13), char(0) || 'z', 0.1, NULL, '0099-01-01', '0099-01-01 10:00:00', x''",
+            "0, CAST(x'ff27' AS TEXT), CAST(x'c3' AS TEXT), CAST(x'31' AS TEXT), '', '2024-13-01', '', 1.5",
+        };
+        for (const QString &row : rows)
+            db->execute(QStringLiteral("INSERT INTO T_Mixed VALUES (%1)").arg(row));
+        EngineRowSource cells(*db);
+        const QByteArray fromCells = scriptBytes(cells, QStringLiteral("T_Mixed"));
+        EngineRowSource variants(*db);
+        ValuesOnly fromVariants(variants);
+        QCOMPARE(fromCells, scriptBytes(fromVariants, QStringLiteral("T_Mixed")));
+        QCOMPARE(fromCells.count("insert into T_Mixed"), rows.size());
     }
 
     void engineErrorsEndTheScript()

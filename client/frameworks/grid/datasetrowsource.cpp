@@ -44,3 +44,10 @@ QVariant DatasetRowSource::value(int field) const
         return m_packet.at(m_packetRow).value(field);
     return m_dataset.valueAt(m_row, field);
 }
+
+void DatasetRowSource::writeValue(int field, ScriptLiteral &literal) const
+{
+    if (m_packetRow >= 0)
+        return literal.value(m_packet.at(m_packetRow).at(field)); // no copy of the packet's value
+    literal.value(m_dataset.valueAt(m_row, field));
+}

@@ -18,6 +18,7 @@ public:
     QVector<Field> fields() const override;
     bool next() override;
     QVariant value(int field) const override;
+    void writeValue(int field, ScriptLiteral &literal) const override;
 
 private:
     ClientDataset &m_dataset;

@@ -100,7 +100,9 @@ void backupThroughClient(benchmark::State &state)
     }
     cpu.report(state);
     state.counters["peak_rss_growth_MB"] = peakMegabytes() - before;
-    writeShellScript(f);
+    // every round writes the same backup; translating it for the shell takes longer than the backup itself
+    if (!QFile::exists(f.shellScript))
+        writeShellScript(f);
 }
 BENCHMARK(backupThroughClient)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

@@ -12,6 +12,7 @@
 #include "tfrmexportsql.h"
 #include "uiservice.h"
 #include "wallclock.h"
+#include "sqliteshell.h"
 
 #include <QApplication>
 #include <QFile>
@@ -142,17 +143,7 @@ BENCHMARK(restoreThroughClient)->Unit(benchmark::kMillisecond)->UseRealTime()->I
 void restoreThroughSqliteShell(benchmark::State &state)
 {
     Fixture &f = setup();
-    const QString copy = f.dir.filePath(QStringLiteral("shell.db"));
-    for (auto _ : state) {
-        state.PauseTiming();
-        QFile::remove(copy);
-        QFile::copy(f.server->accountFile(), copy);
-        const QByteArray command =
-            "sqlite3 -batch " + copy.toLocal8Bit() + " < " + f.shellScript.toLocal8Bit() + " > /dev/null";
-        state.ResumeTiming();
-        if (std::system(command.constData()) != 0)
-            state.SkipWithError("sqlite3 shell failed");
-    }
+    runSqliteShellOnCopies(state, f.server->accountFile(), f.dir.filePath(QStringLiteral("shell.db")), f.shellScript);
 }
 BENCHMARK(restoreThroughSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

@@ -13,6 +13,7 @@
 #include "tfrmcomdj.h"
 #include "tglobal.h"
 #include "wallclock.h"
+#include "sqliteshell.h"
 
 #include <QApplication>
 #include <QFile>
@@ -145,10 +146,9 @@ void billThroughSqliteShell(benchmark::State &state)
     const QString copy = scratch.filePath(QStringLiteral("copy.mdb"));
     QFile::remove(copy);
     SqliteDatabase::open(server().accountFile())->vacuumInto(copy);
-    const QByteArray command =
-        "sqlite3 -batch " + copy.toLocal8Bit() + " < " + saveScript().toLocal8Bit() + " > /dev/null";
+    const QString script = saveScript();
     for (auto _ : state) {
-        if (std::system(command.constData()) != 0)
+        if (!runSqliteShell(copy, script))
             state.SkipWithError("sqlite3 shell failed");
     }
     state.SetItemsProcessed(state.iterations() * Lines);

@@ -11,6 +11,7 @@
 #include "uiservice.h"
 #include "wallclock.h"
 #include "xlsxreader.h"
+#include "sqliteshell.h"
 
 #include <xlsxwriter.h>
 
@@ -179,17 +180,7 @@ BENCHMARK(importTotal)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations
 void throughSqliteShell(benchmark::State &state)
 {
     Fixture &f = setup();
-    const QString copy = f.dir.filePath(QStringLiteral("shell.db"));
-    for (auto _ : state) {
-        state.PauseTiming();
-        QFile::remove(copy);
-        QFile::copy(f.server->accountFile(), copy);
-        const QByteArray command =
-            "sqlite3 -batch " + copy.toLocal8Bit() + " < " + f.script.toLocal8Bit() + " > /dev/null";
-        state.ResumeTiming();
-        if (std::system(command.constData()) != 0)
-            state.SkipWithError("sqlite3 shell failed");
-    }
+    runSqliteShellOnCopies(state, f.server->accountFile(), f.dir.filePath(QStringLiteral("shell.db")), f.script);
 }
 BENCHMARK(throughSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

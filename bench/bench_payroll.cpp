@@ -15,6 +15,7 @@
 #include "tglobal.h"
 #include "tgziteminfors.h"
 #include "wallclock.h"
+#include "sqliteshell.h"
 
 #include <QApplication>
 #include <QFile>
@@ -152,13 +153,6 @@ QString freshCopy(const QString &name)
     return copy;
 }
 
-int shell(const QString &database, const QString &scriptFile)
-{
-    const QByteArray command =
-        "sqlite3 -batch -bail " + database.toLocal8Bit() + " < " + scriptFile.toLocal8Bit() + " > /dev/null";
-    return std::system(command.constData());
-}
-
 void recalculationThroughClient(benchmark::State &state)
 {
     dataModule();
@@ -177,7 +171,7 @@ void recalculationThroughSqliteShell(benchmark::State &state)
     const QString file =
         script(u"recalc.sql"_s, TGzItemInfors::instance().catalogue().statements(QString::number(Table)));
     for (auto _ : state) {
-        if (shell(copy, file) != 0)
+        if (!runSqliteShell(copy, file, true))
             state.SkipWithError("sqlite3 shell failed");
     }
     // the same text on the same rows: the same numbers
@@ -239,7 +233,7 @@ void creationThroughSqliteShell(benchmark::State &state)
         state.PauseTiming();
         copy = freshCopy(u"create.mdb"_s);
         state.ResumeTiming();
-        if (shell(copy, file) != 0)
+        if (!runSqliteShell(copy, file, true))
             state.SkipWithError("sqlite3 shell failed");
     }
     if (creation.create(NewYear, NewMonth, false).outcome != GzMonthCreation::Outcome::Created

@@ -11,6 +11,7 @@
 #include "protocol.h"
 #include "remotetransaction.h"
 #include "wallclock.h"
+#include "sqliteshell.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -311,8 +312,7 @@ const QString &shellCopy()
 
 bool shell(const QString &script)
 {
-    const QByteArray command = "sqlite3 -batch " + shellCopy().toLocal8Bit() + " < " + script.toLocal8Bit() + " > /dev/null";
-    return std::system(command.constData()) == 0;
+    return runSqliteShell(shellCopy(), script);
 }
 
 bool shellClear()

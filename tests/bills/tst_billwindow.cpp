@@ -1,4 +1,5 @@
 #include "billtesting.h"
+#include "billwatch.h"
 #include "scripteduiservice.h"
 #include "testrunner.h"
 
@@ -299,6 +300,35 @@ private Q_SLOTS:
         w.nextBill();
         QCOMPARE(w.header.value(u"DJBH"_s).toString(), u"KZ2026120002"_s);
         QVERIFY(ui.messages().isEmpty());
+    }
+
+    // A bill window's header is often a list window's dataset, which outlives it: when the watch goes, the handlers
+    // the datasets had are theirs again, and no handler of the gone watch is left to be called.
+    void watchGivesHandlersBack()
+    {
+        ClientDataset header;
+        ClientDataset lines;
+        int changes = 0;
+        int posts = 0;
+        const auto counting = [&changes](ClientDataset &, Field *) { ++changes; };
+        const auto posted = [&posts](ClientDataset &) { ++posts; };
+        header.setDataChangeHandler(counting);
+        lines.setDataChangeHandler(counting);
+        lines.setHandler(ClientDataset::Event::AfterPost, posted);
+        int reactions = 0;
+        {
+            BillWatch watch;
+            watch.attach(header, lines, {[&reactions] { ++reactions; }, {}, [&reactions] { ++reactions; }});
+            QVERIFY(!header.dataChangeHandler().target<std::decay_t<decltype(counting)>>());
+            Field *none = nullptr;
+            header.dataChangeHandler()(header, none);
+            QCOMPARE(changes, 1); // the handler before runs first
+        }
+        QVERIFY(header.dataChangeHandler().target<std::decay_t<decltype(counting)>>());
+        QVERIFY(lines.dataChangeHandler().target<std::decay_t<decltype(counting)>>());
+        QVERIFY(lines.handler(ClientDataset::Event::AfterPost).target<std::decay_t<decltype(posted)>>());
+        QVERIFY(!lines.handler(ClientDataset::Event::AfterDelete));
+        QCOMPARE(reactions, 0);
     }
 
     // View mode shows only: nothing that changes the bill is on, except the audit, which works.

@@ -5,15 +5,13 @@
 void BillWatch::attach(ClientDataset &header, ClientDataset &lines, Reactions reactions)
 {
     m_reactions = std::move(reactions);
-    header.setDataChangeHandler([this, previous = header.dataChangeHandler()](ClientDataset &ds, Field *field) {
-        if (previous)
-            previous(ds, field);
+    m_headerHooks.release();
+    m_lineHooks.release();
+    m_headerHooks.hookDataChange(header, [this](ClientDataset &, Field *field) {
         if (!isQuiet() && field && m_reactions.changed)
             m_reactions.changed();
     });
-    lines.setDataChangeHandler([this, previous = lines.dataChangeHandler()](ClientDataset &ds, Field *field) {
-        if (previous)
-            previous(ds, field);
+    m_lineHooks.hookDataChange(lines, [this](ClientDataset &, Field *field) {
         if (isQuiet() || !field)
             return;
         if (m_reactions.changed)
@@ -22,9 +20,7 @@ void BillWatch::attach(ClientDataset &header, ClientDataset &lines, Reactions re
             m_reactions.lineChanged(field);
     });
     for (auto event : {ClientDataset::Event::AfterPost, ClientDataset::Event::AfterDelete}) {
-        lines.setHandler(event, [this, previous = lines.handler(event)](ClientDataset &ds) {
-            if (previous)
-                previous(ds);
+        m_lineHooks.hook(lines, event, [this](ClientDataset &) {
             if (!isQuiet() && m_reactions.linesChanged)
                 m_reactions.linesChanged();
         });

@@ -1,7 +1,10 @@
 #pragma once
 // Which changes of a bill are the clerk's: the header's and lines' field changes, posted and deleted lines, made
 // while the framework is not itself at work (loading, numbering, renumbering), reach the window; the framework's
-// own are held back by a Quiet scope. Handlers the datasets had before are still called first.
+// own are held back by a Quiet scope. Handlers the datasets had before are still called first, and get their place
+// back when the watch goes: the header is often a list window's dataset, which outlives the bill window.
+#include "datasethooks.h"
+
 #include <functional>
 
 class ClientDataset;
@@ -38,4 +41,7 @@ public:
 private:
     int m_depth = 0;
     Reactions m_reactions;
+    // declared last, so released first: no handler of a gone watch stays on a dataset
+    DatasetHooks m_headerHooks;
+    DatasetHooks m_lineHooks;
 };

@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -176,6 +178,8 @@ int TContainerIterator::print(QPrinter &printer)
     int pages = 1;
     const auto rect = [&](int row, int column, int lastRow, int lastColumn) {
         const int top = (row - 1) % rowsPerPage;
+        // a merge may reach past the last laid column (a title across the page); it ends at the sheet's edge
+        lastColumn = std::min(lastColumn, laid.columnCount());
         return QRectF(lefts.at(column - 1), top * rowHeight, lefts.at(lastColumn) - lefts.at(column - 1),
                       (lastRow - row + 1) * rowHeight);
     };

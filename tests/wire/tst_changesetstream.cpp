@@ -155,6 +155,16 @@ ApplyRequest requestOf(const QVector<Change> &changes, int fields = 3)
     return request;
 }
 
+// An array of plain values inside a hand-written change.
+template<typename T>
+void writeArray(QCborStreamWriter &w, std::initializer_list<T> values)
+{
+    w.startArray(values.size());
+    for (const T &value : values)
+        w.append(value);
+    w.endArray();
+}
+
 // A usual request to write by hand: {"provider", "maxErrors", "fields": ["ID", "V"], "changes": [change]}, the
 // change written by writeChange.
 QByteArray handWritten(const std::function<void(QCborStreamWriter &)> &writeChange)
@@ -357,9 +367,7 @@ private Q_SLOTS:
             << insertWith([](QCborStreamWriter &w) { w.append(std::numeric_limits<quint64>::max()); }) << false
             << Values{1, double(std::numeric_limits<quint64>::max())};
         QTest::newRow("value list") << insertWith([](QCborStreamWriter &w) {
-            w.startArray(1);
-            w.append(2);
-            w.endArray();
+            writeArray(w, {2});
         }) << false << Values{1, QVariantList{2}};
         QTest::newRow("text in chunks")
             << insertWith([](QCborStreamWriter &w) {
@@ -388,15 +396,9 @@ private Q_SLOTS:
             w.append(Key::Kind);
             w.append(QLatin1String("insert"));
             w.append(Key::Old);
-            w.startArray(2);
-            w.append(9);
-            w.append(9);
-            w.endArray();
+            writeArray(w, {9, 9});
             w.append(Key::New);
-            w.startArray(2);
-            w.append(1);
-            w.append(2);
-            w.endArray();
+            writeArray(w, {1, 2});
             w.endMap();
         }) << false << Values{1, 2};
         QTest::newRow("flags on an insert") << handWritten([](QCborStreamWriter &w) {
@@ -404,15 +406,9 @@ private Q_SLOTS:
             w.append(Key::Kind);
             w.append(QLatin1String("insert"));
             w.append(Key::New);
-            w.startArray(2);
-            w.append(1);
-            w.append(2);
-            w.endArray();
+            writeArray(w, {1, 2});
             w.append(Key::Changed);
-            w.startArray(2);
-            w.append(true);
-            w.append(true);
-            w.endArray();
+            writeArray(w, {true, true});
             w.endMap();
         }) << false << Values{1, 2};
         QTest::newRow("kind twice") << handWritten([](QCborStreamWriter &w) {
@@ -422,10 +418,7 @@ private Q_SLOTS:
             w.append(Key::Kind);
             w.append(QLatin1String("insert"));
             w.append(Key::New);
-            w.startArray(2);
-            w.append(1);
-            w.append(2);
-            w.endArray();
+            writeArray(w, {1, 2});
             w.endMap();
         }) << false << Values{1, 2};
         QTest::newRow("change of an unknown kind") << handWritten([](QCborStreamWriter &w) {
@@ -433,10 +426,7 @@ private Q_SLOTS:
             w.append(Key::Kind);
             w.append(QLatin1String("upsert"));
             w.append(Key::New);
-            w.startArray(2);
-            w.append(1);
-            w.append(2);
-            w.endArray();
+            writeArray(w, {1, 2});
             w.endMap();
         }) << false << Values{};
         QTest::newRow("too few values") << handWritten([](QCborStreamWriter &w) {
@@ -444,9 +434,7 @@ private Q_SLOTS:
             w.append(Key::Kind);
             w.append(QLatin1String("insert"));
             w.append(Key::New);
-            w.startArray(1);
-            w.append(1);
-            w.endArray();
+            writeArray(w, {1});
             w.endMap();
         }) << false << Values{};
         QTest::newRow("indefinite change and values") << handWritten([](QCborStreamWriter &w) {

@@ -1,9 +1,13 @@
 // The client dataset over an in-process server holding 100k employees: the first packet (what a grid shows
-// first), every packet, the heap each record keeps (packed rows against the QVariant rows the wire delivers),
-// a title-click sort by name and a footer sum.
+// first), every packet against the sqlite3 shell reading the same rows from the same file (in turns), the heap
+// each record keeps (packed rows against the QVariant rows the wire delivers), a title-click sort by name and a
+// footer sum.
 #include "benchserver.h"
 #include "clientdataset.h"
+#include "pairedruns.h"
 #include "protocol.h"
+#include "sqliteshell.h"
+#include "wallclock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -63,6 +67,12 @@ void openFetchAll(benchmark::State &state)
     state.counters["bytes_per_row"] = bytesPerRow;
 }
 BENCHMARK(openFetchAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void readThroughSqliteShell(benchmark::State &state)
+{
+    readWithSqliteShell(state, server().accountFile(), "select * from YG", Rows);
+}
+BENCHMARK(readThroughSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same rows kept as the wire delivers them, one QVariant per value: what packing saves.
 void variantRowsForComparison(benchmark::State &state)
@@ -137,9 +147,12 @@ BENCHMARK(footerSum)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
+    WallClock::pinProcessZone();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    // every packet into a dataset, packed, as a list window holds them; bytes_per_row is its heap per record
+    PairedRuns runs({{"into-a-client-dataset-100k-rows", "openFetchAll", "readThroughSqliteShell", 1.6}});
+    runs.run();
     benchmark::Shutdown();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "jetdatabase.h"
 #include "schema.h"
 #include "sqlitedatabase.h"
+#include "sqliteshell.h"
 #include "wallclock.h"
 
 #include <QDir>
@@ -54,13 +55,7 @@ BENCHMARK(readThroughEngine)->Unit(benchmark::kMillisecond);
 
 void readThroughSqliteShell(benchmark::State &state)
 {
-    const QString file = employeeFile();
-    const QByteArray command = "sqlite3 -batch " + QDir::toNativeSeparators(file).toLocal8Bit() + " 'select * from YG' > /dev/null";
-    for (auto _ : state) {
-        if (std::system(command.constData()) != 0)
-            state.SkipWithError("sqlite3 shell failed");
-    }
-    state.SetItemsProcessed(state.iterations() * Rows);
+    readWithSqliteShell(state, QDir::toNativeSeparators(employeeFile()), "select * from YG", Rows);
 }
 BENCHMARK(readThroughSqliteShell)->Unit(benchmark::kMillisecond);
 }

@@ -1,9 +1,9 @@
-// The server end to end over TCP: 100k employees opened through a provider (every packet) versus the sqlite3
-// shell on the same file, 16 concurrent clients versus one, small reads beside a large one versus alone, the
-// table script of 100k employees (lumoadmin) versus the shell's .dump, one change set of 10k inserted rows and one
-// of 10k rows updated by key, a batch of such a change set and 10 statements, and a long transaction of 100k
-// statements in chunks of 1000, the last four against the same SQL in the sqlite3 shell inside one BEGIN…COMMIT on
-// a copy of the same file. Ours and the yardsticks run in turns (PairedRuns); the ratios are printed with their goals.
+// The server end to end over TCP: 100k employees opened through a provider (every packet) versus the sqlite3 shell on
+// the same file, 16 concurrent clients reading small datasets versus one, small reads beside a large one versus alone,
+// the table script of 100k employees (lumoadmin) versus the shell's .dump, one change set of 10k inserted rows and one
+// of 10k rows updated by key, a batch of such a change set and 10 statements, and a long transaction of 100k statements
+// in chunks of 1000, the last four against the same SQL in the sqlite3 shell inside one BEGIN…COMMIT on a copy of the
+// same file. Ours and the yardsticks run in turns (PairedRuns); the ratios are printed with their goals.
 #include "benchserver.h"
 #include "cpumeter.h"
 #include "jettranslator.h"
@@ -74,17 +74,16 @@ BENCHMARK(openThroughServer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void readThroughSqliteShell(benchmark::State &state)
 {
-    const QByteArray command = "sqlite3 -batch " + server().accountFile().toLocal8Bit() + " 'select * from YG' > /dev/null";
-    for (auto _ : state) {
-        if (std::system(command.constData()) != 0)
-            state.SkipWithError("sqlite3 shell failed");
-    }
-    state.SetItemsProcessed(state.iterations() * Rows);
+    readWithSqliteShell(state, server().accountFile(), "select * from YG", Rows);
 }
 BENCHMARK(readThroughSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A small dataset, as most windows open: one packet of 200 employees. A round is 25 of them for every client.
+constexpr int SmallRead = 200;
+constexpr int SmallReadsPerRound = 25;
+
 // Clients on threads of their own, as a RemoteConnection must be used on the thread that made it; each round
-// every client reads the same 5000 employees at the same time.
+// every client reads its small datasets at the same time as the others.
 class ClientCrowd {
 public:
     explicit ClientCrowd(int size)
@@ -129,7 +128,12 @@ private:
                 return;
             seen = m_round;
             lock.unlock();
-            const bool right = readAll(*c, QStringLiteral("select * from YG where ID <= 5000")) == 5000;
+            bool right = true;
+            for (int n = 0; n < SmallReadsPerRound; ++n) {
+                const qint64 first = qint64(n) * SmallRead;
+                const QString sql = QStringLiteral("select * from YG where ID > %1 and ID <= %2").arg(first).arg(first + SmallRead);
+                right = readAll(*c, sql) == SmallRead && right;
+            }
             lock.lock();
             m_wrong += right ? 0 : 1;
             ++m_done;
@@ -159,7 +163,7 @@ void concurrentClients(benchmark::State &state)
         cpu.stop();
     }
     cpu.report(state);
-    state.SetItemsProcessed(state.iterations() * clients * 5000);
+    state.SetItemsProcessed(state.iterations() * clients * SmallRead * SmallReadsPerRound);
 }
 BENCHMARK(concurrentClients)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -641,7 +645,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     PairedRuns runs({
         {"read-100k-rows", "openThroughServer", "readThroughSqliteShell", 1.3},
-        // 16 clients at least 1.8 times the throughput of one: time per row at most 1/1.8 of one client's
+        // 16 clients reading small datasets at least 1.8 times the throughput of one: time per row at most 1/1.8 of
+        // one client's
         {"16-clients-vs-1", "concurrentClients/16", "concurrentClients/1", 0.56, true},
         // median latency of 15 clients' small reads while a 16th reads 100k rows, against the same reads alone
         {"small-read-latency-beside-100k-read", "smallReadsBesideALargeRead", "smallReadsAlone", 3},

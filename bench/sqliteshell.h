@@ -1,5 +1,6 @@
 #pragma once
-// The sqlite3 shell, the yardstick of the write benchmarks: a script file run against a database file.
+// The sqlite3 shell, the yardstick of the benchmarks: a script file run against a database file, or one query
+// whose rows are read and thrown away.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -27,4 +28,15 @@ inline void runSqliteShellOnCopies(benchmark::State &state, const QString &datab
         if (!runSqliteShell(copy, scriptFile))
             state.SkipWithError("sqlite3 shell failed");
     }
+}
+
+// Every row of sql read by the shell from database, rows of them, thrown away.
+inline void readWithSqliteShell(benchmark::State &state, const QString &database, const char *sql, int rows)
+{
+    const QByteArray command = "sqlite3 -batch " + database.toLocal8Bit() + " '" + sql + "' > /dev/null";
+    for (auto _ : state) {
+        if (std::system(command.constData()) != 0)
+            state.SkipWithError("sqlite3 shell failed");
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
 }

@@ -18,6 +18,10 @@ enum class FieldType {
 };
 
 namespace FieldTypes {
+inline constexpr FieldType all[] = {
+    FieldType::Text,  FieldType::FixedText, FieldType::Memo,    FieldType::SmallInt, FieldType::Integer,  FieldType::AutoNumber,
+    FieldType::Float, FieldType::Decimal,   FieldType::Boolean, FieldType::Date,     FieldType::DateTime, FieldType::Blob,
+};
 QString name(FieldType type);
 bool isText(FieldType type);    // Text, FixedText, Memo
 bool isNumeric(FieldType type); // integers, float, decimal

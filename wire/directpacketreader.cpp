@@ -1,10 +1,9 @@
 #include "directpacketreader.h"
 
 #include "cborbytereader.h"
-#include "cborvaluereader.h"
 #include "remoteerror.h"
 
-#include <QCborStreamReader>
+#include <limits>
 
 namespace {
 using Declined = CborByteReader::Declined;
@@ -45,27 +44,79 @@ RowList readRows(CborByteReader &in, const QVector<FieldDescription> &fields)
     return rows;
 }
 
-// The fields array, through the careful reader of field descriptions.
-QVector<FieldDescription> readFields(CborByteReader &in, QByteArrayView body)
+int fieldInteger(CborByteReader &in)
 {
-    QCborStreamReader reader(body.data() + in.offset(), body.size() - in.offset());
-    if (!reader.isArray())
+    const qint64 value = in.integer();
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        throw Declined();
+    return int(value);
+}
+
+FieldType fieldType(QByteArrayView name)
+{
+    for (FieldType type : FieldTypes::all) {
+        if (FieldTypes::name(type) == QLatin1StringView(name))
+            return type;
+    }
+    throw Declined();
+}
+
+// One field description as FieldDescription::write gives it: the keys in any order, size, read-only and flags
+// optional; whatever else, and every fault, is left to the careful reader, which words it.
+FieldDescription readField(CborByteReader &in)
+{
+    const uchar initial = in.take();
+    if ((initial >> 5) != 5 || (initial & 0x1f) == 31)
+        throw Declined();
+    const quint64 entries = in.argument(initial);
+    FieldDescription field;
+    int seen = 0;
+    const auto once = [&seen](int bit) {
+        if (seen & bit)
+            throw Declined();
+        seen |= bit;
+    };
+    for (quint64 n = 0; n < entries; ++n) {
+        const QByteArrayView key = in.string(3, 16);
+        if (key == "name") {
+            once(1);
+            field.name = in.text(quint64(in.left()));
+        } else if (key == "type") {
+            once(2);
+            field.type = fieldType(in.string(3, 32));
+        } else if (key == "size") {
+            once(4);
+            field.size = fieldInteger(in);
+        } else if (key == "readOnly") {
+            once(8);
+            field.readOnly = in.boolean();
+        } else if (key == "flags") {
+            once(16);
+            field.flags = fieldInteger(in);
+        } else {
+            throw Declined();
+        }
+    }
+    if ((seen & 3) != 3)
+        throw Declined();
+    return field;
+}
+
+// The fields array, which an open answer sends in full every time: as costly to read as a packet of small rows
+// through the careful reader.
+QVector<FieldDescription> readFields(CborByteReader &in)
+{
+    const uchar initial = in.take();
+    if ((initial >> 5) != 4 || (initial & 0x1f) == 31)
+        throw Declined();
+    const quint64 count = in.argument(initial);
+    // a description takes more than a byte: a count past the bytes left is not allocated
+    if (count > quint64(in.left()))
         throw Declined();
     QVector<FieldDescription> fields;
-    reader.enterContainer();
-    while (reader.hasNext()) {
-        QCborValue field;
-        QString why;
-        if (!CborValueReader::read(reader, body.size(), &field, &why))
-            throw Declined();
-        fields.append(FieldDescription::fromCbor(field));
-    }
-    if (reader.lastError() != QCborError::NoError)
-        throw Declined();
-    reader.leaveContainer();
-    if (reader.lastError() != QCborError::NoError)
-        throw Declined();
-    in.skipTo(in.offset() + reader.currentOffset());
+    fields.reserve(qsizetype(count));
+    for (quint64 n = 0; n < count; ++n)
+        fields.append(readField(in));
     return fields;
 }
 }
@@ -95,7 +146,7 @@ bool DirectPacketReader::read(QByteArrayView body, bool open, const QVector<Fiel
                 packet->cursor = in.integer();
                 haveCursor = true;
             } else if (key == "fields" && open && !haveFields) {
-                packet->fields = readFields(in, body);
+                packet->fields = readFields(in);
                 haveFields = true;
             } else if (key == "rows" && haveFields && !haveRows) {
                 packet->rows = readRows(in, packet->fields);

@@ -15,7 +15,7 @@ PacketWriter::PacketWriter(Answer answer, qint64 id, const QVector<FieldDescript
         out.append(Key::Fields);
         out.startArray(quint64(fields.size()));
         for (const FieldDescription &field : fields)
-            field.toCbor().toCborValue().toCbor(out);
+            field.write(out);
         out.endArray();
     }
     out.append(Key::Rows);

@@ -69,11 +69,6 @@ QCborArray encodeRows(const RowList &rows)
     return array;
 }
 
-constexpr FieldType AllFieldTypes[] = {
-    FieldType::Text,  FieldType::FixedText, FieldType::Memo,    FieldType::SmallInt, FieldType::Integer,  FieldType::AutoNumber,
-    FieldType::Float, FieldType::Decimal,   FieldType::Boolean, FieldType::Date,     FieldType::DateTime, FieldType::Blob,
-};
-
 }
 
 // ---- envelopes ----
@@ -207,7 +202,7 @@ QString Protocol::fieldTypeName(FieldType type)
 
 FieldType Protocol::fieldTypeFromName(const QString &name)
 {
-    for (FieldType type : AllFieldTypes) {
+    for (FieldType type : FieldTypes::all) {
         if (FieldTypes::name(type) == name)
             return type;
     }
@@ -225,6 +220,22 @@ QCborMap FieldDescription::toCbor() const
     map.insert(Key::ReadOnly, readOnly);
     map.insert(Key::Flags, flags);
     return map;
+}
+
+void FieldDescription::write(QCborStreamWriter &out) const
+{
+    out.startMap(5);
+    out.append(Key::Name);
+    out.append(name);
+    out.append(Key::Type);
+    out.append(Protocol::fieldTypeName(type));
+    out.append(Key::Size);
+    out.append(qint64(size));
+    out.append(Key::ReadOnly);
+    out.append(readOnly);
+    out.append(Key::Flags);
+    out.append(qint64(flags));
+    out.endMap();
 }
 
 FieldDescription FieldDescription::fromCbor(const QCborValue &value)

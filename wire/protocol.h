@@ -116,6 +116,8 @@ struct FieldDescription {
     int flags = 0;
 
     QCborMap toCbor() const;
+    // The bytes of toCbor(), written without building the map: an open answer describes every field.
+    void write(QCborStreamWriter &out) const;
     static FieldDescription fromCbor(const QCborValue &value);
     bool operator==(const FieldDescription &) const = default;
 };

@@ -105,9 +105,33 @@ QByteArray fetchAnswerWith(const std::function<void(QCborStreamWriter &)> &write
     });
 }
 
+// An open answer of no rows whose fields array is written by writeFields.
+QByteArray openAnswerWithFields(const std::function<void(QCborStreamWriter &)> &writeFields)
+{
+    return bodyWith([&](QCborStreamWriter &w) {
+        w.startMap(6);
+        key(w, Protocol::Key::Id);
+        w.append(3);
+        key(w, Protocol::Key::Ok);
+        w.append(true);
+        key(w, Protocol::Key::Fields);
+        writeFields(w);
+        key(w, Protocol::Key::Rows);
+        w.startArray(0);
+        w.endArray();
+        key(w, Protocol::Key::Eof);
+        w.append(true);
+        key(w, Protocol::Key::Cursor);
+        w.append(0);
+        w.endMap();
+    });
+}
+
 using Reader = std::function<void(const QByteArray &body)>;
+using FieldWriter = std::function<void(QCborStreamWriter &)>;
 }
 Q_DECLARE_METATYPE(Reader)
+Q_DECLARE_METATYPE(FieldWriter)
 
 class TestRowStream : public QObject {
     Q_OBJECT
@@ -232,6 +256,107 @@ private Q_SLOTS:
         QVERIFY(fetchedBack.eof);
         differ = rowsDiffer(fetchedBack.rows, expectedRows);
         QVERIFY2(differ.isEmpty(), qPrintable(QStringLiteral("fetch: ") + differ));
+    }
+
+    void fieldDescriptionsWriteTheirMapsBytes()
+    {
+        QVector<FieldDescription> fields = {
+            {QStringLiteral("ID"), FieldType::AutoNumber, 0, true, FieldDescription::Key | FieldDescription::Where},
+            {QStringLiteral("姓名"), FieldType::Text, 20, false, FieldDescription::Update},
+            {QStringLiteral("O'Brien"), FieldType::Memo, std::numeric_limits<int>::max(), false, -1},
+            {QString(), FieldType::Blob, -5, false, 0},
+        };
+        for (FieldType type : FieldTypes::all)
+            fields.append({FieldTypes::name(type), type, 8, false, 0});
+        for (const FieldDescription &field : fields) {
+            QByteArray written;
+            QCborStreamWriter writer(&written);
+            field.write(writer);
+            QCOMPARE(written.toHex(), field.toCbor().toCborValue().toCbor().toHex());
+        }
+    }
+
+    // Each fields array as the careful reader of whole maps takes it: the same fields from the answer's reader,
+    // or a refusal from both; the usual shapes read without the careful reader.
+    void fieldDescriptionsReadAlike_data()
+    {
+        QTest::addColumn<FieldWriter>("writeFields");
+        QTest::addColumn<bool>("direct");
+        const auto fieldsOf = [](const QVector<QCborMap> &maps) -> FieldWriter {
+            return [maps](QCborStreamWriter &w) {
+                w.startArray(quint64(maps.size()));
+                for (const QCborMap &map : maps)
+                    map.toCborValue().toCbor(w);
+                w.endArray();
+            };
+        };
+        namespace K = Protocol::Key;
+        const QCborValue text(QStringLiteral("text"));
+        const QCborMap usual{{K::Name, QStringLiteral("XM")}, {K::Type, text}, {K::Size, 20}, {K::ReadOnly, false}, {K::Flags, 4}};
+        QTest::newRow("as the server writes them") << FieldWriter([](QCborStreamWriter &w) {
+            const QVector<FieldDescription> fields = fieldsWith(FieldType::DateTime);
+            w.startArray(quint64(fields.size()));
+            for (const FieldDescription &field : fields)
+                field.write(w);
+            w.endArray();
+        }) << true;
+        QTest::newRow("keys in another order")
+            << fieldsOf({{{K::Flags, 1}, {K::Type, QStringLiteral("date")}, {K::Name, QStringLiteral("出生日期")}}}) << true;
+        QTest::newRow("name and type only") << fieldsOf({{{K::Name, QStringLiteral("BZ")}, {K::Type, QStringLiteral("memo")}}}) << true;
+        QTest::newRow("no fields") << fieldsOf({}) << false; // rows without fields are the careful reader's
+        QTest::newRow("negative flags") << fieldsOf({usual, {{K::Name, QStringLiteral("A")}, {K::Type, text}, {K::Flags, -2}}}) << true;
+        QTest::newRow("an unknown key") << fieldsOf({usual, {{K::Name, QStringLiteral("B")}, {K::Type, text}, {QStringLiteral("x"), 1}}})
+                                        << false;
+        QTest::newRow("unknown type") << fieldsOf({{{K::Name, QStringLiteral("A")}, {K::Type, QStringLiteral("money")}}}) << false;
+        QTest::newRow("type in capitals") << fieldsOf({{{K::Name, QStringLiteral("A")}, {K::Type, QStringLiteral("TEXT")}}}) << false;
+        QTest::newRow("no name") << fieldsOf({{{K::Type, text}, {K::Size, 20}}}) << false;
+        QTest::newRow("no type") << fieldsOf({usual, {{K::Name, QStringLiteral("A")}}}) << false;
+        QTest::newRow("name as a number") << fieldsOf({{{K::Name, 7}, {K::Type, text}}}) << false;
+        QTest::newRow("size past an int") << fieldsOf({{{K::Name, QStringLiteral("A")}, {K::Type, text}, {K::Size, qint64(1) << 40}}}) << false;
+        QTest::newRow("size as text") << fieldsOf({{{K::Name, QStringLiteral("A")}, {K::Type, text}, {K::Size, QStringLiteral("20")}}}) << false;
+        QTest::newRow("read-only as a number") << fieldsOf({{{K::Name, QStringLiteral("A")}, {K::Type, text}, {K::ReadOnly, 1}}}) << false;
+        QTest::newRow("a field that is no map") << FieldWriter([](QCborStreamWriter &w) {
+            w.startArray(1);
+            w.append(QStringLiteral("XM"));
+            w.endArray();
+        }) << false;
+        QTest::newRow("fields that are no array") << FieldWriter([](QCborStreamWriter &w) { w.append(QStringLiteral("XM")); }) << false;
+        QTest::newRow("more fields announced than sent") << FieldWriter([usual](QCborStreamWriter &w) {
+            w.startArray(3);
+            usual.toCborValue().toCbor(w);
+            w.endArray();
+        }) << false;
+    }
+    void fieldDescriptionsReadAlike()
+    {
+        QFETCH(FieldWriter, writeFields);
+        QFETCH(bool, direct);
+        const QByteArray body = openAnswerWithFields(writeFields);
+        ResponseHead head;
+        OpenResult directly;
+        QCOMPARE(DirectPacketReader::read(body, true, {}, &directly, &head), direct);
+
+        QVector<FieldDescription> careful;
+        bool carefulRefused = false;
+        try {
+            QCborMap message;
+            QString error;
+            carefulRefused = !FrameCodec::decode(body, &message, &error);
+            if (!carefulRefused)
+                careful = OpenResult::fromCbor(message).fields;
+        } catch (const RemoteError &) {
+            carefulRefused = true;
+        }
+        try {
+            const OpenResult read = OpenResult::fromResponse(body, &head);
+            QVERIFY2(!carefulRefused, "fields the careful reader refuses were taken");
+            QCOMPARE(read.fields, careful);
+            if (direct)
+                QCOMPARE(directly.fields, careful);
+        } catch (const RemoteError &error) {
+            QVERIFY2(carefulRefused, qPrintable(error.message()));
+            QCOMPARE(error.kind(), RemoteError::Kind::Protocol);
+        }
     }
 
     void emptyPacketsRoundTrip()

@@ -37,6 +37,8 @@ struct TableDef {
     // Further indexes, each on these columns: for the orders and searches the lists run on large tables.
     QVector<QStringList> indexes = {};
 
-    int columnIndex(const QString &column) const; // without regard to case; -1 when missing
-    const ColumnDef *column(const QString &column) const;
+    // Without regard to case; -1 when missing. from: where to look first, such as just after the column found
+    // before, for names that come in the table's order (a select of every column).
+    int columnIndex(const QString &column, int from = 0) const;
+    const ColumnDef *column(const QString &column, int from = 0) const;
 };

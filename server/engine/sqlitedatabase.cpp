@@ -139,14 +139,24 @@ SqliteStatement::Description describeStatement(sqlite3_stmt *stmt)
     SqliteStatement::Description d;
     const int n = sqlite3_column_count(stmt);
     d.columns.reserve(n);
+    // the columns of a select mostly come from one table, in its order
+    QString lastTable;
+    const TableDef *table = nullptr;
+    int next = 0;
     for (int i = 0; i < n; ++i) {
         ColumnInfo c;
         c.name = utf16(sqlite3_column_name16(stmt, i));
         c.table = utf8(sqlite3_column_table_name(stmt, i));
         c.origin = utf8(sqlite3_column_origin_name(stmt, i));
-        const TableDef *table = c.table.isEmpty() ? nullptr : Schema::find(c.table);
-        const ColumnDef *def = table ? table->column(c.origin) : nullptr;
+        if (c.table != lastTable) {
+            lastTable = c.table;
+            table = c.table.isEmpty() ? nullptr : Schema::find(c.table);
+            next = 0;
+        }
+        const int index = table ? table->columnIndex(c.origin, next) : -1;
+        const ColumnDef *def = index < 0 ? nullptr : &table->columns.at(index);
         if (def) {
+            next = index + 1;
             c.type = def->type;
             c.size = def->size;
         } else if (!typeFromDecl(utf8(sqlite3_column_decltype(stmt, i)), c.type, c.size)) {

@@ -262,13 +262,19 @@ QVector<FieldDescription> ChangeResolver::describeFields(const QVector<ColumnInf
     }
     QVector<FieldDescription> fields;
     fields.reserve(columns.size());
+    int next = 0; // a select of every column names them in the table's order
     for (const ColumnInfo &c : columns) {
         FieldDescription f;
         f.name = c.name;
         f.type = c.type;
         f.size = c.size;
-        const bool stored = table && c.table.compare(updateTable, Qt::CaseInsensitive) == 0
-            && c.origin.compare(c.name, Qt::CaseInsensitive) == 0 && table->column(c.name);
+        const int index = table && c.table.compare(updateTable, Qt::CaseInsensitive) == 0
+                && c.origin.compare(c.name, Qt::CaseInsensitive) == 0
+            ? table->columnIndex(c.name, next)
+            : -1;
+        const bool stored = index >= 0;
+        if (stored)
+            next = index + 1;
         if (stored) {
             f.flags |= FieldDescription::Update;
             if (containsName(where, c.name) && comparable(c.type))

@@ -316,6 +316,32 @@ private Q_SLOTS:
         QCOMPARE(db.rows(where.arg(t.name, column, SqlText::quoted(u"ABC"_s))).value(0).value(0), u"1"_s);
         QCOMPARE(db.rows(where.arg(t.name, column, SqlText::quoted(u"abd"_s))).value(0).value(0), u"0"_s);
     }
+    // A column is found by its name in any case wherever the search starts, and only that column.
+    void columnsAreFoundFromAnyStart_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("expected");
+        const int last = int(table(u"YG"_s).columns.size()) - 1;
+        QTest::newRow("first, from the start") << u"ID"_s << 0 << 0;
+        QTest::newRow("first, from the end") << u"id"_s << last << 0;
+        QTest::newRow("where the search starts") << u"xm"_s << 2 << 2;
+        QTest::newRow("before where it starts") << u"XM"_s << 3 << 2;
+        QTest::newRow("last, from the start") << u"nlsr"_s << 0 << last;
+        QTest::newRow("a start past the end") << u"BH"_s << last + 5 << 1;
+        QTest::newRow("a start before the first") << u"BH"_s << -3 << 1;
+        QTest::newRow("missing") << u"XMM"_s << 2 << -1;
+    }
+    void columnsAreFoundFromAnyStart()
+    {
+        QFETCH(QString, column);
+        QFETCH(int, from);
+        QFETCH(int, expected);
+        const TableDef &yg = table(u"YG"_s);
+        QCOMPARE(yg.columnIndex(column, from), expected);
+        if (expected >= 0)
+            QCOMPARE(yg.column(column, from)->name.compare(column, Qt::CaseInsensitive), 0);
+    }
 };
 LUMO_TEST(TestSchema)
 #include "tst_schema.moc"

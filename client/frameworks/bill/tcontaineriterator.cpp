@@ -7,7 +7,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
-#include <QHash>
+#include <QList>
 #include <QLocale>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -82,15 +82,22 @@ std::optional<QString> TContainerIterator::save(const QString &fileName)
     if (!book.get())
         return u"无法创建文件 %1"_s.arg(fileName);
     lxw_worksheet *ws = workbook_add_worksheet(book.get(), nullptr);
-    QHash<QString, lxw_format *> formats;
+    // a sheet has a handful of looks: found by comparing them, not by a key text made for every cell
+    struct Look {
+        bool bold;
+        int fontSize;
+        Qt::Alignment alignment;
+        QString numberFormat;
+        bool border;
+        lxw_format *format;
+    };
+    QList<Look> looks;
     const auto formatOf = [&](const BillSheet::Cell &cell, bool border) {
-        const QString key = u"%1|%2|%3|%4|%5"_s.arg(cell.bold)
-                                .arg(cell.fontSize)
-                                .arg(int(cell.alignment))
-                                .arg(cell.numberFormat)
-                                .arg(border);
-        if (lxw_format *known = formats.value(key))
-            return known;
+        for (const Look &look : std::as_const(looks)) {
+            if (look.bold == cell.bold && look.fontSize == cell.fontSize && look.alignment == cell.alignment
+                && look.border == border && look.numberFormat == cell.numberFormat)
+                return look.format;
+        }
         lxw_format *format = workbook_add_format(book.get());
         if (cell.bold)
             format_set_bold(format);
@@ -108,7 +115,7 @@ std::optional<QString> TContainerIterator::save(const QString &fileName)
             format_set_num_format(format, cell.numberFormat.toUtf8().constData());
         if (border)
             format_set_border(format, LXW_BORDER_THIN);
-        formats.insert(key, format);
+        looks.append({cell.bold, cell.fontSize, cell.alignment, cell.numberFormat, border, format});
         return format;
     };
     const BillSheet::Range bordered = laid.bordered();

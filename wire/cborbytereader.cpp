@@ -110,6 +110,14 @@ qint64 CborByteReader::integer()
     return (initial >> 5) == 0 ? qint64(value) : -qint64(value) - 1;
 }
 
+int CborByteReader::smallInteger()
+{
+    const qint64 value = integer();
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        throw Declined();
+    return int(value);
+}
+
 bool CborByteReader::boolean()
 {
     const uchar initial = take();

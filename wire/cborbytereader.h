@@ -61,6 +61,8 @@ public:
     // A definite text string of at most limit bytes of well-formed UTF-8, as it came (a leading U+FEFF kept).
     QString text(quint64 limit);
     qint64 integer();
+    // An integer that fits an int.
+    int smallInteger();
     bool boolean();
 
     // How a field value's text is taken: Repair, texts of at most 1 KiB with malformed UTF-8 made U+FFFD; Decline,

@@ -4,8 +4,6 @@
 
 #include <QVarLengthArray>
 
-#include <limits>
-
 namespace Key = Protocol::Key;
 using Declined = CborByteReader::Declined;
 
@@ -81,14 +79,6 @@ QVector<bool> readFlags(CborByteReader &in)
     QVector<bool> flags;
     forEach(in, 4, MaxValues, [&](qint64, qint64) { flags.append(in.boolean()); });
     return flags;
-}
-
-int readInt(CborByteReader &in)
-{
-    const qint64 value = in.integer();
-    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
-        throw Declined();
-    return int(value);
 }
 
 Change::Kind kindOf(QByteArrayView name)
@@ -190,7 +180,7 @@ bool DirectChangeSetReader::readRequest(QByteArrayView body, ApplyRequest *reque
                 request->sql = in.text(quint64(in.left()));
             } else if (is(key, Key::MaxErrors)) {
                 once(haveMaxErrors);
-                request->maxErrors = readInt(in);
+                request->maxErrors = in.smallInteger();
             } else if (is(key, Key::Fields)) {
                 once(haveFields);
                 request->fields = readNames(in);
@@ -238,7 +228,7 @@ bool DirectChangeSetReader::readResult(QByteArrayView body, ApplyResult *result,
                     result->results.append(readChangeResult(in));
             } else if (is(key, Key::ErrorCount)) {
                 once(haveErrorCount);
-                result->errorCount = readInt(in);
+                result->errorCount = in.smallInteger();
             } else if (is(key, Key::Applied)) {
                 once(haveApplied);
                 result->applied = in.boolean();

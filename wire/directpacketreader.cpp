@@ -3,8 +3,6 @@
 #include "cborbytereader.h"
 #include "remoteerror.h"
 
-#include <limits>
-
 namespace {
 using Declined = CborByteReader::Declined;
 
@@ -44,14 +42,6 @@ RowList readRows(CborByteReader &in, const QVector<FieldDescription> &fields)
     return rows;
 }
 
-int fieldInteger(CborByteReader &in)
-{
-    const qint64 value = in.integer();
-    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
-        throw Declined();
-    return int(value);
-}
-
 FieldType fieldType(QByteArrayView name)
 {
     for (FieldType type : FieldTypes::all) {
@@ -86,13 +76,13 @@ FieldDescription readField(CborByteReader &in)
             field.type = fieldType(in.string(3, 32));
         } else if (key == "size") {
             once(4);
-            field.size = fieldInteger(in);
+            field.size = in.smallInteger();
         } else if (key == "readOnly") {
             once(8);
             field.readOnly = in.boolean();
         } else if (key == "flags") {
             once(16);
-            field.flags = fieldInteger(in);
+            field.flags = in.smallInteger();
         } else {
             throw Declined();
         }

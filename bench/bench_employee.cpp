@@ -1,11 +1,12 @@
 // 员工资料 over account sets of 10k and 100k employees spread over a department tree, offscreen: from opening the
 // window to its first rows painted with the tree built, against the same query read to its first 2000 rows
 // through the engine alone; the memory each row keeps once the grid is scrolled to the end; and a search in the
-// picker at 100k, from Enter to the rows shown, for a number prefix and for the empty box. The ratios and the
-// goals are printed after the run.
+// picker at 100k, from Enter to the rows shown, for a number prefix and for the empty box. The window and the
+// engine run in turns (PairedRuns); the ratios and the other goals are printed after the run.
 #include "benchgrid.h"
 #include "benchserver.h"
 #include "datasetgrid.h"
+#include "pairedruns.h"
 #include "tdata.h"
 #include "tfrmeemployee.h"
 #include "tglobal.h"
@@ -214,9 +215,18 @@ BENCHMARK_CAPTURE(pickerSearch, empty, QString(), ClientDataset::PacketRecords)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The console report, keeping each run's time and counters for the goals printed at the end.
-class GoalReporter : public benchmark::ConsoleReporter {
+// The window against the engine alone in turns (PairedRuns), and the goals without a yardstick: each run's time
+// and counters are kept for them.
+class GoalReporter : public PairedRuns {
 public:
+    GoalReporter()
+        : PairedRuns({
+              {"employee-list-10k-first-rows", "listOpened/10000", "listThroughEngine/10000", 1.5},
+              {"employee-list-100k-first-rows", "listOpened/100000", "listThroughEngine/100000", 1.5},
+              {"picker-empty-box-100k-rows", "pickerSearch/empty", "pickerThroughEngine/empty", 1.5},
+          })
+    {
+    }
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
@@ -226,41 +236,33 @@ public:
             for (const auto &[name, counter] : run.counters)
                 m_counters[run.benchmark_name() + "." + name] = counter.value;
         }
-        ConsoleReporter::ReportRuns(runs);
+        PairedRuns::ReportRuns(runs);
     }
     void printGoals() const
     {
         std::fflush(stdout);
         for (const char *size : {"10000", "100000"}) {
             const std::string rows = size;
-            const double limit = rows == "10000" ? 0.15 : 0.6;
-            ratio("listOpened/" + rows, "listThroughEngine/" + rows, 1.5, limit, "员工资料 " + rows + " rows");
+            seconds("listOpened/" + rows, rows == "10000" ? 0.15 : 0.6, "员工资料 " + rows + " rows, first rows");
             const auto heap =
                 m_counters.find("listScrolledToTheEnd/" + rows + "/iterations:2/real_time.heap_bytes_per_row");
             if (heap != m_counters.end())
                 std::printf("员工资料 %s rows scrolled to the end: %.0f bytes of heap per row (goal <= 1024)%s\n", size,
                             heap->second, heap->second <= 1024 ? "" : ", over the goal");
         }
-        ratio("pickerSearch/empty", "pickerThroughEngine/empty", 1.5, 0.6, "picker, empty box, 100000 rows");
-        const auto prefix = m_seconds.find("pickerSearch/prefix/real_time");
-        if (prefix != m_seconds.end())
-            std::printf("picker, a prefix of ten, 100000 rows: %.3f s (goal <= 0.15 s)%s\n", prefix->second,
-                        prefix->second <= 0.15 ? "" : ", over the goal");
+        seconds("pickerSearch/empty", 0.6, "picker, empty box, 100000 rows");
+        seconds("pickerSearch/prefix", 0.15, "picker, a prefix of ten, 100000 rows");
         std::fflush(stdout);
     }
 
 private:
-    void ratio(const std::string &measured, const std::string &against, double goal, double limit,
-               const std::string &what) const
+    void seconds(const std::string &measured, double limit, const std::string &what) const
     {
         const auto a = m_seconds.find(measured + "/real_time");
-        const auto b = m_seconds.find(against + "/real_time");
-        if (a == m_seconds.end() || b == m_seconds.end() || b->second <= 0)
+        if (a == m_seconds.end())
             return;
-        const double r = a->second / b->second;
-        const bool met = r <= goal && a->second < limit;
-        std::printf("%s: %.3f s, %.2fx the engine alone (goal <= %.1fx and < %.2f s)%s\n", what.c_str(), a->second, r,
-                    goal, limit, met ? "" : ", over the goal");
+        std::printf("%s: %.3f s (goal < %.2f s)%s\n", what.c_str(), a->second, limit,
+                    a->second < limit ? "" : ", over the goal");
     }
 
     std::map<std::string, double> m_seconds;
@@ -277,7 +279,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     GoalReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.run();
     reporter.printGoals();
     benchmark::Shutdown();
     session.reset();

@@ -19,6 +19,17 @@ QString FieldTypes::name(FieldType type)
     return QString();
 }
 
+bool FieldTypes::fromName(QAnyStringView name, FieldType *type)
+{
+    for (FieldType candidate : all) {
+        if (QAnyStringView::equal(FieldTypes::name(candidate), name)) {
+            *type = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool FieldTypes::isText(FieldType type)
 {
     return type == FieldType::Text || type == FieldType::FixedText || type == FieldType::Memo;

@@ -1,5 +1,6 @@
 #pragma once
 // Abstract column types of the stored format; each engine maps them to its own types.
+#include <QAnyStringView>
 #include <QString>
 
 enum class FieldType {
@@ -23,6 +24,8 @@ inline constexpr FieldType all[] = {
     FieldType::Float, FieldType::Decimal,   FieldType::Boolean, FieldType::Date,     FieldType::DateTime, FieldType::Blob,
 };
 QString name(FieldType type);
+// The type of that name (as name gives it, case and all); false for none.
+bool fromName(QAnyStringView name, FieldType *type);
 bool isText(FieldType type);    // Text, FixedText, Memo
 bool isNumeric(FieldType type); // integers, float, decimal
 bool isDate(FieldType type);    // Date, DateTime

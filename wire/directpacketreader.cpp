@@ -42,23 +42,13 @@ RowList readRows(CborByteReader &in, const QVector<FieldDescription> &fields)
     return rows;
 }
 
-FieldType fieldType(QByteArrayView name)
-{
-    for (FieldType type : FieldTypes::all) {
-        if (FieldTypes::name(type) == QLatin1StringView(name))
-            return type;
-    }
-    throw Declined();
-}
-
 // One field description as FieldDescription::write gives it: the keys in any order, size, read-only and flags
 // optional; whatever else, and every fault, is left to the careful reader, which words it.
 FieldDescription readField(CborByteReader &in)
 {
-    const uchar initial = in.take();
-    if ((initial >> 5) != 5 || (initial & 0x1f) == 31)
+    const qint64 entries = in.container(5);
+    if (entries < 0)
         throw Declined();
-    const quint64 entries = in.argument(initial);
     FieldDescription field;
     int seen = 0;
     const auto once = [&seen](int bit) {
@@ -66,14 +56,15 @@ FieldDescription readField(CborByteReader &in)
             throw Declined();
         seen |= bit;
     };
-    for (quint64 n = 0; n < entries; ++n) {
+    for (qint64 n = 0; n < entries; ++n) {
         const QByteArrayView key = in.string(3, 16);
         if (key == "name") {
             once(1);
             field.name = in.text(quint64(in.left()));
         } else if (key == "type") {
             once(2);
-            field.type = fieldType(in.string(3, 32));
+            if (!FieldTypes::fromName(QUtf8StringView(in.string(3, 32)), &field.type))
+                throw Declined();
         } else if (key == "size") {
             once(4);
             field.size = in.smallInteger();
@@ -96,16 +87,12 @@ FieldDescription readField(CborByteReader &in)
 // through the careful reader.
 QVector<FieldDescription> readFields(CborByteReader &in)
 {
-    const uchar initial = in.take();
-    if ((initial >> 5) != 4 || (initial & 0x1f) == 31)
-        throw Declined();
-    const quint64 count = in.argument(initial);
-    // a description takes more than a byte: a count past the bytes left is not allocated
-    if (count > quint64(in.left()))
+    const qint64 count = in.container(4);
+    if (count < 0)
         throw Declined();
     QVector<FieldDescription> fields;
-    fields.reserve(qsizetype(count));
-    for (quint64 n = 0; n < count; ++n)
+    fields.reserve(count);
+    for (qint64 n = 0; n < count; ++n)
         fields.append(readField(in));
     return fields;
 }

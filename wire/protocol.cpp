@@ -202,10 +202,9 @@ QString Protocol::fieldTypeName(FieldType type)
 
 FieldType Protocol::fieldTypeFromName(const QString &name)
 {
-    for (FieldType type : FieldTypes::all) {
-        if (FieldTypes::name(type) == name)
-            return type;
-    }
+    FieldType type;
+    if (FieldTypes::fromName(name, &type))
+        return type;
     malformed(QStringLiteral("unknown field type \"%1\"").arg(name));
 }
 

@@ -273,9 +273,8 @@ QVector<FieldDescription> ChangeResolver::describeFields(const QVector<ColumnInf
             ? table->columnIndex(c.name, next)
             : -1;
         const bool stored = index >= 0;
-        if (stored)
-            next = index + 1;
         if (stored) {
+            next = index + 1;
             f.flags |= FieldDescription::Update;
             if (containsName(where, c.name) && comparable(c.type))
                 f.flags |= FieldDescription::Where;

@@ -1,6 +1,7 @@
 #include "cborbytereader.h"
 
 #include "remoteerror.h"
+#include "rowsink.h"
 #include "rowstream.h"
 #include "utf8text.h"
 
@@ -177,5 +178,45 @@ void CborByteReader::cell(FieldType type, QVariant *cell, BadText badText)
         }
     default:
         throw Declined(); // value lists, maps
+    }
+}
+
+void CborByteReader::cell(FieldType type, RowSink &sink)
+{
+    const uchar initial = peek();
+    switch (initial >> 5) {
+    case 0:
+    case 1:
+        sink.integer(integer());
+        return;
+    case 3:
+        sink.text(string(3, MaxText));
+        return;
+    case 7:
+        switch (initial) {
+        case 0xf4:
+        case 0xf5:
+            take();
+            sink.boolean(initial == 0xf5);
+            return;
+        case 0xf6:
+        case 0xf7:
+            take();
+            sink.null();
+            return;
+        case 0xfa:
+        case 0xfb:
+            take();
+            sink.real(realOf(*this, initial == 0xfa ? 4 : 8));
+            return;
+        default:
+            throw Declined();
+        }
+    default: {
+        QVariant value;
+        cell(type, &value);
+        sink.value(value);
+        return;
+    }
     }
 }

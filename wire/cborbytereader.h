@@ -9,6 +9,7 @@
 #include <QString>
 
 class QVariant;
+class RowSink;
 
 class CborByteReader {
 public:
@@ -71,6 +72,8 @@ public:
     // One field value into an empty QVariant, as RowStream reads it: null, false, true, integers within qint64,
     // float and double, definite texts, bytes, tag 0 date-times. type: a date field's values come back as QDate.
     void cell(FieldType type, QVariant *cell, BadText badText = BadText::Repair);
+    // The same value handed to a sink (texts as for Repair).
+    void cell(FieldType type, RowSink &sink);
 
 private:
     const uchar *m_p;

@@ -2,21 +2,23 @@
 
 #include "cborbytereader.h"
 #include "remoteerror.h"
+#include "rowsink.h"
 
 namespace {
 using Declined = CborByteReader::Declined;
 
-RowList readRows(CborByteReader &in, const QVector<FieldDescription> &fields)
+// Reads the rows array, each row handed to row(cells) once its head is read: into QVariant lists or a sink.
+// begin(rows) learns how many rows a definite array announces.
+template<typename Begin, typename ReadRow>
+void readRows(CborByteReader &in, const QVector<FieldDescription> &fields, Begin begin, ReadRow row)
 {
     const uchar initial = in.take();
     if ((initial >> 5) != 4 || fields.isEmpty())
         throw Declined();
     const bool indefinite = initial == 0x9f;
     const quint64 announced = indefinite ? 0 : in.argument(initial);
-    RowList rows;
-    rows.reserve(qsizetype(qMin<quint64>(announced, Protocol::MaxPacketSize)));
+    begin(announced);
     const quint64 columns = quint64(fields.size());
-    const FieldDescription *field = fields.constData();
     for (quint64 n = 0; indefinite || n < announced; ++n) {
         if (indefinite && in.peek() == 0xff) {
             in.take();
@@ -28,9 +30,21 @@ RowList readRows(CborByteReader &in, const QVector<FieldDescription> &fields)
         // every cell takes at least a byte: a row announced longer than the bytes left is not allocated
         if (quint64(in.left()) < columns)
             throw Declined();
-        QVariantList row(fields.size());
+        row(qsizetype(columns));
+    }
+}
+
+RowList readRows(CborByteReader &in, const QVector<FieldDescription> &fields)
+{
+    RowList rows;
+    const FieldDescription *field = fields.constData();
+    const auto begin = [&rows](quint64 announced) {
+        rows.reserve(qsizetype(qMin<quint64>(announced, Protocol::MaxPacketSize)));
+    };
+    readRows(in, fields, begin, [&](qsizetype columns) {
+        QVariantList row(columns);
         QVariant *cell = row.data();
-        for (quint64 i = 0; i < columns; ++i) {
+        for (qsizetype i = 0; i < columns; ++i) {
             if (in.peek() == 0xf6) { // most cells of a wide table are empty, and the row's cells start empty
                 in.take();
                 continue;
@@ -38,8 +52,20 @@ RowList readRows(CborByteReader &in, const QVector<FieldDescription> &fields)
             in.cell(field[i].type, cell + i);
         }
         rows.append(std::move(row));
-    }
+    });
     return rows;
+}
+
+void readRows(CborByteReader &in, const QVector<FieldDescription> &fields, RowSink &sink)
+{
+    const FieldDescription *field = fields.constData();
+    readRows(in, fields, [](quint64) {}, [&](qsizetype columns) {
+        if (!sink.beginRow(columns))
+            throw Declined();
+        for (qsizetype i = 0; i < columns; ++i)
+            in.cell(field[i].type, sink);
+        sink.endRow();
+    });
 }
 
 // One field description as FieldDescription::write gives it: the keys in any order, size, read-only and flags
@@ -99,8 +125,13 @@ QVector<FieldDescription> readFields(CborByteReader &in)
 }
 
 bool DirectPacketReader::read(QByteArrayView body, bool open, const QVector<FieldDescription> &fields, OpenResult *packet,
-                              ResponseHead *head)
+                              ResponseHead *head, RowSink *sink)
 {
+    const auto decline = [sink] {
+        if (sink)
+            sink->clear();
+        return false;
+    };
     try {
         CborByteReader in(body);
         const uchar initial = in.take();
@@ -126,7 +157,10 @@ bool DirectPacketReader::read(QByteArrayView body, bool open, const QVector<Fiel
                 packet->fields = readFields(in);
                 haveFields = true;
             } else if (key == "rows" && haveFields && !haveRows) {
-                packet->rows = readRows(in, packet->fields);
+                if (sink)
+                    readRows(in, packet->fields, *sink);
+                else
+                    packet->rows = readRows(in, packet->fields);
                 haveRows = true;
             } else if (key == "eof" && !haveEof) {
                 packet->eof = in.boolean();
@@ -139,8 +173,8 @@ bool DirectPacketReader::read(QByteArrayView body, bool open, const QVector<Fiel
             throw Declined();
         return true;
     } catch (const Declined &) {
-        return false;
+        return decline();
     } catch (const RemoteError &) {
-        return false; // a date text that is no date: worded by the careful reader
+        return decline(); // a date text that is no date: worded by the careful reader
     }
 }

@@ -7,8 +7,12 @@
 
 #include <QByteArrayView>
 
+class RowSink;
+
 namespace DirectPacketReader {
 // True with packet (and head, when given) filled in when the answer was read; false, with both left in an unknown
-// state, when it is to be read the careful way. fields: a fetch answer's, the cursor's.
-bool read(QByteArrayView body, bool open, const QVector<FieldDescription> &fields, OpenResult *packet, ResponseHead *head);
+// state and the sink cleared, when it is to be read the careful way. fields: a fetch answer's, the cursor's.
+// sink: when given, the rows go there rather than into packet.
+bool read(QByteArrayView body, bool open, const QVector<FieldDescription> &fields, OpenResult *packet, ResponseHead *head,
+          RowSink *sink = nullptr);
 }

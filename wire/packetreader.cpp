@@ -53,9 +53,9 @@ PacketReader::PacketReader(Answer answer, const QVector<FieldDescription> &field
 {
 }
 
-OpenResult PacketReader::readAnswer(QByteArrayView body, ResponseHead *head) const
+OpenResult PacketReader::readAnswer(QByteArrayView body, ResponseHead *head, RowSink *sink) const
 {
-    return read(body, head);
+    return read(body, head, sink);
 }
 
 OpenResult PacketReader::readBody(QByteArrayView body) const
@@ -63,11 +63,11 @@ OpenResult PacketReader::readBody(QByteArrayView body) const
     return read(body, nullptr);
 }
 
-OpenResult PacketReader::read(QByteArrayView body, ResponseHead *head) const
+OpenResult PacketReader::read(QByteArrayView body, ResponseHead *head, RowSink *sink) const
 {
     const bool open = m_answer == Answer::Open;
     OpenResult packet;
-    if (DirectPacketReader::read(body, open, m_fields, &packet, head))
+    if (DirectPacketReader::read(body, open, m_fields, &packet, head, sink))
         return packet;
     packet = OpenResult();
     if (head)

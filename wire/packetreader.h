@@ -6,6 +6,8 @@
 
 #include <QByteArrayView>
 
+class RowSink;
+
 class PacketReader {
 public:
     using Answer = PacketWriter::Answer;
@@ -17,12 +19,14 @@ public:
     // A whole answer. head receives id, ok and error; the packet means something only when head->ok.
     // The packet is an OpenResult, whose cursor and fields a fetch answer leaves as they were.
     // Both throw RemoteError (Protocol) when malformed.
-    OpenResult readAnswer(QByteArrayView body, ResponseHead *head) const;
+    // sink: when given, the rows of an answer of the usual form go there and the packet's rows stay empty (see
+    // RowSink); the rows of any other come in the packet, the sink cleared.
+    OpenResult readAnswer(QByteArrayView body, ResponseHead *head, RowSink *sink = nullptr) const;
     // A body without its envelope, as fromCbor reads it (the envelope's keys, when there, are passed over).
     OpenResult readBody(QByteArrayView body) const;
 
 private:
-    OpenResult read(QByteArrayView body, ResponseHead *head) const;
+    OpenResult read(QByteArrayView body, ResponseHead *head, RowSink *sink = nullptr) const;
 
     Answer m_answer;
     QVector<FieldDescription> m_fields;

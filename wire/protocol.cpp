@@ -259,6 +259,8 @@ QCborMap OpenRequest::toCbor() const
         map.insert(Key::Sql, sql);
     if (packetSize != 0)
         map.insert(Key::Packet, packetSize);
+    if (fetchOn)
+        map.insert(Key::FetchOn, true);
     return map;
 }
 
@@ -268,6 +270,7 @@ OpenRequest OpenRequest::fromCbor(const QCborMap &message)
     request.provider = Protocol::requiredText(message, Key::Provider);
     request.sql = Protocol::optionalText(message, Key::Sql);
     request.packetSize = Protocol::effectivePacketSize(Protocol::optionalInteger(message, Key::Packet));
+    request.fetchOn = optionalBool(message, Key::FetchOn);
     return request;
 }
 
@@ -342,9 +345,10 @@ QByteArray FetchResult::toFrame(qint64 id) const
     return packet.finish(eof);
 }
 
-FetchResult FetchResult::fromResponse(QByteArrayView body, ResponseHead *head, const QVector<FieldDescription> &fields)
+FetchResult FetchResult::fromResponse(QByteArrayView body, ResponseHead *head, const QVector<FieldDescription> &fields,
+                                      RowSink *sink)
 {
-    OpenResult packet = PacketReader(PacketReader::Answer::Fetch, fields).readAnswer(body, head);
+    OpenResult packet = PacketReader(PacketReader::Answer::Fetch, fields).readAnswer(body, head, sink);
     return FetchResult{std::move(packet.rows), packet.eof};
 }
 

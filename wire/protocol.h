@@ -14,6 +14,8 @@
 #include <QVariant>
 #include <QVector>
 
+class RowSink;
+
 namespace Protocol {
 
 inline constexpr quint16 DefaultPort = 211;
@@ -46,6 +48,7 @@ inline constexpr QLatin1String Error("error");
 inline constexpr QLatin1String Provider("provider");
 inline constexpr QLatin1String Sql("sql");
 inline constexpr QLatin1String Packet("packet");
+inline constexpr QLatin1String FetchOn("fetchOn");
 inline constexpr QLatin1String Cursor("cursor");
 inline constexpr QLatin1String Fields("fields");
 inline constexpr QLatin1String Rows("rows");
@@ -135,6 +138,8 @@ struct OpenRequest {
     QString provider;
     QString sql;         // empty: the provider's own query
     int packetSize = 0;  // 0: MaxPacketSize
+    // The client fetches on at once: the server reads the next packet while the client decodes this one.
+    bool fetchOn = false;
 
     QCborMap toCbor() const;
     static OpenRequest fromCbor(const QCborMap &message);
@@ -175,7 +180,9 @@ struct FetchResult {
     static FetchResult fromCbor(const QCborMap &message, const QVector<FieldDescription> &fields = {});
     QByteArray toFrame(qint64 id) const;
     // As OpenResult::fromResponse; fields as for fromCbor.
-    static FetchResult fromResponse(QByteArrayView body, ResponseHead *head, const QVector<FieldDescription> &fields = {});
+    // sink: as PacketReader::readAnswer takes it.
+    static FetchResult fromResponse(QByteArrayView body, ResponseHead *head, const QVector<FieldDescription> &fields = {},
+                                    RowSink *sink = nullptr);
     bool operator==(const FetchResult &) const = default;
 };
 

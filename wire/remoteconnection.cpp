@@ -205,9 +205,9 @@ void RemoteConnection::accept(const ResponseHead &head, qint64 id)
 }
 
 // Open and fetch answers are read straight into rows; a malformed one leaves the stream untrustworthy.
-OpenResult RemoteConnection::open(const QString &provider, const QString &sql, int packetSize)
+OpenResult RemoteConnection::open(const QString &provider, const QString &sql, int packetSize, bool fetchOn)
 {
-    const OpenRequest open{provider, sql, packetSize};
+    const OpenRequest open{provider, sql, packetSize, fetchOn};
     const QDeadlineTimer deadline = deadlineAfter(m_requestTimeoutMs);
     const qint64 id = send(Protocol::Op::Open, open.toCbor(), deadline);
     const QByteArray body = receiveBody(id, deadline);
@@ -225,7 +225,7 @@ OpenResult RemoteConnection::open(const QString &provider, const QString &sql, i
     return result;
 }
 
-FetchResult RemoteConnection::fetch(qint64 cursor, int count)
+FetchResult RemoteConnection::fetch(qint64 cursor, int count, RowSink *sink)
 {
     const FetchRequest fetch{cursor, count};
     const QDeadlineTimer deadline = deadlineAfter(m_requestTimeoutMs);
@@ -235,7 +235,7 @@ FetchResult RemoteConnection::fetch(qint64 cursor, int count)
     FetchResult result;
     try {
         const WallClockMemo readings;
-        result = FetchResult::fromResponse(body, &head, m_cursorFields.value(cursor));
+        result = FetchResult::fromResponse(body, &head, m_cursorFields.value(cursor), sink);
     } catch (const RemoteError &error) {
         fail(RemoteError::Kind::Protocol, BadAnswer, error.message());
     }

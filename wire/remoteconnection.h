@@ -12,6 +12,7 @@
 #include <memory>
 
 class QDeadlineTimer;
+class RowSink;
 class QTcpSocket;
 
 class RemoteConnection {
@@ -39,8 +40,10 @@ public:
     qint64 maxFrameSize() const { return m_frames.maxFrameSize(); }
     void setMaxFrameSize(qint64 bytes) { m_frames.setMaxFrameSize(bytes); }
 
-    OpenResult open(const QString &provider, const QString &sql = QString(), int packetSize = 0);
-    FetchResult fetch(qint64 cursor, int count = 0);
+    // fetchOn: the next packets are fetched at once (see OpenRequest).
+    OpenResult open(const QString &provider, const QString &sql = QString(), int packetSize = 0, bool fetchOn = false);
+    // sink: where the rows go when they come in the usual form (see RowSink).
+    FetchResult fetch(qint64 cursor, int count = 0, RowSink *sink = nullptr);
     void close(qint64 cursor);
     int execute(const QString &provider, const QString &sql);
     ApplyResult apply(const ApplyRequest &changes);

@@ -10,6 +10,7 @@
 CursorPackets::CursorPackets(std::unique_ptr<Cursor> cursor, int packetSize)
     : m_cursor(std::move(cursor))
     , m_packetSize(packetSize)
+    , m_aheadRows(packetSize)
     , m_columns(int(m_cursor->columns().size()))
 {
 }
@@ -39,6 +40,7 @@ bool CursorPackets::streamInto(int count, PacketWriter &packet)
 
 bool CursorPackets::writeRows(int count, PacketWriter &packet)
 {
+    m_aheadRows = count;
     if (!m_ahead.valid)
         return streamInto(count, packet);
     if (m_ahead.failed) {
@@ -72,9 +74,9 @@ void CursorPackets::readAhead()
     Ahead ahead;
     ahead.valid = true;
     ahead.rows.reserve(m_lastPacketBytes);
-    ahead.ends.reserve(m_packetSize);
+    ahead.ends.reserve(m_aheadRows);
     try {
-        ahead.eof = stream(m_packetSize, ahead.rows, &ahead.ends);
+        ahead.eof = stream(m_aheadRows, ahead.rows, &ahead.ends);
     } catch (const DbError &e) {
         ahead.failed = true;
         ahead.error = e.message();

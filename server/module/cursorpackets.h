@@ -25,7 +25,8 @@ public:
     // Writes up to count rows into the packet, those read ahead first; true once the cursor has no more rows.
     // A failure met while reading ahead is thrown here, by the fetch that would have met it.
     bool writeRows(int count, PacketWriter &packet);
-    // Reads the next packet's rows now, when none are waiting; a failure is kept for the next writeRows.
+    // Reads the next packet's rows now, when none are waiting: as many as the last packet asked for. A failure is
+    // kept for the next writeRows.
     void readAhead();
 
 private:
@@ -44,6 +45,7 @@ private:
 
     std::unique_ptr<Cursor> m_cursor;
     int m_packetSize;
+    int m_aheadRows; // the size of the last packet asked for
     int m_columns;
     qsizetype m_lastPacketBytes = 0;
     Ahead m_ahead;

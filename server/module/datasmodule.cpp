@@ -141,6 +141,8 @@ public:
         if (!eof) {
             open.setLastPacketBytes(frame.size());
             cursors.emplace(cursor, std::move(open));
+            if (r.fetchOn)
+                fetching = cursor;
         }
         return frame;
     }

@@ -7,6 +7,7 @@
 #include "testrunner.h"
 
 #include <QMetaEnum>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -418,6 +419,80 @@ private Q_SLOTS:
         ClientDataset closed(cn.get(), QStringLiteral("pBm"));
         QVERIFY_THROWS_EXCEPTION(DatasetError, closed.next());
         QVERIFY_THROWS_EXCEPTION(DatasetError, closed.applyUpdates(0));
+    }
+
+    // An open's first packet comes in pieces, and later pieces are packed as they are read, unless a calc handler
+    // wants QVariant rows: every record holds the same values whichever way it came, and a piece the quick reader
+    // gives up halfway through (a text past 1 KiB) leaves no record twice and none out.
+    void recordsAlikeWhicheverWayTheyCome_data()
+    {
+        QTest::addColumn<bool>("calculated");
+        QTest::addColumn<bool>("longText");
+        QTest::newRow("packed as read") << false << false;
+        QTest::newRow("with a calc handler") << true << false;
+        QTest::newRow("a piece given up halfway") << false << true;
+    }
+    void recordsAlikeWhicheverWayTheyCome()
+    {
+        QFETCH(bool, calculated);
+        QFETCH(bool, longText);
+        const int id = server->scalar(QStringLiteral("select min(ID) from YG")).toInt();
+        const int employees = server->scalar(QStringLiteral("select count(*) from YG")).toInt();
+        const int withLongText = server->scalar(QStringLiteral("select max(ID) from YG")).toInt();
+        QCOMPARE(server->execute(QStringLiteral("update YG set XM='O''Brien', ZJM=%1, S2='Zoë', BZ='张三的备注', ZW='', "
+                                                "JBGZ=1234.5, LZ=True, CSRQ=#1980-01-31# where ID=%2")
+                                     .arg(SqlText::quoted(QChar(0xfeff) + QStringLiteral("x")))
+                                     .arg(id)),
+                 1);
+        const QString longValue(1500, QChar(0x957f));
+        ClientDataset ds(cn.get(), QStringLiteral("pTmp"));
+        ds.setCommandText(QStringLiteral("select a.*, a.ID + 10000000000 as BIG, b.ID as B, c.ID as C, %1 as T "
+                                         "from YG a, YG b, BM c where a.ID = %2 order by b.ID, c.ID")
+                              .arg(longText ? QStringLiteral("iif(b.ID = %1, %2, 'x')").arg(withLongText).arg(SqlText::quoted(longValue))
+                                            : QStringLiteral("'x'"))
+                              .arg(id));
+        if (calculated) {
+            ds.addCalculatedField(QStringLiteral("Twice"), FieldType::Float);
+            ds.setCalcHandler([](DatasetRecord &r) { r.setValue(QStringLiteral("Twice"), 2 * r.asFloat(QStringLiteral("JBGZ"))); });
+        }
+        ds.open();
+        const int expected = employees * Departments;
+        QVERIFY(expected > 3 * ClientDataset::OpeningPiece && expected <= ClientDataset::PacketRecords);
+        QCOMPARE(ds.recordCount(), expected);
+        QVERIFY(!ds.canFetchMore());
+
+        ds.first();
+        QCOMPARE(ds.value(QStringLiteral("XM")), QVariant(QStringLiteral("O'Brien")));
+        QCOMPARE(ds.value(QStringLiteral("ZJM")), QVariant(QChar(0xfeff) + QStringLiteral("x")));
+        QCOMPARE(ds.value(QStringLiteral("S2")), QVariant(QStringLiteral("Zoë")));
+        QCOMPARE(ds.value(QStringLiteral("BZ")), QVariant(QStringLiteral("张三的备注")));
+        QCOMPARE(ds.value(QStringLiteral("ZW")), QVariant(QString()));
+        QCOMPARE(ds.value(QStringLiteral("JBGZ")).toDouble(), 1234.5);
+        QCOMPARE(ds.value(QStringLiteral("LZ")), QVariant(true));
+        QCOMPARE(ds.value(QStringLiteral("CSRQ")), QVariant(QDate(1980, 1, 31)));
+        QCOMPARE(ds.value(QStringLiteral("BIG")), QVariant(qlonglong(id) + 10000000000LL));
+        const QStringList same = ds.dataFieldNames().filter(QRegularExpression(QStringLiteral("^(?!B$|C$|T$)")));
+        QVariantList first;
+        for (const QString &name : same)
+            first << ds.value(name);
+        QVERIFY(first.contains(QVariant()));
+
+        std::pair<int, int> before{0, 0};
+        int seen = 0;
+        for (; !ds.eof(); ds.next(), ++seen) {
+            const std::pair<int, int> at{ds.value(QStringLiteral("B")).toInt(), ds.value(QStringLiteral("C")).toInt()};
+            QVERIFY2(at > before, qPrintable(QStringLiteral("record %1 out of order").arg(ds.recNo())));
+            before = at;
+            for (qsizetype i = 0; i < same.size(); ++i) {
+                const QVariant value = ds.value(same.at(i));
+                QVERIFY2(value == first.at(i) && value.typeId() == first.at(i).typeId(),
+                         qPrintable(QStringLiteral("record %1, %2").arg(ds.recNo()).arg(same.at(i))));
+            }
+            QCOMPARE(ds.value(QStringLiteral("T")).toString(), at.first == withLongText && longText ? longValue : QStringLiteral("x"));
+            if (calculated)
+                QCOMPARE(ds.value(QStringLiteral("Twice")).toDouble(), 2469.0);
+        }
+        QCOMPARE(seen, expected);
     }
 
     // JE = F_DJ × F_SL + F_JBGZ on the piece-rate work records, kept current while a record is edited.

@@ -7,6 +7,12 @@
 #include <QTest>
 #include <QTime>
 
+#include <functional>
+#include <limits>
+
+using AddCell = std::function<void(PackedRow::Builder &)>;
+Q_DECLARE_METATYPE(AddCell)
+
 class TestPackedRow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -43,6 +49,50 @@ private Q_SLOTS:
             QCOMPARE(back, row.at(i));
         }
         QCOMPARE(PackedRow::unpack(packed), row);
+    }
+
+    // A row built from a reader's cells, without their QVariants, is byte for byte the row pack() makes of the
+    // QVariants the reader would have made; the fields past the values given stay null.
+    void builtAsPacked_data()
+    {
+        QTest::addColumn<AddCell>("add");
+        QTest::addColumn<QVariant>("value");
+        const auto utf8 = [](const QByteArray &bytes) -> AddCell { return [bytes](PackedRow::Builder &b) { b.addUtf8(bytes); }; };
+        const auto integer = [](qint64 n) -> AddCell { return [n](PackedRow::Builder &b) { b.addInteger(n); }; };
+        QTest::newRow("ascii") << utf8("Sean O'Brien") << QVariant(QStringLiteral("Sean O'Brien"));
+        QTest::newRow("empty text") << utf8("") << QVariant(QString(""));
+        QTest::newRow("latin-1 accents") << utf8("Zo\xc3\xab Caf\xc3\xa9") << QVariant(QStringLiteral("Zoë Café"));
+        QTest::newRow("chinese") << utf8("\xe6\x80\xbb\xe7\xbb\x8f\xe7\x90\x86") << QVariant(QStringLiteral("总经理"));
+        QTest::newRow("leading U+FEFF kept") << utf8("\xef\xbb\xbfx") << QVariant(QString(QChar(0xfeff)) + QLatin1Char('x'));
+        QTest::newRow("malformed UTF-8") << utf8("A\xff" "B") << QVariant(QStringLiteral("A\ufffdB"));
+        QTest::newRow("int") << integer(-7) << QVariant(-7);
+        QTest::newRow("int min") << integer(std::numeric_limits<int>::min()) << QVariant(std::numeric_limits<int>::min());
+        QTest::newRow("past int max") << integer(qint64(std::numeric_limits<int>::max()) + 1)
+                                      << QVariant(qlonglong(std::numeric_limits<int>::max()) + 1);
+        QTest::newRow("below int min") << integer(qint64(std::numeric_limits<int>::min()) - 1)
+                                       << QVariant(qlonglong(std::numeric_limits<int>::min()) - 1);
+        QTest::newRow("double") << AddCell([](PackedRow::Builder &b) { b.addDouble(-0.1); }) << QVariant(-0.1);
+        QTest::newRow("false") << AddCell([](PackedRow::Builder &b) { b.addBool(false); }) << QVariant(false);
+        QTest::newRow("null") << AddCell([](PackedRow::Builder &b) { b.addNull(); }) << QVariant();
+        QTest::newRow("date as a QVariant") << AddCell([](PackedRow::Builder &b) { b.add(QDate(2024, 2, 29)); })
+                                            << QVariant(QDate(2024, 2, 29));
+    }
+    void builtAsPacked()
+    {
+        QFETCH(AddCell, add);
+        QFETCH(QVariant, value);
+        PackedRow::Builder row(5);
+        row.addInteger(1);
+        add(row);
+        row.addUtf8("\xe6\x9c\xab");
+        const QByteArray built = row.finish();
+        const QByteArray packed = PackedRow::pack({1, value, QStringLiteral("末"), QVariant(), QVariant()});
+        QCOMPARE(built.toHex(), packed.toHex());
+        QCOMPARE(PackedRow::value(built, 1).typeId(), value.typeId());
+
+        PackedRow::Builder full(1);
+        full.addNull();
+        QVERIFY_THROWS_EXCEPTION(DatasetError, add(full));
     }
 
     void numbersWithoutVariants()

@@ -90,9 +90,9 @@ public:
     {
         QCOMPARE(call(QStringLiteral("ConnectAct"), {accountType, QString(), code, QString(), QString()}).toInt(), 0);
     }
-    OpenResult open(const QString &provider, const QString &sql = QString(), int packet = 0)
+    OpenResult open(const QString &provider, const QString &sql = QString(), int packet = 0, bool fetchOn = false)
     {
-        return streamed<OpenResult>(Protocol::Op::Open, OpenRequest{provider, sql, packet}.toCbor());
+        return streamed<OpenResult>(Protocol::Op::Open, OpenRequest{provider, sql, packet, fetchOn}.toCbor());
     }
     // Every row, fetching packet after packet; packetSizes records what arrived each time.
     RowList openAll(const QString &provider, const QString &sql, QVector<int> *packetSizes = nullptr)

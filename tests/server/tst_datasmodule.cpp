@@ -86,22 +86,29 @@ private Q_SLOTS:
         QVERIFY(!c.error(Protocol::Op::Fetch, FetchRequest{all.cursor, 0}.toCbor()).isEmpty());
     }
 
-    // Packets read ahead in idle time: every fetch, whatever count it asks, gets the same rows and end as without.
+    // Packets read ahead in idle time (after a fetch, and after an open that says the client fetches on): every
+    // fetch, whatever count it asks, gets the same rows and end as without.
     void readAheadKeepsEveryFetchExact_data()
     {
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("packet");
+        QTest::addColumn<bool>("fetchOn");
         QTest::addColumn<QVector<int>>("counts"); // 0: the cursor's packet size
-        QTest::newRow("whole packets") << 230 << 50 << QVector<int>{0, 0, 0, 0, 0, 0};
-        QTest::newRow("end met while reading ahead") << 120 << 50 << QVector<int>{0, 0, 0};
-        QTest::newRow("end exactly at a packet") << 150 << 50 << QVector<int>{0, 0, 0};
-        QTest::newRow("smaller, then larger than read ahead") << 400 << 100 << QVector<int>{0, 30, 30, 200, 1, 0, 0};
-        QTest::newRow("one row at a time") << 5 << 2 << QVector<int>{1, 1, 1, 1, 1};
+        QTest::newRow("whole packets") << 230 << 50 << false << QVector<int>{0, 0, 0, 0, 0, 0};
+        QTest::newRow("end met while reading ahead") << 120 << 50 << false << QVector<int>{0, 0, 0};
+        QTest::newRow("end exactly at a packet") << 150 << 50 << false << QVector<int>{0, 0, 0};
+        QTest::newRow("smaller, then larger than read ahead") << 400 << 100 << false << QVector<int>{0, 30, 30, 200, 1, 0, 0};
+        QTest::newRow("one row at a time") << 5 << 2 << false << QVector<int>{1, 1, 1, 1, 1};
+        QTest::newRow("fetching on from the open") << 230 << 50 << true << QVector<int>{0, 0, 0, 0, 0};
+        QTest::newRow("first packet in pieces, then whole packets") << 480 << 25 << true << QVector<int>{25, 25, 25, 200, 200, 0};
+        QTest::newRow("end met reading ahead from the open") << 60 << 50 << true << QVector<int>{0};
+        QTest::newRow("a piece larger than the rest") << 90 << 30 << true << QVector<int>{30, 100};
     }
     void readAheadKeepsEveryFetchExact()
     {
         QFETCH(int, rows);
         QFETCH(int, packet);
+        QFETCH(bool, fetchOn);
         QFETCH(QVector<int>, counts);
         {
             auto db = accountDatabase();
@@ -115,7 +122,8 @@ private Q_SLOTS:
         const auto packets = [&](bool ahead) {
             Client c(context);
             c.connect();
-            const OpenResult first = c.open(QStringLiteral("pRs_Work"), QStringLiteral("select ID, F_name from Rs_Work order by ID"), packet);
+            const OpenResult first =
+                c.open(QStringLiteral("pRs_Work"), QStringLiteral("select ID, F_name from Rs_Work order by ID"), packet, fetchOn);
             QStringList seen;
             const auto describe = [&](const RowList &got, bool eof) {
                 QString text;

@@ -207,6 +207,9 @@ private Q_SLOTS:
     {
         const OpenRequest request{QStringLiteral("pRs_Contract"), QStringLiteral("select * from RS_Contract where XM='O''Brien'"), 50};
         QCOMPARE(OpenRequest::fromCbor(overTheWire(Protocol::request(3, Protocol::Op::Open, request.toCbor()))), request);
+        QVERIFY(!request.toCbor().contains(Protocol::Key::FetchOn)); // as every open was sent before
+        const OpenRequest fetchingOn{QStringLiteral("pYg"), QString(), 250, true};
+        QCOMPARE(OpenRequest::fromCbor(overTheWire(Protocol::request(4, Protocol::Op::Open, fetchingOn.toCbor()))), fetchingOn);
 
         OpenResult result;
         result.cursor = 12;
@@ -322,6 +325,7 @@ private Q_SLOTS:
         QTest::newRow("open without provider") << open << map({{K::Sql, QStringLiteral("select 1")}});
         QTest::newRow("open with numeric provider") << open << map({{K::Provider, 5}});
         QTest::newRow("open with packet as text") << open << map({{K::Provider, QStringLiteral("pYg")}, {K::Packet, QStringLiteral("50")}});
+        QTest::newRow("open with fetchOn as a number") << open << map({{K::Provider, QStringLiteral("pYg")}, {K::FetchOn, 1}});
         QTest::newRow("fetch with cursor as text") << fetch << map({{K::Cursor, QStringLiteral("1")}});
         QTest::newRow("result with unknown field type")
             << openResult

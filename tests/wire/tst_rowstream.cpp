@@ -4,7 +4,9 @@
 #include "packetreader.h"
 #include "protocol.h"
 #include "remoteerror.h"
+#include "rowsink.h"
 #include "rowstream.h"
+#include "utf8text.h"
 #include "testrunner.h"
 #include "wallclock.h"
 
@@ -50,6 +52,31 @@ QString describe(const QVariant &value)
         return QStringLiteral("QDateTime %1 %2").arg(value.toDateTime().date().toString(Qt::ISODate), value.toDateTime().time().toString(Qt::ISODateWithMs));
     return QStringLiteral("%1 %2").arg(QLatin1String(value.typeName()), value.toString().left(40));
 }
+
+// The cells a reader hands over, made into the QVariants it would have made of them.
+class RecordingSink : public RowSink {
+public:
+    RowList rows;
+    bool beginRow(qsizetype cells) override
+    {
+        rows.append(QVariantList());
+        rows.last().reserve(cells);
+        return true;
+    }
+    void null() override { rows.last().append(QVariant()); }
+    void boolean(bool value) override { rows.last().append(value); }
+    void integer(qint64 value) override
+    {
+        rows.last().append(value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()
+                               ? QVariant(int(value))
+                               : QVariant(qlonglong(value)));
+    }
+    void real(double value) override { rows.last().append(value); }
+    void text(QByteArrayView utf8) override { rows.last().append(Utf8Text::decode(utf8)); }
+    void value(const QVariant &value) override { rows.last().append(value); }
+    void endRow() override {}
+    void clear() override { rows.clear(); }
+};
 
 // Which rows differ, for the failure message; empty when all are the same.
 QString rowsDiffer(const RowList &got, const RowList &expected)
@@ -256,6 +283,21 @@ private Q_SLOTS:
         QVERIFY(fetchedBack.eof);
         differ = rowsDiffer(fetchedBack.rows, expectedRows);
         QVERIFY2(differ.isEmpty(), qPrintable(QStringLiteral("fetch: ") + differ));
+
+        // a sink gets the same values; an answer the quick reader gives up on comes whole as rows, the sink emptied
+        RecordingSink sink;
+        const FetchResult sunk = FetchResult::fromResponse(bodyOf(fetched.toFrame(44)), &head, result.fields, &sink);
+        QCOMPARE(head.id, 44);
+        QVERIFY(sunk.eof);
+        QVERIFY2(sunk.rows.isEmpty() != sink.rows.isEmpty(), "rows in the answer and in the sink");
+        differ = rowsDiffer(sunk.rows.isEmpty() ? sink.rows : sunk.rows, expectedRows);
+        QVERIFY2(differ.isEmpty(), qPrintable(QStringLiteral("sink: ") + differ));
+        const FetchResult givenUp{expectedRows + RowList{{4, QVariant(), QString(2000, QLatin1Char('x'))}}, true};
+        RecordingSink halfway;
+        const FetchResult takenCarefully = FetchResult::fromResponse(bodyOf(givenUp.toFrame(45)), &head, result.fields, &halfway);
+        QVERIFY(halfway.rows.isEmpty());
+        differ = rowsDiffer(takenCarefully.rows, givenUp.rows);
+        QVERIFY2(differ.isEmpty(), qPrintable(QStringLiteral("given up: ") + differ));
     }
 
     void fieldDescriptionsWriteTheirMapsBytes()

@@ -2,6 +2,7 @@
 
 #include "dataseterror.h"
 #include "packedrow.h"
+#include "packedrowsink.h"
 #include "protocol.h"
 #include "reconcileerror.h"
 #include "recordmatch.h"
@@ -36,12 +37,12 @@ void ClientDataset::open()
     if (isActive())
         return;
     fire(Event::BeforeOpen);
-    OpenResult result = m_link.open(PacketRecords);
+    OpenResult result = m_link.open(OpeningPiece, true);
     const bool announce = beginReset();
     try {
         m_fields.bind(result.fields, m_events.fieldSetup());
         m_state = State::Browse;
-        appendRows(std::move(result.rows), false);
+        storeFirstPacket(std::move(result.rows));
         if (m_view.isSorted()) {
             while (m_link.hasMore())
                 fetchPacket(false);
@@ -103,13 +104,13 @@ void ClientDataset::refresh()
     const int oldRow = m_cursor.row();
     const std::size_t hadRecords = m_records.size();
     m_link.closeCursor();
-    OpenResult result = m_link.open(PacketRecords);
+    OpenResult result = m_link.open(OpeningPiece, true);
     const bool announce = beginReset();
     clearRecords();
     try {
         if (!m_fields.describedBy(result.fields))
             m_fields.bind(result.fields, m_events.fieldSetup());
-        appendRows(std::move(result.rows), false);
+        storeFirstPacket(std::move(result.rows));
         while (m_link.hasMore() && (m_records.size() < hadRecords || m_view.isSorted()))
             fetchPacket(false);
     } catch (...) {
@@ -135,7 +136,7 @@ QVector<QVariantList> ClientDataset::fetchPassing()
     requireActive();
     if (!m_link.hasMore())
         return {};
-    QVector<QVariantList> rows = m_link.fetch();
+    QVector<QVariantList> rows = m_link.fetch(PacketRecords);
     for (QVariantList &row : rows) {
         m_fields.requireWidth(row);
         m_fields.settleDates(row);
@@ -145,12 +146,44 @@ QVector<QVariantList> ClientDataset::fetchPassing()
 
 int ClientDataset::fetchPacket(bool announce)
 {
-    return m_link.hasMore() ? appendRows(m_link.fetch(), announce) : 0;
+    return m_link.hasMore() ? fetchRecords(PacketRecords, announce) : 0;
+}
+
+void ClientDataset::storeFirstPacket(QVector<QVariantList> &&firstPiece)
+{
+    int arrived = int(firstPiece.size());
+    appendRows(std::move(firstPiece), false);
+    while (arrived < PacketRecords && m_link.hasMore()) {
+        int more = 0;
+        fetchRecords(qMin(OpeningPiece, PacketRecords - arrived), false, &more);
+        arrived += more;
+    }
+}
+
+int ClientDataset::fetchRecords(int count, bool announce, int *arrived)
+{
+    if (!m_records.takesPackedRows()) {
+        QVector<QVariantList> rows = m_link.fetch(count);
+        if (arrived)
+            *arrived = int(rows.size());
+        return appendRows(std::move(rows), announce);
+    }
+    PackedRowSink sink(m_fields);
+    QVector<QVariantList> rows = m_link.fetch(count, &sink);
+    if (arrived)
+        *arrived = int(rows.size() + qsizetype(sink.rows().size()));
+    if (!rows.isEmpty())
+        return appendRows(std::move(rows), announce);
+    return showAdded(m_records.appendPacked(std::move(sink.rows()), m_view), announce);
 }
 
 int ClientDataset::appendRows(QVector<QVariantList> &&rows, bool announce)
 {
-    const std::vector<int> added = m_records.append(std::move(rows), m_view);
+    return showAdded(m_records.append(std::move(rows), m_view), announce);
+}
+
+int ClientDataset::showAdded(const std::vector<int> &added, bool announce)
+{
     if (added.empty())
         return 0;
     const int first = recordCount();

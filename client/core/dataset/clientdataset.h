@@ -39,6 +39,9 @@ class ClientDataset : public QObject {
 public:
     // The wire's packet size (Protocol::MaxPacketSize, checked where both are known).
     static constexpr int PacketRecords = 2000;
+    // The first packet of an open comes in pieces of this many records: the server reads the next piece while
+    // this side stores the last, so that a window's first rows wait for about one reading instead of two.
+    static constexpr int OpeningPiece = 250;
 
     enum class State { Inactive, Browse, Edit, Insert };
     Q_ENUM(State)
@@ -256,6 +259,13 @@ private:
     // announce: signal the new rows (not while opening or refreshing, which reset)
     int appendRows(QVector<QVariantList> &&rows, bool announce);
     int fetchPacket(bool announce);
+    // Stores the first piece of an open and fetches the rest of the first packet.
+    void storeFirstPacket(QVector<QVariantList> &&firstPiece);
+    // Fetches up to count records and stores them, packed as they are read when the store takes that; the records
+    // the view shows. arrived: how many came.
+    int fetchRecords(int count, bool announce, int *arrived = nullptr);
+    // The view's side of records just stored.
+    int showAdded(const std::vector<int> &added, bool announce);
     void checkBrowseMode();
     void requireBrowsing();
     void announceChanged(int row)

@@ -16,23 +16,23 @@ void DatasetLink::requireConnection() const
         throw DatasetError(QStringLiteral("%1: no connection to the server").arg(m_provider));
 }
 
-OpenResult DatasetLink::open(int packetRecords)
+OpenResult DatasetLink::open(int packetRecords, bool fetchOn)
 {
     requireConnection();
     if (m_provider.isEmpty())
         throw DatasetError(QStringLiteral("Missing provider name"));
-    OpenResult result = m_connection->open(m_provider, m_commandText, packetRecords);
+    OpenResult result = m_connection->open(m_provider, m_commandText, packetRecords, fetchOn);
     m_cursor = result.eof ? 0 : result.cursor;
     return result;
 }
 
-QVector<QVariantList> DatasetLink::fetch()
+QVector<QVariantList> DatasetLink::fetch(int count, RowSink *sink)
 {
     if (!m_cursor)
         return {};
     FetchResult result;
     try {
-        result = m_connection->fetch(m_cursor);
+        result = m_connection->fetch(m_cursor, count, sink);
     } catch (...) {
         m_cursor = 0;
         throw;

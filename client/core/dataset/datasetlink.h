@@ -7,6 +7,7 @@
 #include <QVector>
 
 class RemoteConnection;
+class RowSink;
 struct ApplyRequest;
 struct ApplyResult;
 struct Change;
@@ -25,11 +26,13 @@ public:
     void setCommandText(const QString &sql) { m_commandText = sql; }
 
     bool hasMore() const { return m_cursor != 0; }
-    // The provider's query or the command text, first packet included; the cursor stays while records remain.
+    // The provider's query or the command text, its first packetRecords records included; the cursor stays while
+    // records remain. fetchOn: more are fetched at once, and the server reads them while these are stored.
     // Throws DatasetError without a connection or a provider name.
-    OpenResult open(int packetRecords);
-    // The next packet. The cursor ends with the last one, and with an error, since the server drops it then.
-    QVector<QVariantList> fetch();
+    OpenResult open(int packetRecords, bool fetchOn = false);
+    // The next records, at most count; into sink when given and the answer has the usual form (see RowSink), the
+    // list then empty. The cursor ends with the last one, and with an error, since the server drops it then.
+    QVector<QVariantList> fetch(int count, RowSink *sink = nullptr);
     // The server forgets a cursor not read to its end; a lost connection has taken it already.
     void closeCursor();
 

@@ -31,20 +31,42 @@ const StoredRecord &DatasetRecords::operator[](std::size_t index) const
     return m_records[index];
 }
 
+bool DatasetRecords::store(QByteArray &&values, const DatasetView &view)
+{
+    StoredRecord record;
+    record.values = std::move(values);
+    record.id = m_nextId++;
+    m_records.push_back(std::move(record));
+    return view.passes(m_records.back());
+}
+
 std::vector<int> DatasetRecords::append(QVector<QVariantList> &&rows, const DatasetView &view)
 {
     std::vector<int> added;
     m_records.reserve(m_records.size() + std::size_t(rows.size()));
     for (QVariantList &row : rows) {
         m_fields.requireWidth(row);
-        StoredRecord record;
-        record.values = pack(row);
-        record.id = m_nextId++;
-        m_records.push_back(std::move(record));
-        if (view.passes(m_records.back()))
+        if (store(pack(row), view))
             added.push_back(int(m_records.size() - 1));
         row = QVariantList();
     }
+    return added;
+}
+
+bool DatasetRecords::takesPackedRows() const
+{
+    return !m_events.calcHandler() || m_fields.dataCount() == m_fields.count();
+}
+
+std::vector<int> DatasetRecords::appendPacked(std::vector<QByteArray> &&rows, const DatasetView &view)
+{
+    std::vector<int> added;
+    m_records.reserve(m_records.size() + rows.size());
+    for (QByteArray &row : rows) {
+        if (store(std::move(row), view))
+            added.push_back(int(m_records.size() - 1));
+    }
+    rows.clear();
     return added;
 }
 

@@ -29,6 +29,9 @@ public:
     // Stores a packet's rows and gives the indices of those the view shows. Throws DatasetError for a row whose
     // width is not the data fields'.
     std::vector<int> append(QVector<QVariantList> &&rows, const DatasetView &view);
+    // Rows packed as they were read (PackedRowSink), which only a dataset without a calc handler takes.
+    bool takesPackedRows() const;
+    std::vector<int> appendPacked(std::vector<QByteArray> &&rows, const DatasetView &view);
     // A new record (Inserted): values become its edit buffer, every field null but what the calc handler sets.
     std::size_t addNew(QVariantList &values);
     // A row of data values as the store keeps it: dates settled, widened to every field, calculated.
@@ -39,6 +42,9 @@ public:
     void clear();
 
 private:
+    // Stores a row as packed; whether the view shows it.
+    bool store(QByteArray &&values, const DatasetView &view);
+
     const ClientDataset &m_dataset;
     const DatasetFields &m_fields;
     const DatasetEvents &m_events;

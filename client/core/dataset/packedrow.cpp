@@ -1,6 +1,7 @@
 #include "packedrow.h"
 
 #include "dataseterror.h"
+#include "utf8text.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -59,6 +60,22 @@ bool isLatin1(const QString &text)
     return true;
 }
 
+quint8 packText(QByteArray &payload, const QString &text)
+{
+    if (isLatin1(text)) {
+        putLength(payload, quint64(text.size()));
+        const qsizetype at = payload.size();
+        payload.resize(at + text.size());
+        char *out = payload.data() + at;
+        for (QChar c : text)
+            *out++ = char(c.unicode());
+        return Latin1;
+    }
+    putLength(payload, quint64(text.size()));
+    payload.append(reinterpret_cast<const char *>(text.utf16()), text.size() * qsizetype(sizeof(char16_t)));
+    return Utf16;
+}
+
 quint8 packOne(QByteArray &payload, const QVariant &value)
 {
     if (value.isNull())
@@ -102,21 +119,8 @@ quint8 packOne(QByteArray &payload, const QVariant &value)
         put<qint32>(payload, dateTime.time().msecsSinceStartOfDay());
         return DateTime;
     }
-    case QMetaType::QString: {
-        const QString text = value.toString();
-        if (isLatin1(text)) {
-            putLength(payload, quint64(text.size()));
-            const qsizetype at = payload.size();
-            payload.resize(at + text.size());
-            char *out = payload.data() + at;
-            for (QChar c : text)
-                *out++ = char(c.unicode());
-            return Latin1;
-        }
-        putLength(payload, quint64(text.size()));
-        payload.append(reinterpret_cast<const char *>(text.utf16()), text.size() * qsizetype(sizeof(char16_t)));
-        return Utf16;
-    }
+    case QMetaType::QString:
+        return packText(payload, value.toString());
     case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();
         putLength(payload, quint64(bytes.size()));
@@ -209,21 +213,91 @@ QVariant unpackOne(quint8 tag, const char *at)
 
 QByteArray PackedRow::pack(const QVariantList &values)
 {
-    const int n = int(values.size());
-    if (n > std::numeric_limits<quint16>::max())
-        throw DatasetError(QStringLiteral("A record of %1 fields is too wide").arg(n));
-    // tags in place, payloads appended behind them; one buffer, trimmed at the end
-    QByteArray row;
-    row.reserve(HeaderSize + n * 9);
-    row.resize(HeaderSize + n);
-    const quint16 count = quint16(n);
-    std::memcpy(row.data(), &count, HeaderSize);
-    for (int i = 0; i < n; ++i) {
-        const quint8 tag = packOne(row, values.at(i));
-        row.data()[HeaderSize + i] = char(tag);
+    Builder row(int(qMin<qsizetype>(values.size(), std::numeric_limits<int>::max())));
+    for (const QVariant &value : values)
+        row.add(value);
+    return row.finish();
+}
+
+// Tags in place (null until set), payloads appended behind them; one buffer, trimmed at the end.
+PackedRow::Builder::Builder(int width) : m_width(width)
+{
+    if (width > std::numeric_limits<quint16>::max())
+        throw DatasetError(QStringLiteral("A record of %1 fields is too wide").arg(width));
+    m_row.reserve(HeaderSize + width * 9);
+    m_row.resize(HeaderSize + width);
+    const quint16 count = quint16(width);
+    std::memcpy(m_row.data(), &count, HeaderSize);
+    std::memset(m_row.data() + HeaderSize, Null, std::size_t(width));
+}
+
+void PackedRow::Builder::claim()
+{
+    if (m_next >= m_width)
+        throw DatasetError(QStringLiteral("More values than the %1 fields of a record").arg(m_width));
+}
+
+void PackedRow::Builder::tag(quint8 tag)
+{
+    m_row.data()[HeaderSize + m_next++] = char(tag);
+}
+
+void PackedRow::Builder::add(const QVariant &value)
+{
+    claim();
+    tag(packOne(m_row, value));
+}
+
+void PackedRow::Builder::addNull()
+{
+    claim();
+    ++m_next;
+}
+
+void PackedRow::Builder::addBool(bool value)
+{
+    claim();
+    tag(value ? True : False);
+}
+
+void PackedRow::Builder::addInteger(qint64 value)
+{
+    claim();
+    if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()) {
+        put<qint32>(m_row, qint32(value));
+        tag(Int32);
+    } else {
+        put<qint64>(m_row, value);
+        tag(Int64);
     }
-    row.squeeze();
-    return row;
+}
+
+void PackedRow::Builder::addDouble(double value)
+{
+    claim();
+    put<double>(m_row, value);
+    tag(Double);
+}
+
+void PackedRow::Builder::addUtf8(QByteArrayView utf8)
+{
+    claim();
+    // ASCII, most of a wide table's texts, is its own Latin-1
+    for (const char c : utf8) {
+        if (quint8(c) >= 0x80) {
+            tag(packText(m_row, Utf8Text::decode(utf8)));
+            return;
+        }
+    }
+    putLength(m_row, quint64(utf8.size()));
+    m_row.append(utf8.data(), utf8.size());
+    tag(Latin1);
+}
+
+QByteArray PackedRow::Builder::finish()
+{
+    m_row.squeeze();
+    return std::move(m_row);
 }
 
 int PackedRow::count(const QByteArray &row)

@@ -209,6 +209,32 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("row %1, line %2").arg(grid->rowHeight(0)).arg(largerLine)));
     }
 
+    // The row titles are as wide as the widest record marker whatever row is current, also after the font changes.
+    void rowTitlesFitEveryMarker()
+    {
+        QHeaderView *rows = grid->verticalHeader();
+        QVERIFY(rows->sectionsClickable());
+        const auto widestMarker = [rows] {
+            QFont bold = rows->font();
+            bold.setBold(true);
+            const QFontMetrics metrics(bold);
+            int widest = 0;
+            for (const auto state : {ClientDataset::State::Browse, ClientDataset::State::Edit, ClientDataset::State::Insert})
+                widest = qMax(widest, metrics.horizontalAdvance(DatasetTableModel::recordMarker(state)));
+            return widest;
+        };
+        ds->setRecNo(ds->recordCount());
+        QCoreApplication::processEvents();
+        const int width = rows->width();
+        QVERIFY2(width > widestMarker(), qPrintable(QStringLiteral("%1 for %2").arg(width).arg(widestMarker())));
+        QFont larger = grid->font();
+        larger.setPointSize(larger.pointSize() * 3);
+        grid->setFont(larger);
+        QCoreApplication::processEvents();
+        QVERIFY2(rows->width() > widestMarker() && rows->width() > width,
+                 qPrintable(QStringLiteral("%1 for %2").arg(rows->width()).arg(widestMarker())));
+    }
+
     void doubleClickNamesTheRow()
     {
         QSignalSpy clicks(grid.get(), &DatasetGrid::rowDoubleClicked);

@@ -9,10 +9,52 @@
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
 
 namespace {
 constexpr QAbstractItemView::EditTriggers EditingTriggers =
     QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed;
+
+// The row titles: the current record's marker, nothing on the other rows. Every title is measured as the widest
+// marker, once per font and style, where QHeaderView would measure a hundred titles one by one on every reset.
+class RecordMarkers : public QHeaderView {
+public:
+    explicit RecordMarkers(QWidget *parent) : QHeaderView(Qt::Vertical, parent)
+    {
+        // as QTableView sets up its own
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        if (!m_size.isValid()) {
+            QStyleOptionHeader option;
+            initStyleOption(&option);
+            option.section = logicalIndex;
+            QFont bold = font();
+            bold.setBold(true);
+            option.fontMetrics = QFontMetrics(bold);
+            QSize widest(0, 0);
+            for (const auto state : {ClientDataset::State::Browse, ClientDataset::State::Edit, ClientDataset::State::Insert}) {
+                option.text = DatasetTableModel::recordMarker(state);
+                widest = widest.expandedTo(style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this));
+            }
+            m_size = widest;
+        }
+        return m_size;
+    }
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            m_size = QSize();
+        QHeaderView::changeEvent(event);
+    }
+
+private:
+    mutable QSize m_size;
+};
 }
 
 DatasetGrid::DatasetGrid(QWidget *parent)
@@ -24,6 +66,7 @@ DatasetGrid::DatasetGrid(QWidget *parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(false);
     setEditTriggers(EditingTriggers);
+    setVerticalHeader(new RecordMarkers(this));
     QHeaderView *header = horizontalHeader();
     header->setSectionsClickable(true);
     header->setSectionsMovable(true);

@@ -188,6 +188,18 @@ QVariant DatasetTableModel::data(const QModelIndex &index, int role) const
     }
 }
 
+QString DatasetTableModel::recordMarker(ClientDataset::State state)
+{
+    switch (state) {
+    case ClientDataset::State::Edit:
+        return QStringLiteral("✎");
+    case ClientDataset::State::Insert:
+        return QStringLiteral("*");
+    default:
+        return QStringLiteral("▶");
+    }
+}
+
 QVariant DatasetTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal) {
@@ -207,14 +219,7 @@ QVariant DatasetTableModel::headerData(int section, Qt::Orientation orientation,
     if (role == Qt::DisplayRole) {
         if (section != m_current || !m_dataset)
             return QString();
-        switch (m_dataset->state()) {
-        case ClientDataset::State::Edit:
-            return QStringLiteral("✎");
-        case ClientDataset::State::Insert:
-            return QStringLiteral("*");
-        default:
-            return QStringLiteral("▶");
-        }
+        return recordMarker(m_dataset->state());
     }
     if (role == Qt::TextAlignmentRole)
         return QVariant(int(Qt::AlignCenter));

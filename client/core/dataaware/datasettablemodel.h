@@ -44,6 +44,8 @@ public:
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // The current record's row title in each state; the other rows have none.
+    static QString recordMarker(ClientDataset::State state);
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     // Moves the dataset to the row, puts it into edit and sets the field; typed text is read as the field's
     // value (refused text is told to the clerk). The record is posted when the cursor leaves it.

@@ -195,7 +195,14 @@ bool DatasetFields::describedBy(const QVector<FieldDescription> &descriptions) c
 void DatasetFields::settleDates(QVariantList &row) const
 {
     for (int i = 0; i < m_dataCount && i < row.size(); ++i) {
-        if (m_fields[std::size_t(i)]->type() == FieldType::Date && row.at(i).typeId() == QMetaType::QDateTime)
-            row[i] = QVariant(row.at(i).toDateTime().date());
+        if (row.at(i).typeId() == QMetaType::QDateTime)
+            row[i] = settled(i, row.at(i));
     }
+}
+
+QVariant DatasetFields::settled(int index, const QVariant &value) const
+{
+    if (m_fields[std::size_t(index)]->type() == FieldType::Date && value.typeId() == QMetaType::QDateTime)
+        return QVariant(value.toDateTime().date());
+    return value;
 }

@@ -56,6 +56,8 @@ public:
     bool describedBy(const QVector<FieldDescription> &descriptions) const;
     // Date fields read without their field types arrive as midnights.
     void settleDates(QVariantList &row) const;
+    // One value of data field index, settled as settleDates settles it.
+    QVariant settled(int index, const QVariant &value) const;
 
 private:
     void reindex();

@@ -25,6 +25,8 @@ public:
     void addDouble(double value);
     // As the QString Utf8Text::decode makes of it.
     void addUtf8(QByteArrayView utf8);
+    // How many values were added: the index of the next.
+    int added() const { return m_next; }
     // The row; the builder is spent.
     QByteArray finish();
 

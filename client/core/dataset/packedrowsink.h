@@ -18,11 +18,11 @@ public:
     std::vector<QByteArray> &rows() { return m_rows; }
 
     bool beginRow(qsizetype cells) override;
-    void null() override;
-    void boolean(bool value) override;
-    void integer(qint64 value) override;
-    void real(double value) override;
-    void text(QByteArrayView utf8) override;
+    void null() override { m_row->addNull(); }
+    void boolean(bool value) override { m_row->addBool(value); }
+    void integer(qint64 value) override { m_row->addInteger(value); }
+    void real(double value) override { m_row->addDouble(value); }
+    void text(QByteArrayView utf8) override { m_row->addUtf8(utf8); }
     void value(const QVariant &value) override;
     void endRow() override;
     void clear() override;
@@ -30,6 +30,5 @@ public:
 private:
     const DatasetFields &m_fields;
     std::optional<PackedRow::Builder> m_row;
-    int m_column = 0;
     std::vector<QByteArray> m_rows;
 };
